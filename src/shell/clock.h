@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+namespace brisolo {
+
+// Time is an input: effects and timers read it through this port, tests fake it.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual int64_t NowUs() = 0;
+    // Returns no earlier than the given time; a fake clock simply jumps there.
+    virtual void SleepUntilUs(int64_t us) = 0;
+    int64_t NowMs() { return NowUs() / 1000; }
+};
+
+// The real steady clock.
+class SteadyClock final : public Clock {
+public:
+    int64_t NowUs() override;
+    void SleepUntilUs(int64_t us) override;
+};
+
+// A clock that only moves when told to (tests, and pacing checks without waiting).
+class FakeClock final : public Clock {
+public:
+    explicit FakeClock(int64_t startUs = 0) : now_(startUs) {}
+    int64_t NowUs() override { return now_; }
+    void SleepUntilUs(int64_t us) override {
+        if (us > now_) now_ = us;
+    }
+    void AdvanceUs(int64_t us) { now_ += us; }
+    void AdvanceMs(int64_t ms) { now_ += ms * 1000; }
+
+private:
+    int64_t now_;
+};
+
+}  // namespace brisolo
