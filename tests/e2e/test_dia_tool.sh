@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# brisolo-dia as a deck author uses it: make a deck from a table, check it, pack a folder,
+# and get told about names the program would miscount or not find.
+set -euo pipefail
+tool="$BRISOLO_BUILD/bin/brisolo-dia"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$tool" --help > help.txt
+grep -q "brisolo-dia make TABELLE AUSGABE.dia" help.txt || fail "help lacks make"
+grep -q "SSSSSS__Frage.jpg" help.txt || fail "help lacks the naming rules"
+
+printf 'Erste Frage | Erste Antwort\nZweite Frage | Zweite Antwort | ton.wav\n' > tabelle.txt
+sox -q -n -r 8000 ton.wav synth 0.2 sine 440
+"$tool" make tabelle.txt neu.dia > make.txt
+grep -qF "Diaserie neu.dia enthält 2 Fragen, 2 Antworten, 2 Frage-Antwort-Kombinationen" make.txt \
+    || fail "make did not report the deck: $(cat make.txt)"
+"$tool" check neu.dia > check.txt || fail "a made deck does not check clean: $(cat check.txt)"
+grep -qE "^ +000002 +Frage +Antwort +Beidseitig +Ton: Frage wav$" check.txt \
+    || fail "check does not list card 2 with its sound: $(cat check.txt)"
+grep -q "Ergebnis: 0 Fehler, 0 Warnungen." check.txt || fail "findings in a made deck"
+
+# A folder with a card lacking its answer and a picture with an upper-case ending.
+mkdir karten
+unzip -q neu.dia -d karten
+rm karten/000002_Antwort.jpg
+mv karten/000001__Frage.jpg karten/000001__Frage.JPG
+rc=0; "$tool" pack karten kaputt.dia > pack.txt 2> pack.err || rc=$?
+[ "$rc" = 1 ] || fail "pack with an error returned $rc"
+[ ! -e kaputt.dia ] || fail "pack wrote a deck despite an error"
+"$tool" pack --trotzdem karten kaputt.dia > pack.txt || fail "pack --trotzdem failed"
+rc=0; "$tool" check kaputt.dia > check.txt || rc=$?
+[ "$rc" = 1 ] || fail "check of a faulty deck returned $rc"
+grep -q "FEHLER   000001__Frage.JPG: Die Endung muss klein" check.txt || fail "no error for .JPG"
+grep -q "WARNUNG  000002: Der Karte fehlt das Antwortbild" check.txt || fail "no missing answer"
+grep -qF "Brisolo meldet: Diaserie kaputt.dia enthält 2 Fragen, 1 Antworten" check.txt \
+    || fail "check does not show the status line: $(cat check.txt)"
+
+# A damaged archive and wrong calls.
+head -c 300 neu.dia > kurz.dia
+rc=0; "$tool" check kurz.dia > check.txt || rc=$?
+[ "$rc" = 1 ] && grep -q "lädt diese Diaserie nicht" check.txt || fail "cut-off deck accepted"
+rc=0; "$tool" pack 2> usage.txt || rc=$?
+[ "$rc" = 2 ] && grep -q "brisolo-dia --help" usage.txt || fail "wrong call not explained"
+rc=0; "$tool" make fehlt.txt x.dia 2> /dev/null || rc=$?
+[ "$rc" = 2 ] || fail "missing table returned $rc"
+echo "brisolo-dia: all checks passed"

@@ -1,0 +1,200 @@
+#include "platform/deck_authoring.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "platform/card_renderer.h"
+#include "platform/zip_inventory.h"
+#include "platform/zip_writer.h"
+
+namespace brisolo {
+namespace {
+
+// Rendering needs fonts, and fonts need a QGuiApplication (offscreen in the test run).
+class DeckAuthoring : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (QCoreApplication::instance() == nullptr) {
+            static int argc = 1;
+            static char name[] = "deck_authoring_test";
+            static char* argv[] = {name, nullptr};
+            new QGuiApplication(argc, argv);
+        }
+    }
+    void SetUp() override {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+            GTEST_SKIP() << "another test made a non-GUI application object first";
+        ASSERT_TRUE(dir_.isValid());
+    }
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+    void WriteFile(const QString& name, const QByteArray& data) const {
+        QDir().mkpath(QFileInfo(Path(name)).absolutePath());
+        QFile f(Path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    QByteArray ReadFile(const QString& name) const {
+        QFile f(Path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    DeckAudit Check(const QString& deck) const {
+        std::vector<DeckEntry> entries;
+        QString error;
+        EXPECT_TRUE(ReadZipInventory(deck, entries, error)) << error.toStdString();
+        return AuditDeck(entries);
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(DeckAuthoring, MadeDeckChecksCleanAndHoldsRealPicturesAndTheSounds) {
+    WriteFile("ton/eins.WAV", "RIFF-test-wave");
+    WriteFile("ton/zwei.mp3", "ID3-test-mp3");
+    const CardTable table = ParseCardTable(
+        "Wer das liest, | steht zu nah an der Wand. | ton/eins.WAV\n"
+        "Früher war\\nalles anders. | Sogar früher. || ton/zwei.mp3\n"
+        "Drei | Vier\n");
+    ASSERT_TRUE(table.errors.empty());
+    QString error;
+    ASSERT_TRUE(MakeDeck(table, dir_.path(), Path("neu.dia"), 2, error)) << error.toStdString();
+
+    const DeckAudit audit = Check(Path("neu.dia"));
+    for (const Finding& f : audit.findings) ADD_FAILURE() << f.name << ": " << f.text;
+    ASSERT_EQ(audit.cards.size(), 3u);
+    EXPECT_EQ(audit.counts.questions, 3);
+    EXPECT_EQ(audit.counts.answers, 3);
+    EXPECT_EQ(audit.counts.combined, 3);
+    // The sound gets its card's part name, its ending in lower case.
+    EXPECT_EQ(audit.cards[0].questionSounds, std::vector<std::string>{"000001__Frage.wav"});
+    EXPECT_EQ(audit.cards[1].answerSounds, std::vector<std::string>{"000002_Antwort.mp3"});
+
+    // Unpack with an independent reader and look at the pictures themselves.
+    QTemporaryDir out;
+    ASSERT_EQ(QProcess::execute("unzip", {"-q", Path("neu.dia"), "-d", out.path()}), 0);
+    QFile wave(out.filePath("000001__Frage.wav"));
+    ASSERT_TRUE(wave.open(QIODevice::ReadOnly));
+    EXPECT_EQ(wave.readAll(), QByteArray("RIFF-test-wave"));
+    QImage question(out.filePath("000001__Frage.jpg"));
+    QImage answer(out.filePath("000001_Antwort.jpg"));
+    QImage combined(out.filePath("000001_Beidseitig.jpg"));
+    ASSERT_FALSE(question.isNull());
+    EXPECT_EQ(question.size(), QSize(800, 600));
+    EXPECT_EQ(combined.size(), QSize(800, 600));
+    EXPECT_NE(question, answer);
+    EXPECT_NE(question, combined);
+}
+
+TEST_F(DeckAuthoring, RenderingIsRepeatableAndPaintsTheText) {
+    const CardPictures a = RenderCardPictures("Kurz", "Bündig", 42);
+    const CardPictures b = RenderCardPictures("Kurz", "Bündig", 42);
+    EXPECT_EQ(a.question, b.question);
+    EXPECT_EQ(a.combined, b.combined);
+    // Writing differs from the bare wall over a good part of the picture, and the question
+    // and answer put their text in different places.
+    const QImage wall = RenderWall(42);
+    auto changed = [&](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < wall.height(); y += 4)
+            for (int x = 0; x < wall.width(); x += 4) n += img.pixel(x, y) != wall.pixel(x, y);
+        return n * 16.0 / (wall.width() * wall.height());
+    };
+    EXPECT_GT(changed(a.question), 0.05);
+    EXPECT_GT(changed(a.answer), 0.05);
+    EXPECT_GT(changed(a.combined), changed(a.question));
+    EXPECT_NE(RenderWall(43), wall);
+    EXPECT_FALSE(EncodeJpeg(a.question).isEmpty());
+}
+
+TEST_F(DeckAuthoring, CheckFindsAMissingAnswerAndAnUpperCaseEnding) {
+    ZipWriter zip(Path("fehler.dia"));
+    for (const char* name : {"000001__Frage.jpg", "000001_Antwort.jpg", "000002__Frage.jpg",
+                             "000003__Frage.JPG", "000003_Antwort.jpg"})
+        ASSERT_TRUE(zip.AddFile(name, "x"));
+    ASSERT_TRUE(zip.Finish()) << zip.ErrorText().toStdString();
+
+    const DeckAudit audit = Check(Path("fehler.dia"));
+    EXPECT_TRUE(audit.HasErrors());
+    bool missingAnswer = false, upperCase = false;
+    for (const Finding& f : audit.findings) {
+        missingAnswer |= f.name == "000002" && f.severity == Severity::Warning &&
+                         f.text.find("000002_Antwort.jpg") != std::string::npos;
+        upperCase |= f.name == "000003__Frage.JPG" && f.severity == Severity::Error;
+    }
+    EXPECT_TRUE(missingAnswer);
+    EXPECT_TRUE(upperCase);
+    EXPECT_EQ(audit.counts.questions, 3);  // the upper-case one still counts
+}
+
+TEST_F(DeckAuthoring, DamagedArchivesAreNotReadAsDecks) {
+    ZipWriter zip(Path("gut.dia"));
+    QByteArray data;
+    for (uint32_t i = 0, v = 1; i < 4000; ++i) data += char((v = v * 1103515245u + 12345u) >> 24);
+    ASSERT_TRUE(zip.AddFile("000001__Frage.jpg", data));
+    ASSERT_TRUE(zip.Finish());
+    const QByteArray good = ReadFile("gut.dia");
+
+    // The member's data start after the local header, its name and its extra field.
+    auto u16 = [&](int at) { return int(uchar(good[at])) | int(uchar(good[at + 1])) << 8; };
+    const int dataStart = 30 + u16(26) + u16(28);
+    QByteArray flipped = good;
+    flipped[dataStart + 100] = char(flipped[dataStart + 100] ^ 0x55);
+    WriteFile("kippt.dia", flipped);
+    WriteFile("kurz.dia", good.left(good.size() - 30));
+    WriteFile("text.dia", "kein Archiv");
+    for (const char* name : {"kippt.dia", "kurz.dia", "text.dia"}) {
+        std::vector<DeckEntry> entries;
+        QString error;
+        EXPECT_FALSE(ReadZipInventory(Path(name), entries, error)) << name;
+        EXPECT_FALSE(error.isEmpty()) << name;
+    }
+}
+
+TEST_F(DeckAuthoring, PackTakesOnlyWhatTheProgramUses) {
+    WriteFile("ordner/000001__Frage.jpg", "q");
+    WriteFile("ordner/000001_Antwort.jpg", "a");
+    WriteFile("ordner/000001_Antwort.mp3", "s");
+    WriteFile("ordner/liesmich.txt", "t");
+    WriteFile("ordner/.versteckt.jpg", "h");
+    WriteFile("ordner/alt/000002__Frage.jpg", "o");
+    ASSERT_TRUE(QFile::link(Path("ordner/000001__Frage.jpg"), Path("ordner/000003__Frage.jpg")));
+
+    const DeckAudit before = AuditDeck(ListFolderEntries(Path("ordner")));
+    EXPECT_TRUE(before.HasErrors());  // the link
+    QString error;
+    ASSERT_TRUE(PackFolder(Path("ordner"), before, Path("p.dia"), error)) << error.toStdString();
+
+    std::vector<DeckEntry> entries;
+    ASSERT_TRUE(ReadZipInventory(Path("p.dia"), entries, error));
+    std::vector<std::string> names;
+    for (const auto& e : entries) names.push_back(e.path);
+    EXPECT_EQ(names, (std::vector<std::string>{"000001__Frage.jpg", "000001_Antwort.jpg",
+                                               "000001_Antwort.mp3"}));
+}
+
+TEST_F(DeckAuthoring, AFailedWriteLeavesNoFile) {
+    {
+        ZipWriter zip(Path("fehlt/da.dia"));
+        EXPECT_FALSE(zip.AddFile("000001__Frage.jpg", "x"));
+        EXPECT_FALSE(zip.Finish());
+        EXPECT_FALSE(zip.ErrorText().isEmpty());
+    }
+    {
+        ZipWriter zip(Path("abgebrochen.dia"));
+        ASSERT_TRUE(zip.AddFile("000001__Frage.jpg", "x"));
+        // destroyed without Finish()
+    }
+    EXPECT_FALSE(QFile::exists(Path("abgebrochen.dia")));
+    QString error;
+    EXPECT_FALSE(MakeDeck(ParseCardTable("a | b | fehlt.wav"), dir_.path(), Path("x.dia"), 1,
+                          error));
+    EXPECT_TRUE(error.contains("Zeile 1")) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("x.dia")));
+}
+
+}  // namespace
+}  // namespace brisolo

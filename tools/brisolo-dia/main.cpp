@@ -1,0 +1,247 @@
+// brisolo-dia: the deck author's tool. It judges names with the program's own rules, so what
+// it accepts is what the program counts, sorts and finds.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QStringList>
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#include "deck/card_table.h"
+#include "deck/deck_audit.h"
+#include "platform/deck_authoring.h"
+#include "platform/zip_inventory.h"
+
+using namespace brisolo;
+
+namespace {
+
+constexpr int kOk = 0, kFindings = 1, kUsage = 2;
+
+const char* const kHelp = R"(brisolo-dia - Diaserien (.dia) für Brisolo erstellen und prüfen
+
+Aufruf:
+  brisolo-dia make TABELLE AUSGABE.dia [--jobs N]
+      Zeichnet zu jeder Zeile der Tabelle ein Fragebild, ein Antwortbild und ein
+      Bild mit beidem (800 x 600 Punkte, JPEG, Schrift auf einer Mauer) und packt
+      sie mit den genannten Tönen zur Diaserie. N: so viele Karten zugleich
+      (Vorgabe: Zahl der Prozessoren, höchstens 8).
+  brisolo-dia pack ORDNER AUSGABE.dia [--trotzdem]
+      Packt die Bilder und Töne eines Ordners zur Diaserie. Vorher prüft es alle
+      Namen; bei einem Fehler schreibt es nichts, mit --trotzdem doch.
+      Unterordner, versteckte und fremde Dateien kommen nicht mit.
+  brisolo-dia check DIASERIE.dia
+  brisolo-dia check ORDNER
+      Zeigt die Karten in der Reihenfolge der Vorführung mit ihren Teilen und
+      meldet, was Brisolo falsch zählen oder nicht finden würde.
+  brisolo-dia --help
+      Diese Hilfe.
+
+Die Tabelle (Text in UTF-8, eine Karte je Zeile):
+  # Zeilen mit # am Anfang und leere Zeilen zählen nicht.
+  Wer das hier liest, | steht zu nah an der Wand.
+  Wie klingt ein a? | So. | ton/frage1.wav | ton/antwort1.mp3
+  Die Spalten trennt ein senkrechter Strich. Links steht die Frage, rechts die
+  Antwort; Spalte 3 und 4 nennen auf Wunsch einen Ton zur Frage und zur Antwort
+  (.wav oder .mp3, vom Ordner der Tabelle aus gesucht). In den Texten bricht
+  \n die Zeile um, \| schreibt einen senkrechten Strich, \\ einen umgekehrten
+  Schrägstrich. Die Karten erhalten der Reihe nach die Schlüssel 000001, 000002 ...
+
+So benennt Brisolo die Teile einer Karte:
+  Jede Datei liegt direkt im Archiv, nicht in einem Unterordner. Die ersten
+  sechs Zeichen des Namens sind der Schlüssel der Karte (SSSSSS); die Karten
+  erscheinen nach Schlüsseln sortiert, darum Nummern mit führenden Nullen.
+    SSSSSS__Frage.jpg          Fragebild (zwei Unterstriche)
+    SSSSSS_Antwort.jpg         Antwortbild
+    SSSSSS_Beidseitig.jpg      Frage mit Antwort auf einem Bild
+    SSSSSS__Frage.wav / .mp3   Ton zur Frage
+    SSSSSS_Antwort.wav / .mp3  Ton zur Antwort
+  Jeder Teil darf fehlen. Endungen klein schreiben: Brisolo zählt 000001__Frage.JPG
+  zwar mit, findet es aber nicht als Teil seiner Karte. Der Schlüssel darf weder
+  "Frage" noch "Beid" enthalten, sonst zählt das Bild als falsche Art.
+
+Rückgabewert: 0 in Ordnung, 1 Fehler in der Tabelle oder in den Namen,
+2 falscher Aufruf oder eine Datei ließ sich nicht lesen oder schreiben.
+)";
+
+void Out(const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fputc('\n', stdout);
+}
+void Err(const QString& text) {
+    std::fputs(("brisolo-dia: " + text).toLocal8Bit().constData(), stderr);
+    std::fputc('\n', stderr);
+}
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+int Usage(const QString& why) {
+    Err(why);
+    Err(QStringLiteral("Aufruf: brisolo-dia make|pack|check ... (Hilfe: brisolo-dia --help)"));
+    return kUsage;
+}
+
+// The line the main window would show for this deck after loading it.
+QString StatusLine(const QString& deckName, const KindCounts& c) {
+    QString s = QStringLiteral(" Diaserie %1 enthält ").arg(deckName);
+    if (c.questions > 0) s += QStringLiteral("%1 Fragen").arg(c.questions);
+    if (c.answers > 0) s += QStringLiteral(", %1 Antworten").arg(c.answers);
+    if (c.combined > 0) s += QStringLiteral(", %1 Frage-Antwort-Kombinationen").arg(c.combined);
+    return s;
+}
+
+int PrintFindings(const DeckAudit& audit) {
+    int errors = 0, warnings = 0;
+    for (const Finding& f : audit.findings) {
+        const char* label = f.severity == Severity::Error     ? "FEHLER "
+                            : f.severity == Severity::Warning ? "WARNUNG"
+                                                              : "HINWEIS";
+        errors += f.severity == Severity::Error;
+        warnings += f.severity == Severity::Warning;
+        Out(QStringLiteral("  %1  %2%3")
+                .arg(QLatin1String(label), f.name.empty() ? QString() : Q(f.name) + ": ",
+                     Q(f.text)));
+    }
+    Out(QStringLiteral("Ergebnis: %1 Fehler, %2 Warnungen.").arg(errors).arg(warnings));
+    return errors;
+}
+
+void PrintCards(const QString& deckName, const DeckAudit& audit) {
+    Out(QStringLiteral("Bilder: %1, Töne: %2, Karten: %3")
+            .arg(audit.pictures.size())
+            .arg(audit.sounds.size())
+            .arg(audit.cards.size()));
+    Out(QStringLiteral("Brisolo meldet:") + (audit.pictures.empty()
+                                                  ? QStringLiteral(" keine Voxtrel-Dias geladen")
+                                                  : StatusLine(deckName, audit.counts)));
+    if (!audit.cards.empty()) Out(QStringLiteral("Karten in der Reihenfolge der Vorführung:"));
+    for (const CardParts& card : audit.cards) {
+        auto part = [](const std::string& name, const char* word) {
+            return QString::fromUtf8(name.empty() ? "-" : word).leftJustified(11);
+        };
+        QString line = QStringLiteral("  %1  %2%3%4")
+                           .arg(Q(card.key), part(card.question, "Frage"),
+                                part(card.answer, "Antwort"), part(card.combined, "Beidseitig"));
+        QStringList sounds;
+        for (const auto& s : card.questionSounds)
+            sounds << QStringLiteral("Frage ") + QFileInfo(Q(s)).suffix();
+        for (const auto& s : card.answerSounds)
+            sounds << QStringLiteral("Antwort ") + QFileInfo(Q(s)).suffix();
+        if (!sounds.isEmpty()) line += QStringLiteral("Ton: ") + sounds.join(QStringLiteral(", "));
+        Out(line.trimmed().prepend(QStringLiteral("  ")));
+    }
+}
+
+int Check(const QString& target) {
+    const QFileInfo info(target);
+    std::vector<DeckEntry> entries;
+    if (info.isDir()) {
+        entries = ListFolderEntries(target);
+    } else if (info.isFile()) {
+        QString error;
+        if (!ReadZipInventory(target, entries, error)) {
+            Out(QStringLiteral("  FEHLER   %1: %2. Brisolo lädt diese Diaserie nicht.")
+                    .arg(info.fileName(), error));
+            return kFindings;
+        }
+    } else {
+        Err(QStringLiteral("%1 gibt es nicht.").arg(target));
+        return kUsage;
+    }
+    const DeckAudit audit = AuditDeck(entries);
+    Out(QStringLiteral("Diaserie %1").arg(info.fileName()));
+    PrintCards(info.fileName(), audit);
+    return PrintFindings(audit) > 0 ? kFindings : kOk;
+}
+
+int Pack(const QString& folder, const QString& out, bool anyway) {
+    if (!QFileInfo(folder).isDir()) {
+        Err(QStringLiteral("%1 ist kein Ordner.").arg(folder));
+        return kUsage;
+    }
+    const DeckAudit audit = AuditDeck(ListFolderEntries(folder));
+    const bool refused = PrintFindings(audit) > 0 && !anyway;
+    if (refused) {
+        Err(QStringLiteral("Nichts geschrieben: erst die Fehler beheben (oder --trotzdem)."));
+        return kFindings;
+    }
+    QString error;
+    if (!PackFolder(folder, audit, out, error)) {
+        Err(error);
+        return kUsage;
+    }
+    Out(QStringLiteral("%1 geschrieben:").arg(out) +
+        StatusLine(QFileInfo(out).fileName(), audit.counts));
+    return kOk;
+}
+
+int Make(const QString& tablePath, const QString& out, int jobs) {
+    QFile file(tablePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Err(QStringLiteral("%1 lässt sich nicht lesen: %2").arg(tablePath, file.errorString()));
+        return kUsage;
+    }
+    const QByteArray text = file.readAll();
+    const CardTable table = ParseCardTable(std::string_view(text.constData(), size_t(text.size())));
+    for (const std::string& e : table.errors) Err(QFileInfo(tablePath).fileName() + ", " + Q(e));
+    if (!table.errors.empty()) return kFindings;
+    QString error;
+    if (!MakeDeck(table, QFileInfo(tablePath).absolutePath(), out, jobs, error)) {
+        Err(error);
+        return table.cards.empty() ? kFindings : kUsage;
+    }
+    const KindCounts counts{int32_t(table.cards.size()), int32_t(table.cards.size()),
+                            int32_t(table.cards.size())};
+    Out(QStringLiteral("%1 geschrieben:").arg(out) + StatusLine(QFileInfo(out).fileName(), counts));
+    return kOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The tool never opens a window, so it needs no display (build machines have none).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+
+    if (args.isEmpty()) return Usage(QStringLiteral("Es fehlt der Befehl."));
+    const QString command = args.takeFirst();
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
+        command == QLatin1String("hilfe")) {
+        std::fputs(kHelp, stdout);
+        return kOk;
+    }
+
+    bool anyway = false;
+    int jobs = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    QStringList plain;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--trotzdem") && command == QLatin1String("pack")) {
+            anyway = true;
+        } else if (args[i] == QLatin1String("--jobs") && command == QLatin1String("make")) {
+            bool ok = false;
+            jobs = i + 1 < args.size() ? args[++i].toInt(&ok) : 0;
+            if (!ok || jobs < 1) return Usage(QStringLiteral("--jobs braucht eine Zahl ab 1."));
+        } else if (args[i].startsWith(QLatin1String("--"))) {
+            return Usage(QStringLiteral("Unbekannte Angabe %1.").arg(args[i]));
+        } else {
+            plain << args[i];
+        }
+    }
+
+    if (command == QLatin1String("check")) {
+        if (plain.size() != 1) return Usage(QStringLiteral("check braucht genau eine Diaserie."));
+        return Check(plain[0]);
+    }
+    if (command == QLatin1String("pack")) {
+        if (plain.size() != 2) return Usage(QStringLiteral("pack braucht ORDNER und AUSGABE.dia."));
+        return Pack(plain[0], plain[1], anyway);
+    }
+    if (command == QLatin1String("make")) {
+        if (plain.size() != 2) return Usage(QStringLiteral("make braucht TABELLE und AUSGABE.dia."));
+        return Make(plain[0], plain[1], jobs);
+    }
+    return Usage(QStringLiteral("Unbekannter Befehl %1.").arg(command));
+}
