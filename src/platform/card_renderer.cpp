@@ -314,21 +314,26 @@ struct TextLayout {
 
 // The largest size at which the text fits the box, wrapped at word boundaries.
 TextLayout FitText(const QString& text, QFont font, const QRectF& box, int maxPixels) {
-    TextLayout layout;
+    // Unhinted outlines scale linearly, so one set of metrics at a reference size serves every
+    // candidate size; a font engine per size would cost more than all the drawing.
+    constexpr double kReference = 100.0;
+    font.setPixelSize(int(kReference));
+    const QFontMetricsF fm(font);
+    int chosen = 14;
+    QStringList lines;
     for (int px = maxPixels; px >= 14; px -= 2) {
-        font.setPixelSize(px);
-        const QFontMetricsF fm(font);
-        const QStringList lines = WrapLines(text, fm, box.width());
-        bool fits = fm.lineSpacing() * lines.size() <= box.height();
-        for (const QString& l : lines) fits = fits && fm.horizontalAdvance(l) <= box.width();
-        layout = {font, lines, double(px)};
+        const double scale = kReference / px;
+        const double width = box.width() * scale;
+        lines = WrapLines(text, fm, width);
+        bool fits = fm.lineSpacing() * lines.size() <= box.height() * scale;
+        for (const QString& l : lines) fits = fits && fm.horizontalAdvance(l) <= width;
+        chosen = px;
         if (fits) break;
     }
     // Even out the lines: the narrowest width that still needs no extra line.
-    const QFontMetricsF fm(layout.font);
-    const qsizetype count = layout.lines.size();
+    const qsizetype count = lines.size();
     if (count > 1) {
-        double lo = 0, hi = box.width();
+        double lo = 0, hi = box.width() * kReference / chosen;
         for (int i = 0; i < 14; ++i) {
             const double mid = (lo + hi) / 2;
             if (WrapLines(text, fm, mid).size() <= count)
@@ -337,9 +342,10 @@ TextLayout FitText(const QString& text, QFont font, const QRectF& box, int maxPi
                 lo = mid;
         }
         const QStringList balanced = WrapLines(text, fm, hi);
-        if (balanced.size() == count) layout.lines = balanced;
+        if (balanced.size() == count) lines = balanced;
     }
-    return layout;
+    font.setPixelSize(chosen);
+    return {font, lines, double(chosen)};
 }
 
 QFont SprayFont(bool reply) {

@@ -48,11 +48,16 @@ bool AddSound(std::map<std::string, QByteArray>& files, const std::string& sourc
     return true;
 }
 
-bool WriteDeck(const QString& outPath, const std::vector<std::pair<std::string, QByteArray>>& files,
-               QString& error) {
+struct Member {
+    std::string name;
+    QByteArray data;
+    QDateTime modified;
+};
+
+bool WriteDeck(const QString& outPath, const std::vector<Member>& files, QString& error) {
     ZipWriter zip(outPath);
-    for (const auto& [name, data] : files) {
-        if (!zip.AddFile(QString::fromStdString(name), data)) {
+    for (const auto& [name, data, modified] : files) {
+        if (!zip.AddFile(QString::fromStdString(name), data, modified)) {
             error = QStringLiteral("%1 lässt sich nicht schreiben: %2").arg(outPath, zip.ErrorText());
             return false;
         }
@@ -73,7 +78,7 @@ uint32_t CardSeed(const CardText& card) {
 }
 
 bool MakeDeck(const CardTable& table, const QString& tableFolder, const QString& outPath,
-              int jobs, QString& error) {
+              int jobs, QString& error, const QDateTime& stamp) {
     if (table.cards.empty()) {
         error = QStringLiteral("Die Tabelle enthält keine Karte.");
         return false;
@@ -107,7 +112,7 @@ bool MakeDeck(const CardTable& table, const QString& tableFolder, const QString&
     work();
     for (auto& t : pool) t.join();
 
-    std::vector<std::pair<std::string, QByteArray>> files;
+    std::vector<Member> files;
     for (size_t i = 0; i < pictures.size(); ++i) {
         const std::string key = CardKeyForNumber(int(i) + 1);
         const std::array<std::string_view, 3> suffixes = {kQuestionSuffix, kAnswerSuffix,
@@ -118,23 +123,23 @@ bool MakeDeck(const CardTable& table, const QString& tableFolder, const QString&
                             .arg(QString::fromStdString(key));
                 return false;
             }
-            files.emplace_back(key + std::string(suffixes[k]) + ".jpg", pictures[i][k]);
+            files.push_back({key + std::string(suffixes[k]) + ".jpg", pictures[i][k], stamp});
         }
     }
-    for (auto& [name, data] : sounds) files.emplace_back(name, data);
+    for (auto& [name, data] : sounds) files.push_back({name, data, stamp});
     std::sort(files.begin(), files.end(),
-              [](const auto& a, const auto& b) { return FileNameLess(a.first, b.first); });
+              [](const Member& a, const Member& b) { return FileNameLess(a.name, b.name); });
     return WriteDeck(outPath, files, error);
 }
 
 bool PackFolder(const QString& folder, const DeckAudit& audit, const QString& outPath,
                 QString& error) {
-    std::vector<std::pair<std::string, QByteArray>> files;
+    std::vector<Member> files;
     for (const std::string& name : audit.Usable()) {
+        const QString path = QDir(folder).filePath(QString::fromStdString(name));
         QByteArray data;
-        if (!ReadWhole(QDir(folder).filePath(QString::fromStdString(name)), data, error))
-            return false;
-        files.emplace_back(name, data);
+        if (!ReadWhole(path, data, error)) return false;
+        files.push_back({name, data, QFileInfo(path).lastModified()});
     }
     if (files.empty()) {
         error = QStringLiteral("Im Ordner liegt kein Bild und kein Ton, den das Programm nutzt.");

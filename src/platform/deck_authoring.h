@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include "deck/card_table.h"
@@ -9,9 +10,11 @@ namespace brisolo {
 
 // Renders every card of a table into question, answer and combined pictures and writes them,
 // with the sounds the table names, as a deck. Sound paths are read relative to tableFolder.
-// jobs: how many cards are rendered at once (at least 1). False with a German reason.
+// jobs: how many cards are rendered at once (at least 1); stamp: the members' time (the
+// table's own, so the same table gives the same deck byte for byte; now when invalid).
+// False with a German reason, and then no deck is written.
 bool MakeDeck(const CardTable& table, const QString& tableFolder, const QString& outPath,
-              int jobs, QString& error);
+              int jobs, QString& error, const QDateTime& stamp = {});
 
 // Writes the files of a folder that the program uses (the audit's usable entries) as a deck.
 bool PackFolder(const QString& folder, const DeckAudit& audit, const QString& outPath,

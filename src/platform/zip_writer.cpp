@@ -3,7 +3,6 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <QDateTime>
 #include <QSaveFile>
 
 namespace brisolo {
@@ -44,7 +43,7 @@ ZipWriter::~ZipWriter() {
     if (impl_->a) archive_write_free(impl_->a);  // without Finish() the QSaveFile discards
 }
 
-bool ZipWriter::AddFile(const QString& name, const QByteArray& data) {
+bool ZipWriter::AddFile(const QString& name, const QByteArray& data, const QDateTime& modified) {
     if (impl_->failed) return false;
     archive_entry* e = archive_entry_new();
     const QByteArray utf8 = name.toUtf8();
@@ -52,7 +51,8 @@ bool ZipWriter::AddFile(const QString& name, const QByteArray& data) {
     archive_entry_set_filetype(e, AE_IFREG);
     archive_entry_set_perm(e, 0644);
     archive_entry_set_size(e, data.size());
-    archive_entry_set_mtime(e, QDateTime::currentSecsSinceEpoch(), 0);
+    archive_entry_set_mtime(
+        e, modified.isValid() ? modified.toSecsSinceEpoch() : QDateTime::currentSecsSinceEpoch(), 0);
     bool ok = archive_write_header(impl_->a, e) == ARCHIVE_OK &&
               archive_write_data(impl_->a, data.constData(), size_t(data.size())) == data.size();
     archive_entry_free(e);

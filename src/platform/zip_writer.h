@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <memory>
 
@@ -15,7 +16,8 @@ public:
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
 
-    bool AddFile(const QString& name, const QByteArray& data);
+    // modified: the member's time stamp; the current time when invalid.
+    bool AddFile(const QString& name, const QByteArray& data, const QDateTime& modified = {});
     bool Finish();
     QString ErrorText() const { return error_; }
 

@@ -61,7 +61,12 @@ TEST_F(DeckAuthoring, MadeDeckChecksCleanAndHoldsRealPicturesAndTheSounds) {
         "Drei | Vier\n");
     ASSERT_TRUE(table.errors.empty());
     QString error;
-    ASSERT_TRUE(MakeDeck(table, dir_.path(), Path("neu.dia"), 2, error)) << error.toStdString();
+    const QDateTime stamp(QDate(2026, 5, 1), QTime(12, 0));
+    ASSERT_TRUE(MakeDeck(table, dir_.path(), Path("neu.dia"), 3, error, stamp))
+        << error.toStdString();
+    // Cards rendered side by side come out exactly as cards rendered one after another.
+    ASSERT_TRUE(MakeDeck(table, dir_.path(), Path("einzeln.dia"), 1, error, stamp));
+    EXPECT_EQ(ReadFile("neu.dia"), ReadFile("einzeln.dia"));
 
     const DeckAudit audit = Check(Path("neu.dia"));
     for (const Finding& f : audit.findings) ADD_FAILURE() << f.name << ": " << f.text;

@@ -187,7 +187,8 @@ int Make(const QString& tablePath, const QString& out, int jobs) {
     for (const std::string& e : table.errors) Err(QFileInfo(tablePath).fileName() + ", " + Q(e));
     if (!table.errors.empty()) return kFindings;
     QString error;
-    if (!MakeDeck(table, QFileInfo(tablePath).absolutePath(), out, jobs, error)) {
+    if (!MakeDeck(table, QFileInfo(tablePath).absolutePath(), out, jobs, error,
+                  QFileInfo(tablePath).lastModified())) {
         Err(error);
         return table.cards.empty() ? kFindings : kUsage;
     }
