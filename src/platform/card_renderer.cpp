@@ -283,6 +283,13 @@ std::array<Ink, 2> ChooseInks(const WallPlan& plan, Rng& rng) {
         auto c = pickTwo(dark);
         return {Ink{c[0], QColor(255, 255, 250, 230)}, Ink{c[1], QColor(255, 255, 250, 230)}};
     }
+    if (plan.style == WallStyle::Brick) {
+        // Red paint drowns in red brick.
+        static const std::array<QColor, 6> onBrick = {bright[0], bright[1], bright[2],
+                                                      bright[3], bright[4], bright[7]};
+        auto c = pickTwo(onBrick);
+        return {Ink{c[0], QColor(16, 16, 22)}, Ink{c[1], QColor(16, 16, 22)}};
+    }
     auto c = pickTwo(bright);
     return {Ink{c[0], QColor(16, 16, 22)}, Ink{c[1], QColor(16, 16, 22)}};
 }
