@@ -18,6 +18,7 @@ private slots:
     void loadSequenceOnAKnownUser();
     void extractionFolderIsCreatedAndListed();
     void closingSavesTheOptionsAndSaysBereit();
+    void anExtractionFolderThatCannotBeCreatedLeavesAnEmptyDeck();
     void unloadOtherWindowsClosesAllButHaupt();
 };
 
@@ -235,6 +236,21 @@ void TestHaupt::closingSavesTheOptionsAndSaysBereit() {
     QCOMPARE(read(keys::kIntervall), std::string("0,5"));
     QCOMPARE(read(keys::kFarbe), std::string("255"));
     QCOMPARE(t.store->Read(keys::kUpdate, keys::kStatus, "?"), std::string("bereit"));
+}
+
+void TestHaupt::anExtractionFolderThatCannotBeCreatedLeavesAnEmptyDeck() {
+    TestContext t;
+    // A plain file where the data folder should be: no folder can be made below it.
+    QFile blocker(QString::fromStdString(t.app->paths.dataFolder) + "/blocked");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    t.app->paths.extractionFolder = blocker.fileName().toStdString() + "/Diatemp";
+    haupt w(*t.app);
+    w.Form_Load();
+    QVERIFY(!QFileInfo::exists(QString::fromStdString(t.app->paths.extractionFolder)));
+    QVERIFY(w.deck.pictures.empty());
+    QCOMPARE(w.status->text(), QString("keine Voxtrel-Dias geladen"));
+    QCOMPARE(w.windowTitle(), QString("Brisolo V.2.0.0"));
 }
 
 void TestHaupt::unloadOtherWindowsClosesAllButHaupt() {
