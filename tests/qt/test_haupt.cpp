@@ -1,7 +1,10 @@
+#include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
 
 #include "deck/ui/haupt.h"
 #include "qt_test_support.h"
+#include "shell/ui/brisolo_main.h"
 #include "shell/settings_keys.h"
 
 using namespace brisolo;
@@ -20,6 +23,7 @@ private slots:
     void closingSavesTheOptionsAndSaysBereit();
     void anExtractionFolderThatCannotBeCreatedLeavesAnEmptyDeck();
     void unloadOtherWindowsClosesAllButHaupt();
+    void qtsOwnButtonsSpeakGerman();
 };
 
 namespace {
@@ -269,6 +273,18 @@ void TestHaupt::unloadOtherWindowsClosesAllButHaupt() {
     QVERIFY(w.isVisible());
     QVERIFY(!show.isVisible());
     QVERIFY(!notice.isVisible());
+}
+
+void TestHaupt::qtsOwnButtonsSpeakGerman() {
+    QVERIFY(InstallGermanQtTexts());
+    QMessageBox box(QMessageBox::Critical, "FEHLER", "x",
+                    QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
+    QCOMPARE(box.button(QMessageBox::Abort)->text().remove('&'), QString("Abbrechen"));
+    QCOMPARE(box.button(QMessageBox::Retry)->text().remove('&'), QString("Wiederholen"));
+    QCOMPARE(box.button(QMessageBox::Ignore)->text().remove('&'), QString("Ignorieren"));
+    QMessageBox yesNo(QMessageBox::Question, "t", "x", QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(yesNo.button(QMessageBox::Yes)->text().remove('&'), QString("Ja"));
+    QCOMPARE(yesNo.button(QMessageBox::No)->text().remove('&'), QString("Nein"));
 }
 
 QTEST_MAIN(TestHaupt)
