@@ -20,7 +20,7 @@ make_deck() {
     (cd "$dir" && zip -q -X "$out" -- *)
 }
 
-SETS="$E2E_SCRATCH/Sätze"
+SETS="$E2E_SCRATCH/Saetze"
 mkdir -p "$SETS"
 make_deck "$SETS/Tiere.dia" \
     000001__Frage.jpg=red 000001_Antwort.jpg=lime 000001_Beidseitig.jpg=blue \
@@ -82,6 +82,8 @@ img=$(shot loaded)
 expect_boxes "$img" 255,0,0 "" "after the load"
 [ "$(status_of "$img")" != "$empty_status" ] || fail "the status line did not change"
 loaded_status=$(status_of "$img")
+# The program's own extraction folder, wherever its data folder lies under XDG_DATA_HOME.
+EXTRACT_DIR=$(dirname "$(find "$XDG_DATA_HOME" -path '*/Diatemp/000002_Beidseitig.jpg' | head -n1)")
 [ -f "$EXTRACT_DIR/000002_Beidseitig.jpg" ] || fail "the deck was not extracted"
 
 log "step with the four buttons"
