@@ -13,8 +13,12 @@
 #include <QToolButton>
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "deck/deck.h"
+#include "deck/deck_view.h"
 #include "shell/settings.h"
 #include "shell/ui/app_context.h"
 
@@ -87,8 +91,26 @@ public:
 
     // ---- deck ----
     void WireDeck();
+    void LoadDeck();
+    void Zip_Unzip();
+    bool ClearFolder(const std::string& path);
     void UpdateDeckSummary();
     void UpdateSoundOptions();
+    void ShowCurrentCard();
+    std::string FindQuestionFor(const std::string& answerName) const;
+    void Command3_Click();  // first picture
+    void Command1_Click();  // previous picture
+    void Command2_Click();  // next picture
+    void Command4_Click();  // last picture
+    void Coolbar1_ButtonClick(const QString& key);
+    void ChooseBackgroundColour();
+    void OpenInfoPage();
+    // Opens the sound notice after a deck with sounds was loaded; set by its owner.
+    std::function<void()> openSoundNotice;
+    // The toolbar's "update" button; set by the update window's owner.
+    std::function<void()> openUpdateWindow;
+    std::unique_ptr<DeckView> deckView;
+    bool loadingDeck = false;
 
     // ---- show ----
     void WireShow();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "deck/deck_ports.h"
 #include "deck/folder_listing.h"
 #include "platform/app_paths.h"
 #include "shell/app_state.h"
@@ -26,6 +27,12 @@ struct AppContext {
     std::unique_ptr<RandomSource> random;
 
     // ---- deck ----
+    // Missing ones get the real dialogs and readers when the main window is built.
+    std::unique_ptr<ArchiveChooser> archiveChooser;
+    std::unique_ptr<ZipArchive> zip;
+    std::unique_ptr<DeckFileSystem> deckFiles;
+    std::unique_ptr<ColourChooser> colourChooser;
+    std::unique_ptr<AddressOpener> addressOpener;
 
     // ---- show ----
 

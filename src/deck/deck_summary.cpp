@@ -1,0 +1,65 @@
+#include "deck/deck_summary.h"
+
+#include <initializer_list>
+
+#include "deck/card_browser.h"
+#include "shell/settings.h"
+
+namespace brisolo {
+
+std::string DeckStatusText(const std::string& lastFileName, const KindCounts& counts) {
+    std::string text = " Diaserie " + lastFileName + " enthält ";
+    if (counts.questions > 0) text += std::to_string(counts.questions) + " Fragen";
+    if (counts.answers > 0) text += ", " + std::to_string(counts.answers) + " Antworten";
+    if (counts.combined > 0)
+        text += ", " + std::to_string(counts.combined) + " Frage-Antwort-Kombinationen";
+    return text;
+}
+
+int PreselectedMode(const KindCounts& counts) {
+    if (counts.answers > 0 && counts.questions > 0) return 3;
+    if (counts.answers > 0) return 1;
+    if (counts.questions > 0) return 0;
+    if (counts.combined > 0) return 2;
+    return -1;
+}
+
+void UpdateDeckSummary(Deck& deck, DeckView& view) {
+    if (deck.pictures.empty()) {
+        view.SetStatus(kEmptyDeckStatus);
+        view.SetStartEnabled(false);
+        return;
+    }
+    deck.currentIndex = -1;
+    deck.lastIndex = static_cast<int32_t>(deck.pictures.size()) - 1;
+    view.SetStartEnabled(true);
+
+    const KindCounts counts = CountKinds(deck.pictures);
+    deck.allKinds = counts.AllKinds();
+
+    for (int mode = 0; mode < kDisplayModeCount; ++mode) view.SetModeEnabled(mode, true);
+    auto disable = [&view](std::initializer_list<int> modes) {
+        for (int mode : modes) view.SetModeEnabled(mode, false);
+    };
+    if (counts.questions == 0) disable({0, 2, 3, 4, 5});
+    if (counts.answers == 0) disable({1, 2, 3, 4, 6});
+    if (counts.combined == 0) disable({2, 5, 6});
+    for (int mode = 0; mode < kDisplayModeCount; ++mode)
+        if (!view.IsModeEnabled(mode) && view.TickedMode() == mode) view.TickMode(-1);
+
+    view.SetStatus(DeckStatusText(deck.lastFileName, counts));
+
+    ShowNextPicture(deck, view);
+
+    // A deck of combined pictures only ticks mode 2 although it is disabled: the show
+    // can still be started with it.
+    const int preselected = PreselectedMode(counts);
+    if (preselected >= 0) view.TickMode(preselected);
+}
+
+void UpdateSoundOptions(Deck& deck, DeckView& view) {
+    deck.deckHasSounds = !deck.sounds.empty();
+    view.SetSoundOptionsEnabled(deck.deckHasSounds);
+}
+
+}  // namespace brisolo

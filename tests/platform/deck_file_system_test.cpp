@@ -1,0 +1,47 @@
+#include "platform/deck_file_system.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "deck/deck_loading.h"
+#include "zip_fixtures.h"
+
+namespace brisolo {
+namespace {
+
+namespace fs = std::filesystem;
+using zipfixtures::ReadBytes;
+using zipfixtures::Tree;
+using zipfixtures::WriteBytes;
+
+TEST(ClearFolderOnDisk, EmptiesEveryFolderButNeverFollowsALinkOut) {
+    char tmpl[] = "/tmp/brisolo-clear-XXXXXX";
+    const std::string root = ::mkdtemp(tmpl);
+    const std::string x = root + "/Diatemp", outside = root + "/Fotos";
+    fs::create_directories(x + "/alt/tiefer");
+    fs::create_directories(outside);
+    WriteBytes(outside + "/urlaub.jpg", "urlaub");
+    WriteBytes(x + "/000001__Frage.jpg", "q");
+    WriteBytes(x + "/.versteckt", "h");
+    WriteBytes(x + "/alt/000002__Frage.jpg", "q");
+    WriteBytes(x + "/alt/tiefer/note.txt", "n");
+    fs::create_directory_symlink(outside, x + "/fotos");
+    fs::create_symlink(outside + "/urlaub.jpg", x + "/alt/bild.jpg");
+    fs::create_symlink(root + "/nirgends", x + "/kaputt");
+
+    PosixDeckFileSystem files;
+    EXPECT_TRUE(ClearFolder(files, x));
+    EXPECT_EQ(Tree(x), (std::vector<std::string>{"alt", "alt/tiefer"}));
+    EXPECT_EQ(ReadBytes(outside + "/urlaub.jpg"), "urlaub");
+    fs::remove_all(root);
+}
+
+TEST(ClearFolderOnDisk, MissingFolderIsAFailure) {
+    PosixDeckFileSystem files;
+    EXPECT_FALSE(ClearFolder(files, "/nonexistent/brisolo/Diatemp"));
+}
+
+}  // namespace
+}  // namespace brisolo

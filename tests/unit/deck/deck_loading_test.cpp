@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include "deck/card_browser.h"
+#include "deck/deck_loading.h"
+#include "deck_fakes.h"
+#include "shell/settings_keys.h"
+
+namespace brisolo {
+namespace {
+
+using namespace fakes;
+
+constexpr const char* kExtract = "/home/u/.local/share/Brisolo/Diatemp";
+constexpr const char* kShared = "/usr/share/brisolo/Dias";
+
+struct Rig {
+    MemorySettingsStore settings;
+    ScriptedChooser chooser;
+    FakeFileSystem fs;
+    FakeZip zip{fs};
+    FakeLister lister{fs};
+    RecordingMessages messages;
+    FakeDeckView view;
+    DeckLoadEnv env{settings, chooser, zip, fs, lister, messages, view,
+                    kShared, std::string(kShared) + "/Graffiti.dia", kExtract, true, {}};
+    Deck deck;
+    bool firstRun = false;
+
+    Rig() {
+        fs.AddFolder("/home/u/.local/share/Brisolo");
+        deck.folder = kExtract;
+    }
+    void Load() { LoadDeck(deck, firstRun, env); }
+    void Choose(const std::string& path, std::vector<std::string> members) {
+        chooser.answers.push_back(path);
+        zip.members = std::move(members);
+    }
+};
+
+TEST(SplitArchivePath, FolderEndsInSlashAndFileNameIsTheRest) {
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* file;
+    } cases[] = {
+        {"/home/u/Sets/Tiere.dia", "/home/u/Sets/", "Tiere.dia"},
+        {"/Tiere.dia", "/", "Tiere.dia"},
+        {"/a/b/a/b/x.dia", "/a/b/a/b/", "x.dia"},
+        {"Tiere.dia", "", "Tiere.dia"},
+        {"/media/Stick 1/Sätze/Vögel.dia", "/media/Stick 1/Sätze/", "Vögel.dia"},
+    };
+    for (const Case& c : cases) {
+        const ArchivePathParts parts = SplitArchivePath(c.path);
+        EXPECT_EQ(parts.dialogFolder, c.folder) << c.path;
+        EXPECT_EQ(parts.lastFileName, c.file) << c.path;
+    }
+}
+
+TEST(LoadDeck, ChosenPathIsStoredAndTheNextDialogStartsInItsFolder) {
+    Rig r;
+    r.Choose("/home/u/Sets/Tiere.dia", {"000001__Frage.jpg", "000001_Antwort.jpg"});
+    r.Load();
+    EXPECT_EQ(r.chooser.startedIn.at(0), kShared);
+    EXPECT_EQ(r.settings.Read(keys::kEinstellung, keys::kPfad, "?"), "/home/u/Sets/");
+    EXPECT_EQ(r.settings.Read(keys::kEinstellung, keys::kLetzteDatei, "?"), "Tiere.dia");
+    EXPECT_EQ(r.deck.lastFileName, "Tiere.dia");
+    EXPECT_EQ(r.zip.extractedFrom, std::vector<std::string>{"/home/u/Sets/Tiere.dia"});
+    EXPECT_EQ(r.deck.pictures, (std::vector<std::string>{"000001__Frage.jpg", "000001_Antwort.jpg"}));
+    EXPECT_EQ(r.view.status, " Diaserie Tiere.dia enthält 1 Fragen, 1 Antworten");
+    EXPECT_EQ(r.view.status2, " Frage wird gezeigt: 1 von 2");
+
+    r.Choose("/home/u/Sets/Vögel.dia", {});
+    r.Load();
+    EXPECT_EQ(r.chooser.startedIn.at(1), "/home/u/Sets/");
+}
+
+TEST(LoadDeck, CancelledDialogLeavesTheDeckAsItWas) {
+    Rig r;
+    r.Choose("/s/Tiere.dia", {"000001__Frage.jpg"});
+    r.Load();
+    const auto statusBefore = r.view.status;
+    const auto settingsWrites = r.settings.writes();
+    r.chooser.answers.push_back(std::nullopt);
+    r.Load();
+    EXPECT_EQ(r.deck.archivePath, "");
+    EXPECT_EQ(r.deck.pictures, std::vector<std::string>{"000001__Frage.jpg"});
+    EXPECT_TRUE(r.fs.Has(std::string(kExtract) + "/000001__Frage.jpg"));
+    EXPECT_EQ(r.view.status, statusBefore);
+    EXPECT_EQ(r.settings.writes(), settingsWrites);
+    EXPECT_EQ(r.zip.extractedFrom.size(), 1u);
+}
+
+TEST(LoadDeck, FirstRunTakesTheDefaultSetWithoutADialog) {
+    Rig r;
+    r.firstRun = true;
+    r.fs.AddFile(std::string(kShared) + "/Graffiti.dia");
+    r.zip.members = {"000001_Beidseitig.jpg"};
+    r.Load();
+    EXPECT_FALSE(r.firstRun);
+    EXPECT_TRUE(r.chooser.startedIn.empty());
+    EXPECT_EQ(r.zip.extractedFrom.at(0), std::string(kShared) + "/Graffiti.dia");
+    EXPECT_EQ(r.deck.lastFileName, "Graffiti.dia");
+}
+
+TEST(LoadDeck, FirstRunWithoutTheDefaultSetLoadsNothing) {
+    Rig r;
+    r.firstRun = true;
+    r.fs.AddFolder(kExtract);
+    r.fs.AddFile(std::string(kExtract) + "/000001__Frage.jpg");
+    r.Load();
+    EXPECT_FALSE(r.firstRun);
+    EXPECT_TRUE(r.chooser.startedIn.empty());
+    EXPECT_TRUE(r.zip.extractedFrom.empty());
+    EXPECT_TRUE(r.fs.Has(std::string(kExtract) + "/000001__Frage.jpg"));
+    EXPECT_FALSE(r.settings.Has(keys::kEinstellung, keys::kLetzteDatei));
+}
+
+TEST(LoadDeck, RefusedArchiveSaysSoAndLeavesAnEmptyDeckWithAClearPreview) {
+    Rig r;
+    r.Choose("/s/Tiere.dia", {"000001__Frage.jpg", "000002__Frage.jpg"});
+    r.Load();
+    ShowNextPicture(r.deck, r.view);
+    ASSERT_EQ(r.deck.currentIndex, 1);
+
+    r.Choose("/s/Kaputt.dia", {"000009__Frage.jpg"});
+    r.zip.verdict = ZipVerdict::Broken;
+    r.Load();
+    ASSERT_EQ(r.messages.shown.size(), 1u);
+    EXPECT_EQ(r.messages.shown[0].text, "Ungültiges Zip-File!");
+    EXPECT_EQ(r.messages.shown[0].title, "Brisolo");
+    EXPECT_EQ(r.messages.shown[0].icon, MessageIcon::Exclamation);
+    EXPECT_TRUE(r.deck.pictures.empty());
+    EXPECT_EQ(r.view.status, "keine Voxtrel-Dias geladen");
+    EXPECT_FALSE(r.view.startEnabled);
+    // The refused archive still becomes the stored last file.
+    EXPECT_EQ(r.settings.Read(keys::kEinstellung, keys::kLetzteDatei, "?"), "Kaputt.dia");
+    EXPECT_FALSE(r.view.box(PreviewBox::Question).visible);
+    EXPECT_EQ(r.view.box(PreviewBox::Combined).shows, "placeholder");
+    EXPECT_EQ(r.view.status2, "");
+    // Stepping in the empty deck reaches nothing.
+    ShowPreviousPicture(r.deck, r.view);
+    ShowNextPicture(r.deck, r.view);
+    ShowLastPicture(r.deck, r.view);
+    EXPECT_EQ(r.view.status2, "");
+}
+
+TEST(LoadDeck, FolderThatWillNotTakeTheFilesIsNoInvalidArchive) {
+    Rig r;
+    r.Choose("/s/Tiere.dia", {"000001__Frage.jpg"});
+    r.zip.verdict = ZipVerdict::WriteFailed;
+    r.Load();
+    EXPECT_TRUE(r.messages.shown.empty());
+    EXPECT_EQ(r.view.status, "keine Voxtrel-Dias geladen");
+}
+
+TEST(LoadDeck, SoundsEnableTheSoundOptionsAndOpenTheNoticeOncePerLoad) {
+    struct Case {
+        std::vector<std::string> members;
+        bool noticeEnabled;
+        bool soundOptions;
+        int notices;
+    } cases[] = {
+        {{"000001__Frage.jpg", "000001__Frage.wav"}, true, true, 1},
+        {{"000001__Frage.jpg", "000001_Antwort.MP3"}, false, true, 0},
+        {{"000001__Frage.jpg"}, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        Rig r;
+        r.env.noticeEnabled = c.noticeEnabled;
+        r.view.soundOptionsEnabled = !c.soundOptions;
+        r.Choose("/s/T.dia", c.members);
+        r.Load();
+        EXPECT_EQ(r.view.soundOptionsEnabled, c.soundOptions);
+        EXPECT_EQ(r.deck.deckHasSounds, c.soundOptions);
+        EXPECT_EQ(r.view.notices, c.notices);
+    }
+}
+
+TEST(LoadDeck, OldFilesGoSubfoldersStayEmptyAndTheFolderIsMadeWhenMissing) {
+    Rig r;
+    const std::string x = kExtract;
+    r.Choose("/s/Neu.dia", {"000001__Frage.jpg"});
+    r.Load();  // the folder did not exist
+    ASSERT_TRUE(r.fs.Has(x));
+    r.fs.AddFile(x + "/000007__Frage.jpg");
+    r.fs.AddFile(x + "/.versteckt");
+    r.fs.AddFolder(x + "/alt");
+    r.fs.AddFile(x + "/alt/000008__Frage.jpg");
+    r.fs.AddFolder(x + "/alt/tiefer");
+    r.fs.AddFile(x + "/alt/tiefer/note.txt");
+    r.Choose("/s/Neu.dia", {"000002__Frage.jpg"});
+    r.Load();
+    EXPECT_EQ(r.deck.pictures, std::vector<std::string>{"000002__Frage.jpg"});
+    EXPECT_FALSE(r.fs.Has(x + "/.versteckt"));
+    EXPECT_TRUE(r.fs.Has(x + "/alt/tiefer"));
+    EXPECT_FALSE(r.fs.Has(x + "/alt/000008__Frage.jpg"));
+    EXPECT_FALSE(r.fs.Has(x + "/alt/tiefer/note.txt"));
+}
+
+TEST(ClearFolder, LinkIsDeletedAsALinkAndItsTargetIsLeftAlone) {
+    FakeFileSystem fs;
+    fs.AddFolder("/x");
+    fs.AddFolder("/home/u/Fotos");
+    fs.AddFile("/home/u/Fotos/urlaub.jpg");
+    fs.AddLink("/x/fotos", "/home/u/Fotos");
+    fs.AddLink("/x/bild.jpg", "/home/u/Fotos/urlaub.jpg");
+    EXPECT_TRUE(ClearFolder(fs, "/x"));
+    EXPECT_FALSE(fs.Has("/x/fotos"));
+    EXPECT_FALSE(fs.Has("/x/bild.jpg"));
+    EXPECT_TRUE(fs.Has("/home/u/Fotos/urlaub.jpg"));
+}
+
+TEST(LoadDeck, FileThatCannotBeDeletedEndsTheLoadSilently) {
+    Rig r;
+    const std::string x = kExtract;
+    r.fs.AddFolder(x);
+    r.fs.AddFile(x + "/000001__Frage.jpg");
+    r.fs.undeletable = {x + "/000001__Frage.jpg"};
+    r.Choose("/s/Neu.dia", {"000002__Frage.jpg"});
+    r.Load();
+    EXPECT_TRUE(r.zip.extractedFrom.empty());
+    EXPECT_TRUE(r.messages.shown.empty());
+    EXPECT_EQ(r.view.status, "Status: keine Bilder geladen");
+}
+
+}  // namespace
+}  // namespace brisolo
