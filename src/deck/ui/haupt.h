@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -120,6 +121,14 @@ public:
 
     // ---- lifecycle ----
     void WireLifecycle();
+    // Keeps the outer size within 11910 x 7380 twips; a minimised window is left alone.
+    void Form_Resize();
+    void resizeEvent(QResizeEvent* event) override;
+    void Timer1_Timer();  // the sound notice, once, a second after the start
+    void Timer2_Timer();  // first start only: the information message, then the shipped deck
+    // Opens the notice window modeless over this one, or brings an open one to the front.
+    void OpenNotice();
+    QPointer<QWidget> noticeWindow;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,0 +1,368 @@
+#include <QCloseEvent>
+#include <QtTest>
+#include <functional>
+
+#include "deck/ui/haupt.h"
+#include "platform/card_renderer.h"
+#include "platform/zip_writer.h"
+#include "qt_test_support.h"
+#include "shell/settings_keys.h"
+#include "shell/ui/hinweis.h"
+
+using namespace brisolo;
+using brisolo::testing::TestContext;
+
+namespace {
+
+const char* const kInformation =
+    "Aktuell ist die DiaShow 'Graffiti' mit 100 zum Teil provozierenden Sprüchen geladen. Die "
+    "anderen mitgelieferten DiaShows finden Sie, indem Sie den Button 'DiaShow laden' "
+    "anklicken.";
+
+QByteArray SmallJpeg() {
+    QImage img(16, 12, QImage::Format_RGB32);
+    img.fill(QColor(200, 40, 40));
+    return EncodeJpeg(img);
+}
+
+// A store that keeps the order of its writes, so the close order can be read off it.
+class LoggingStore final : public SettingsStore {
+public:
+    std::vector<std::string> log;  // "Section/key=value", or a marker from elsewhere
+    std::string Read(const std::string& s, const std::string& k, const std::string& d) override {
+        return inner.Read(s, k, d);
+    }
+    void Write(const std::string& s, const std::string& k, const std::string& v) override {
+        log.push_back(s + "/" + k + "=" + v);
+        inner.Write(s, k, v);
+    }
+    MemorySettingsStore inner;
+};
+
+// Message boxes that answer OK at once and run a check at the moment they are shown.
+class WatchingMessages final : public MessagePort {
+public:
+    struct Shown {
+        std::string title, text;
+        MessageIcon icon;
+    };
+    std::vector<Shown> shown;
+    std::function<void()> whileShown;
+    void Show(const std::string& title, const std::string& text, MessageIcon icon) override {
+        shown.push_back({title, text, icon});
+        if (whileShown) whileShown();
+    }
+    bool AskYesNo(const std::string& title, const std::string& text, MessageIcon icon) override {
+        Show(title, text, icon);
+        return false;
+    }
+};
+
+// A stand-in for another of the program's windows that notes when it is closed.
+class OtherWindow final : public QWidget {
+public:
+    OtherWindow(const char* name, LoggingStore& store) : store_(store) { setObjectName(name); }
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        store_.log.push_back(objectName().toStdString() + " closed");
+        e->accept();
+    }
+
+private:
+    LoggingStore& store_;
+};
+
+// A user who has started the program before, with the automatic update check off.
+void ReturningUser(SettingsStore& store) {
+    store.Write(keys::kNeuinstall, keys::kNeu, "1");
+    store.Write(keys::kEinstellung, keys::kUpdateSwitch, keys::kOff);
+}
+
+hinweis* Notice(haupt& w) { return qobject_cast<hinweis*>(w.noticeWindow.data()); }
+
+}  // namespace
+
+class TestLifecycle : public QObject {
+    Q_OBJECT
+
+private slots:
+    void noticeFollowsTimer1_data();
+    void noticeFollowsTimer1();
+    void noticeWindowLooksAsDesigned();
+    void switchIsStoredAtEveryClose();
+    void openingAnOpenNoticeBringsItToTheFront();
+    void timer2InformsThenLoadsTheShippedDeckOnlyOnTheFirstStart();
+    void closingClosesTheOtherWindowsThenSavesThenSaysBereit();
+    void resizeLimits_data();
+    void resizeLimits();
+    void aMinimisedWindowIsLeftAlone();
+};
+
+void TestLifecycle::noticeFollowsTimer1_data() {
+    QTest::addColumn<bool>("sounds");
+    QTest::addColumn<QString>("aktiv");  // "" leaves the setting absent
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("sounds, switch on") << true << "1" << true;
+    QTest::newRow("sounds, never set") << true << "" << true;
+    QTest::newRow("sounds, switch off") << true << "0" << false;
+    QTest::newRow("no sounds, switch on") << false << "1" << false;
+}
+
+void TestLifecycle::noticeFollowsTimer1() {
+    QFETCH(bool, sounds);
+    QFETCH(QString, aktiv);
+    QFETCH(bool, opens);
+    TestContext t;
+    ReturningUser(*t.store);
+    if (!aktiv.isEmpty()) t.store->Write(keys::kHinweis, keys::kAktiv, aktiv.toStdString());
+    t.PutFile("000001__Frage.jpg", SmallJpeg());
+    if (sounds) t.PutFile("000001__Frage.wav", "RIFF");
+    haupt w(*t.app);
+    w.Form_Load();
+    w.show();
+    QVERIFY(w.Timer1->isActive());
+    QCOMPARE(w.Timer1->interval(), 1000);
+
+    if (opens) {
+        QTRY_VERIFY_WITH_TIMEOUT(Notice(w) && Notice(w)->isVisible(), 3000);
+        QCOMPARE(Notice(w)->parentWidget(), static_cast<QWidget*>(&w));
+        Notice(w)->close();
+        QTRY_VERIFY(w.noticeWindow.isNull());
+    }
+    // It fires once per start: nothing (more) opens later.
+    QTest::qWait(1300);
+    QVERIFY(!w.Timer1->isActive());
+    QVERIFY(w.noticeWindow.isNull());
+    QVERIFY(w.findChildren<hinweis*>().isEmpty());
+}
+
+void TestLifecycle::noticeWindowLooksAsDesigned() {
+    TestContext t;
+    ReturningUser(*t.store);
+    haupt w(*t.app);
+    w.Form_Load();
+    w.show();
+    w.OpenNotice();
+    hinweis* n = Notice(w);
+    QVERIFY(n && n->isVisible());
+    QCOMPARE(n->objectName(), QString("hinweis"));
+    QCOMPARE(n->windowTitle(), QString("Hinweis"));
+    QCOMPARE(n->windowType(), Qt::Tool);
+    QVERIFY(!(n->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(n->size(), QSize(w.Tw(5700), w.Tw(2130)));
+    QCOMPARE(n->minimumSize(), n->maximumSize());
+    QCOMPARE(n->palette().color(QPalette::Window), QColor(255, 255, 192));
+    QVERIFY(n->autoFillBackground());
+    QCOMPARE(n->Label1->text(),
+             QString("Bitte stellen Sie die Einblendungszeit mit derjenigen Mindestdauer ein, die "
+                     "erforderlich ist, damit Sie die Ton-Aufzeichnungen jeweils komplett hören "
+                     "können."));
+    QCOMPARE(n->Label2->text(), QString(" Tondateien werden nur im DiaShow-Modus abgespielt."));
+    QCOMPARE(n->sevCheck1->text(), QString("Dieses Hinweis-Fenster künftig nicht mehr zeigen."));
+    QVERIFY(!n->sevCheck1->isChecked());
+    QCOMPARE(n->Command1->text(), QString("&Schließen"));
+    // Everything fits inside the small fixed window, the wrapped text included.
+    for (QWidget* c : {static_cast<QWidget*>(n->Label1), static_cast<QWidget*>(n->Label2),
+                       static_cast<QWidget*>(n->sevCheck1), static_cast<QWidget*>(n->Command1)}) {
+        QVERIFY2(n->rect().contains(c->geometry()), qPrintable(c->objectName()));
+        QVERIFY2(c->height() >= c->minimumSizeHint().height(), qPrintable(c->objectName()));
+    }
+    QVERIFY(n->Label1->height() >= n->Label1->heightForWidth(n->Label1->width()));
+    QTRY_VERIFY2((n->frameGeometry().center() - w.frameGeometry().center()).manhattanLength() <= 2,
+                 qPrintable(QString("notice at %1,%2, main window centre %3,%4")
+                                .arg(n->frameGeometry().center().x())
+                                .arg(n->frameGeometry().center().y())
+                                .arg(w.frameGeometry().center().x())
+                                .arg(w.frameGeometry().center().y())));
+}
+
+void TestLifecycle::switchIsStoredAtEveryClose() {
+    TestContext t;
+    ReturningUser(*t.store);
+    t.PutFile("000001__Frage.jpg", SmallJpeg());
+    t.PutFile("000001__Frage.wav", "RIFF");
+    {
+        haupt w(*t.app);
+        w.Form_Load();
+        w.Timer1->stop();
+        w.show();
+
+        w.OpenNotice();
+        Notice(w)->sevCheck1->setChecked(true);
+        QTest::mouseClick(Notice(w)->Command1, Qt::LeftButton);
+        QTRY_VERIFY(w.noticeWindow.isNull());
+        QCOMPARE(t.store->Read(keys::kHinweis, keys::kAktiv, "?"), std::string("0"));
+        QVERIFY(!t.app->state.noticeEnabled);
+
+        // Opened again it starts unticked; closing it by its frame switches the notice on.
+        w.OpenNotice();
+        QVERIFY(!Notice(w)->sevCheck1->isChecked());
+        Notice(w)->close();
+        QTRY_VERIFY(w.noticeWindow.isNull());
+        QCOMPARE(t.store->Read(keys::kHinweis, keys::kAktiv, "?"), std::string("1"));
+        QVERIFY(t.app->state.noticeEnabled);
+
+        w.OpenNotice();
+        Notice(w)->sevCheck1->setChecked(true);
+        Notice(w)->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Notice(w)));
+        QTest::keyClick(Notice(w), Qt::Key_S, Qt::AltModifier);  // the button's access key
+        QTRY_VERIFY(w.noticeWindow.isNull());
+        QCOMPARE(t.store->Read(keys::kHinweis, keys::kAktiv, "?"), std::string("0"));
+    }
+    // A later run over the same store: the deck has sounds, but the notice stays shut.
+    t.app->state.noticeEnabled = true;
+    haupt again(*t.app);
+    again.Form_Load();
+    QVERIFY(!t.app->state.noticeEnabled);
+    again.show();
+    QTest::qWait(1300);
+    QVERIFY(!again.Timer1->isActive());
+    QVERIFY(again.noticeWindow.isNull());
+}
+
+void TestLifecycle::openingAnOpenNoticeBringsItToTheFront() {
+    TestContext t;
+    ReturningUser(*t.store);
+    haupt w(*t.app);
+    w.Form_Load();
+    w.show();
+    w.OpenNotice();
+    QPointer<QWidget> first = w.noticeWindow;
+    first->findChild<QCheckBox*>("sevCheck1")->setChecked(true);
+    w.OpenNotice();
+    QCOMPARE(w.noticeWindow.data(), first.data());
+    QCOMPARE(w.findChildren<hinweis*>().size(), 1);
+    QVERIFY(Notice(w)->sevCheck1->isChecked());  // the same window, as the user left it
+}
+
+void TestLifecycle::timer2InformsThenLoadsTheShippedDeckOnlyOnTheFirstStart() {
+    TestContext t;
+    auto watching = std::make_unique<WatchingMessages>();
+    WatchingMessages& messages = *watching;
+    t.app->messages = std::move(watching);
+    t.store->Write(keys::kEinstellung, keys::kUpdateSwitch, keys::kOff);
+    {
+        ZipWriter zip(QString::fromStdString(t.app->paths.DefaultDeck()));
+        for (const char* name : {"000001__Frage.jpg", "000001_Antwort.jpg",
+                                 "000001_Beidseitig.jpg", "000002__Frage.jpg",
+                                 "000002_Antwort.jpg", "000002_Beidseitig.jpg"})
+            QVERIFY(zip.AddFile(name, SmallJpeg()));
+        QVERIFY(zip.AddFile("000002_Antwort.wav", "RIFF"));
+        QVERIFY(zip.Finish());
+    }
+    const QString loaded =
+        " Diaserie Graffiti.dia enthält 2 Fragen, 2 Antworten, 2 Frage-Antwort-Kombinationen";
+    {
+        haupt w(*t.app);
+        QString statusWhileShown;
+        messages.whileShown = [&] { statusWhileShown = w.status->text(); };
+        w.Form_Load();
+        QVERIFY(w.firstRun);
+        QVERIFY(w.Timer2->isActive());
+        QCOMPARE(w.Timer2->interval(), 500);
+        // Keep the notice timer out of the way: the notice below must come from the load.
+        w.Timer1->stop();
+        w.show();
+
+        QTRY_COMPARE_WITH_TIMEOUT(int(messages.shown.size()), 1, 2000);
+        QCOMPARE(messages.shown[0].title, std::string("Information"));
+        QCOMPARE(messages.shown[0].text, std::string(kInformation));
+        QCOMPARE(messages.shown[0].icon, MessageIcon::Information);
+        QVERIFY(statusWhileShown != loaded);  // the deck is loaded only after OK
+        QTRY_COMPARE(w.status->text(), loaded);
+        QVERIFY(!w.firstRun);
+        QVERIFY(!w.Timer2->isActive());
+        QCOMPARE(QDir(t.Extraction()).entryList(QDir::Files).size(), 7);
+        // The shipped deck has a sound, so loading it opened the notice.
+        QTRY_VERIFY(Notice(w) && Notice(w)->isVisible());
+    }
+    // The next start of the same user runs no first-run timer and keeps the deck.
+    QCOMPARE(t.store->Read(keys::kNeuinstall, keys::kNeu, "?"), std::string("1"));
+    messages.shown.clear();
+    messages.whileShown = nullptr;
+    haupt w(*t.app);
+    w.Form_Load();
+    QVERIFY(!w.firstRun);
+    QVERIFY(!w.Timer2->isActive());
+    w.show();
+    QTest::qWait(800);
+    QVERIFY(messages.shown.empty());
+    QCOMPARE(w.status->text(), loaded);
+}
+
+void TestLifecycle::closingClosesTheOtherWindowsThenSavesThenSaysBereit() {
+    TestContext t;
+    auto logging = std::make_unique<LoggingStore>();
+    LoggingStore& store = *logging;
+    t.app->settings = std::move(logging);
+    ReturningUser(store);
+    haupt w(*t.app);
+    w.Form_Load();
+    w.show();
+    w.OpenNotice();
+    OtherWindow show("backform", store);
+    show.show();
+    store.log.clear();
+
+    w.close();
+    QVERIFY(!show.isVisible());
+    QTRY_VERIFY(w.noticeWindow.isNull());
+    const auto& log = store.log;
+    auto at = [&](const std::string& entry) {
+        return std::find(log.begin(), log.end(), entry) - log.begin();
+    };
+    auto firstSave = std::find_if(log.begin(), log.end(), [](const std::string& e) {
+                         return e.rfind("Einstellung/", 0) == 0;
+                     }) - log.begin();
+    QVERIFY2(firstSave < qsizetype(log.size()), "the options were not saved");
+    QVERIFY(at("backform closed") < firstSave);
+    QVERIFY(at("Hinweis1/aktiv=1") < firstSave);
+    QCOMPARE(log.back(), std::string("Update/Status=bereit"));
+    QCOMPARE(std::count(log.begin(), log.end(), "Update/Status=bereit"), 1);
+}
+
+void TestLifecycle::resizeLimits_data() {
+    QTest::addColumn<QSize>("asked");  // outer sizes, frame included
+    QTest::addColumn<QSize>("got");
+    // 11910 x 7380 twips are 794 x 492 pixels at 15 twips per pixel.
+    QTest::newRow("larger both ways") << QSize(1200, 900) << QSize(794, 492);
+    QTest::newRow("wider only") << QSize(1000, 400) << QSize(794, 400);
+    QTest::newRow("higher only") << QSize(600, 700) << QSize(600, 492);
+    QTest::newRow("exactly the limit") << QSize(794, 492) << QSize(794, 492);
+    QTest::newRow("smaller") << QSize(420, 260) << QSize(420, 260);
+}
+
+void TestLifecycle::resizeLimits() {
+    QFETCH(QSize, asked);
+    QFETCH(QSize, got);
+    TestContext t;
+    ReturningUser(*t.store);
+    haupt w(*t.app);
+    w.Form_Load();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.Tw(11910), 794);
+    const QSize frame = w.frameGeometry().size() - w.size();
+    w.resize(asked - frame);
+    QTRY_COMPARE(w.frameGeometry().size(), got);
+}
+
+void TestLifecycle::aMinimisedWindowIsLeftAlone() {
+    TestContext t;
+    ReturningUser(*t.store);
+    haupt w(*t.app);
+    w.Form_Load();
+    // Not yet shown, so the platform takes the size as it is given.
+    w.setWindowState(Qt::WindowMinimized);
+    w.resize(1200, 900);
+    w.Form_Resize();
+    QCOMPARE(w.size(), QSize(1200, 900));
+    w.setWindowState(Qt::WindowNoState);
+    w.Form_Resize();
+    QCOMPARE(w.frameGeometry().size(), QSize(794, 492));
+}
+
+QTEST_MAIN(TestLifecycle)
+#include "test_lifecycle.moc"
