@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# A brand-new user's first start: the information message comes first, then the shipped
+# Graffiti deck is loaded and its first picture shows. The second start shows no message
+# and the same deck.
+source "$(dirname "$0")/lib.sh"
+
+DECK="$BRISOLO_BUILD/share/brisolo/Dias/Graffiti.dia"
+[ -f "$DECK" ] || fail "the shipped deck was not built: $DECK"
+mkdir -p "$E2E_SCRATCH/cards"
+unzip -q "$DECK" 000001__Frage.jpg -d "$E2E_SCRATCH/cards"
+
+# The question box starts at (0,184) and is 368 x 252 pixels; it shows the picture unscaled
+# from its top-left corner. Prints how far the box differs from that corner of the card.
+first_card_distance() {
+    convert "$1" -crop "368x252+$wx+$((wy + 184))" +repage "$E2E_SCRATCH/box.png"
+    convert "$E2E_SCRATCH/cards/000001__Frage.jpg" -crop 368x252+0+0 +repage "$E2E_SCRATCH/card.png"
+    # compare's status says "they differ"; the figure is what counts here.
+    { compare -metric RMSE "$E2E_SCRATCH/box.png" "$E2E_SCRATCH/card.png" null: 2>&1 || true; } |
+        sed 's/.*(\(.*\))/\1/'
+}
+status_of() {
+    convert "$1" -crop "640x20+$((wx + 6))+$((wy + 32))" +repage -colorspace Gray -format '%#' info:
+}
+pictures_extracted() { find "$XDG_DATA_HOME" -path '*/Diatemp/*.jpg' | wc -l; }
+
+start_x 1024x768
+new_user fresh
+start_brisolo
+id=$(wait_main_window) || fail "the main window did not appear"
+read -r wx wy ww wh <<<"$(window_geometry "$id")"
+
+log "the information message comes before the deck"
+info=$(wait_window "Information" 5) || fail "no information message on the first start"
+sleep 0.3
+img=$(shot information)
+empty_status=$(status_of "$img")
+[ "$(pictures_extracted)" -eq 0 ] || fail "the deck was loaded before the message was answered"
+d=$(first_card_distance "$img")
+awk -v d="$d" 'BEGIN { exit !(d > 0.1) }' || fail "the first card shows before OK ($d)"
+
+log "OK loads Graffiti.dia"
+KEY_X=20 KEY_Y=20 press_keys "$info" Return
+wait_no_window "Information" 5 || fail "the information message did not close"
+deadline=$((SECONDS + 20))
+until [ "$(pictures_extracted)" -eq 300 ]; do
+    ((SECONDS < deadline)) || fail "only $(pictures_extracted) pictures were extracted"
+    sleep 0.2
+done
+sleep 1
+img=$(shot graffiti-loaded)
+d=$(first_card_distance "$img")
+awk -v d="$d" 'BEGIN { exit !(d < 0.04) }' || fail "the question box does not show card 1 ($d)"
+loaded_status=$(status_of "$img")
+[ "$loaded_status" != "$empty_status" ] || fail "the status line did not change"
+# The Graffiti deck has no sounds: no notice opens.
+wait_no_window "Hinweis" 2 || fail "a sound notice opened for a deck without sounds"
+
+close_window "$id"
+wait_exit "$BRISOLO_PID" 10 || fail "Brisolo did not end after its window closed"
+[ "$(get_setting Neuinstall neu)" = 1 ] || fail "Neuinstall/neu was not set"
+[ "$(get_setting Einstellung letzte_Datei)" = Graffiti.dia ] ||
+    fail "letzte_Datei is '$(get_setting Einstellung letzte_Datei)'"
+[ "$(get_setting Update Status)" = bereit ] || fail "Update/Status is not 'bereit'"
+
+log "the second start: no message, the same deck"
+start_brisolo
+id=$(wait_main_window) || fail "the main window did not appear the second time"
+read -r wx wy ww wh <<<"$(window_geometry "$id")"
+sleep 2.5
+if wait_window "Information" 1 >/dev/null; then fail "the information message came again"; fi
+img=$(shot second-start)
+d=$(first_card_distance "$img")
+awk -v d="$d" 'BEGIN { exit !(d < 0.04) }' || fail "the second start does not show card 1 ($d)"
+[ "$(status_of "$img")" = "$loaded_status" ] || fail "the second start shows another status line"
+close_window "$id"
+wait_exit "$BRISOLO_PID" 10 || fail "Brisolo did not end the second time"
+echo "PASS"
