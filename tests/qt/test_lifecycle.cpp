@@ -167,8 +167,11 @@ void TestLifecycle::noticeWindowLooksAsDesigned() {
                        static_cast<QWidget*>(n->sevCheck1), static_cast<QWidget*>(n->Command1)}) {
         QVERIFY2(n->rect().contains(c->geometry()), qPrintable(c->objectName()));
         QVERIFY2(c->height() >= c->minimumSizeHint().height(), qPrintable(c->objectName()));
+        if (c != n->Label1 && c != n->Label2)
+            QVERIFY2(c->width() >= c->sizeHint().width(), qPrintable(c->objectName()));
     }
-    QVERIFY(n->Label1->height() >= n->Label1->heightForWidth(n->Label1->width()));
+    for (QLabel* l : {n->Label1, n->Label2})
+        QVERIFY2(l->height() >= l->heightForWidth(l->width()), qPrintable(l->objectName()));
     QTRY_VERIFY2((n->frameGeometry().center() - w.frameGeometry().center()).manhattanLength() <= 2,
                  qPrintable(QString("notice at %1,%2, main window centre %3,%4")
                                 .arg(n->frameGeometry().center().x())

@@ -60,6 +60,8 @@ void haupt::OpenNotice() {
     }
     noticeWindow = new hinweis(app_, this);
     noticeWindow->show();
+    // Like any window a program opens for its user, it comes up in front and takes the keys.
+    noticeWindow->activateWindow();
 }
 
 }  // namespace brisolo

@@ -41,9 +41,7 @@ hinweis::hinweis(AppContext& app, QWidget* owner)
     Label1->setWordWrap(true);
     Label2 = new QLabel(" Tondateien werden nur im DiaShow-Modus abgespielt.", this);
     Label2->setObjectName("Label2");
-    QFont bold = Label2->font();
-    bold.setBold(true);
-    Label2->setFont(bold);
+    Label2->setWordWrap(true);
     sevCheck1 = new QCheckBox("Dieses Hinweis-Fenster künftig nicht mehr zeigen.", this);
     sevCheck1->setObjectName("sevCheck1");
     sevCheck1->setChecked(false);
@@ -51,26 +49,21 @@ hinweis::hinweis(AppContext& app, QWidget* owner)
     Command1->setObjectName("Command1");
     Command1->setDefault(true);
 
-    // The window is small and its size fixed; a slightly smaller type keeps four lines of
-    // text, the switch and the button inside it with any common desktop font.
+    // The window is small and its size fixed; a slightly smaller type keeps the text, the
+    // switch and the button inside it with any common desktop font.
     QFont small = font();
     if (small.pointSizeF() > 9) small.setPointSizeF(9);
-    for (QWidget* w : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(sevCheck1),
-                       static_cast<QWidget*>(Command1)})
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, Label2, sevCheck1, Command1})
         w->setFont(small);
-    bold.setPointSizeF(small.pointSizeF());
-    Label2->setFont(bold);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 6, 8, 6);
-    layout->setSpacing(3);
+    layout->setContentsMargins(8, 5, 8, 5);
+    layout->setSpacing(2);
     layout->addWidget(Label1);
     layout->addWidget(Label2);
     layout->addStretch(1);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(sevCheck1, 1);
-    bottom->addWidget(Command1);
-    layout->addLayout(bottom);
+    layout->addWidget(sevCheck1);
+    layout->addWidget(Command1, 0, Qt::AlignRight);
 
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
 }
