@@ -1,0 +1,62 @@
+#include "platform/qt_settings_store.h"
+
+#include <QFile>
+
+namespace brisolo {
+
+namespace {
+QString Path(const std::string& section, const std::string& key) {
+    return QString::fromStdString(section) + '/' + QString::fromStdString(key);
+}
+
+
+// A file we cannot have written: bytes that are no text, or lines that are neither a
+// section, a key with a value, a comment nor blank.
+bool LooksDamaged(const QByteArray& bytes) {
+    if (bytes.contains('\0')) return true;
+    const QString text = QString::fromUtf8(bytes);
+    if (text.contains(QChar::ReplacementCharacter)) return true;
+    for (const QString& raw : text.split('\n')) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) continue;
+        if (line.startsWith('[') && line.endsWith(']')) continue;
+        if (line.contains('=')) continue;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+QtSettingsStore::QtSettingsStore()
+    : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                            "Brisolo", "Brisolo")) {
+    // Qt reads what it can of a damaged file and would drop the rest at the first write
+    // (we write at start); keep the user's bytes beside it and go on with what was readable.
+    QFile file(settings_->fileName());
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        file.close();
+        if (settings_->status() != QSettings::NoError || LooksDamaged(bytes)) {
+            const QString copy = settings_->fileName() + ".beschaedigt";
+            QFile::remove(copy);
+            QFile::copy(settings_->fileName(), copy);
+        }
+    }
+}
+
+std::string QtSettingsStore::Read(const std::string& section, const std::string& key,
+                                  const std::string& defaultValue) {
+    const QVariant value = settings_->value(Path(section, key));
+    if (!value.isValid()) return defaultValue;
+    return value.toString().toStdString();
+}
+
+void QtSettingsStore::Write(const std::string& section, const std::string& key,
+                            const std::string& value) {
+    settings_->setValue(Path(section, key), QString::fromStdString(value));
+    // Another process (the updater) reads the store while we run: write through at once.
+    settings_->sync();
+}
+
+}  // namespace brisolo
