@@ -221,7 +221,7 @@ void MeasureStep(const QString& root, int w, int h) {
     frames.WaitQuiet(200);
 
     std::vector<double> decode, step;
-    for (int rep = 0; rep < 7; ++rep) {
+    for (int rep = 0; rep < 11; ++rep) {
         const int64_t d0 = NowUs();
         const QImage img = LoadPictureFile(folder + "/000001__Frage.jpg");
         decode.push_back((NowUs() - d0) / 1000.0);
@@ -247,7 +247,7 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QTemporaryDir dir;
     MeasureEffects(dir.path());
-    std::printf("\nA show step (no reveal) from the tick to the picture on screen, medians of 7\n");
+    std::printf("\nA show step (no reveal) from the tick to the picture on screen, medians of 11\n");
     MeasureStep(dir.path(), 1920, 1080);
     MeasureStep(dir.path(), 4000, 3000);
     return 0;
