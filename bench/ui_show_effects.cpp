@@ -45,11 +45,11 @@ double CpuMs() {
 // Counts the times the X server reports new drawing on a window, on a connection of its
 // own; each report is acknowledged at once, so every report is one distinct frame.
 class DamageCounter {
-public:
+  public:
     explicit DamageCounter(uint32_t window) {
         conn_ = xcb_connect(nullptr, nullptr);
-        xcb_damage_query_version_reply_t* v = xcb_damage_query_version_reply(
-            conn_, xcb_damage_query_version(conn_, 1, 1), nullptr);
+        xcb_damage_query_version_reply_t* v =
+            xcb_damage_query_version_reply(conn_, xcb_damage_query_version(conn_, 1, 1), nullptr);
         free(v);
         eventBase_ = xcb_get_extension_data(conn_, &xcb_damage_id)->first_event;
         damage_ = xcb_generate_id(conn_);
@@ -78,7 +78,7 @@ public:
         }
     }
 
-private:
+  private:
     void Run() {
         pollfd p{xcb_get_file_descriptor(conn_), POLLIN, 0};
         while (!stop_) {
@@ -105,7 +105,7 @@ private:
 };
 
 class QuietDialog final : public ErrorDialog {
-public:
+  public:
     ErrorAnswer Ask(const std::string& text) override {
         std::fprintf(stderr, "error report: %s\n", text.c_str());
         return ErrorAnswer::Ignore;
@@ -173,8 +173,8 @@ void MeasureEffects(const QString& root) {
 
     std::printf("Effects inside the show window, %d x %d picture on a %d x %d screen\n", w, h,
                 show->width(), show->height());
-    std::printf("%-9s %9s %9s %7s %9s %8s %8s\n", "effect", "span ms", "run ms", "ratio",
-                "cpu ms", "X frames", "flushes");
+    std::printf("%-9s %9s %9s %7s %9s %8s %8s\n", "effect", "span ms", "run ms", "ratio", "cpu ms",
+                "X frames", "flushes");
     const char* names[] = {"000001_Antwort.jpg", "000001__Frage.jpg"};
     int next = 0;
     for (int16_t kind = 0; kind < 6; ++kind) {
@@ -235,8 +235,8 @@ void MeasureStep(const QString& root, int w, int h) {
         step.push_back((frames.lastUs() - t0) / 1000.0);
     }
     const double d = Median(decode), s = Median(step);
-    std::printf("%4d x %-4d  decode %7.1f ms  tick to screen %7.1f ms  ratio %5.2f\n", w, h, d,
-                s, s / d);
+    std::printf("%4d x %-4d  decode %7.1f ms  tick to screen %7.1f ms  ratio %5.2f\n", w, h, d, s,
+                s / d);
     show->close();
     delete show;
 }
@@ -247,7 +247,8 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QTemporaryDir dir;
     MeasureEffects(dir.path());
-    std::printf("\nA show step (no reveal) from the tick to the picture on screen, medians of 11\n");
+    std::printf(
+        "\nA show step (no reveal) from the tick to the picture on screen, medians of 11\n");
     MeasureStep(dir.path(), 1920, 1080);
     MeasureStep(dir.path(), 4000, 3000);
     return 0;

@@ -14,7 +14,7 @@ using brisolo::testing::TestContext;
 class TestShowHiDpi : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void onePicturePixelIsOneDevicePixel();
 };
 
@@ -31,10 +31,10 @@ void TestShowHiDpi::onePicturePixelIsOneDevicePixel() {
     board.save(&buf, "PNG");  // the show reads pictures by content, so a lossless one will do
     t.PutFile("000001__Frage.jpg", bytes);
 
-    backform show(*t.app,
-                  std::make_unique<CardSoundsPort>(t.app->sound->cards(),
-                                                   t.app->paths.extractionFolder),
-                  nullptr);
+    backform show(
+        *t.app,
+        std::make_unique<CardSoundsPort>(t.app->sound->cards(), t.app->paths.extractionFolder),
+        nullptr);
     ShowOpening opening;
     opening.intervalSeconds = 10;
     show.Open(opening, QGuiApplication::primaryScreen());
@@ -43,12 +43,11 @@ void TestShowHiDpi::onePicturePixelIsOneDevicePixel() {
     const QImage shot = show.Picture2->grab().toImage();
     QCOMPARE(shot.size(), QSize(40, 30));
     for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 40; ++x)
-            QCOMPARE(shot.pixel(x, y), board.pixel(x, y));
+        for (int x = 0; x < 40; ++x) QCOMPARE(shot.pixel(x, y), board.pixel(x, y));
     // Centred in device pixels too, to the one device pixel that whole logical positions allow.
     const QSize screen = show.size() * 2;
-    const QPoint offset = show.Picture2->pos() * 2 -
-                          QPoint((screen.width() - 40) / 2, (screen.height() - 30) / 2);
+    const QPoint offset =
+        show.Picture2->pos() * 2 - QPoint((screen.width() - 40) / 2, (screen.height() - 30) / 2);
     QVERIFY2(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1,
              qPrintable(QString("off by %1, %2").arg(offset.x()).arg(offset.y())));
     show.close();

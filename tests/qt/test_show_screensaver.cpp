@@ -16,11 +16,11 @@ class FakeScreenSaver : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
 
-public:
+  public:
     QStringList inhibits;
     QList<uint> released;
 
-public slots:
+  public slots:
     uint Inhibit(const QString& application, const QString& reason) {
         inhibits << application + ": " + reason;
         return 4711;
@@ -31,7 +31,7 @@ public slots:
 class TestShowScreenSaver : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void aRunningShowHoldsOffTheScreenSaver();
 };
 
@@ -45,10 +45,10 @@ void TestShowScreenSaver::aRunningShowHoldsOffTheScreenSaver() {
 
     TestContext t;
     t.PutFile("000001__Frage.jpg", QByteArray());
-    backform show(*t.app,
-                  std::make_unique<CardSoundsPort>(t.app->sound->cards(),
-                                                   t.app->paths.extractionFolder),
-                  nullptr);
+    backform show(
+        *t.app,
+        std::make_unique<CardSoundsPort>(t.app->sound->cards(), t.app->paths.extractionFolder),
+        nullptr);
     ShowOpening opening;
     opening.intervalSeconds = 10;
     t.errors->answers = {ErrorAnswer::Ignore, ErrorAnswer::Ignore};  // the empty picture

@@ -62,7 +62,7 @@ struct Started {
 class TestShowStart : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void refusals_data();
     void refusals();
     void aMissingExtractionFolderIsRefused();
@@ -80,8 +80,7 @@ void TestShowStart::refusals_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("message");
     const QStringList noAnswers = {"000001__Frage.jpg", "000001_Beidseitig.jpg"};
-    QTest::newRow("no pictures") << QStringList{"000001__Frage.wav"} << 0
-                                 << QString(kNoDeckLoaded);
+    QTest::newRow("no pictures") << QStringList{"000001__Frage.wav"} << 0 << QString(kNoDeckLoaded);
     QTest::newRow("mode 3 without answers") << noAnswers << 3 << QString(kNoAnswerPictures);
     QTest::newRow("mode 5 without answers") << noAnswers << 5 << QString();
     QTest::newRow("mode 1 without answers") << noAnswers << 1 << QString(kNoAnswerPictures);
@@ -168,8 +167,10 @@ void TestShowStart::escAndClickBringBackTheMainWindow() {
         QTest::keyClick(show, Qt::Key_A);
         QVERIFY(show->isVisible());
         QVERIFY(show->Timer1->isActive());
-        if (way == 0) QTest::keyClick(show, Qt::Key_Escape);
-        else QTest::mouseClick(show->Picture2, Qt::LeftButton);
+        if (way == 0)
+            QTest::keyClick(show, Qt::Key_Escape);
+        else
+            QTest::mouseClick(show->Picture2, Qt::LeftButton);
         QVERIFY(!show->isVisible());
         QVERIFY(!show->Timer1->isActive());
         QVERIFY(s.w->isVisible());
