@@ -83,7 +83,13 @@ void ShowSequencer::Open(const ShowOpening& opening) {
         report.Run([&] { stage_.EnableTimer(); }) &&
         report.Run([&] { random_.Seed(static_cast<uint64_t>(clock_.NowUs())); }) &&
         report.Run([&] { run_.firstSlide = true; });
-    if (completed) ShowNextStep();
+    if (!completed) return;
+    // The timer is already running: a tick that falls due meanwhile (an error box of the
+    // first step has its own event loop) waits for this step as any other tick would.
+    stepRunning_ = true;
+    ShowNextStep();
+    stepRunning_ = false;
+    if (tickDue_) Tick();
 }
 
 void ShowSequencer::Tick() {

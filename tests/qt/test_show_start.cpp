@@ -71,6 +71,7 @@ class TestShowStart : public QObject {
     void escAndClickBringBackTheMainWindow();
     void showWindowPaintsThePictureCentredOnTheBackground();
     void shortIntervalSwitchesRevealsOff();
+    void intervalZeroNeverTicks();
     void anUndecodablePictureGoesToTheReport();
     void intervalTextFollowsTheLocale();
 };
@@ -215,6 +216,19 @@ void TestShowStart::shortIntervalSwitchesRevealsOff() {
     s.w->StartShow();
     QCOMPARE(s.t.app->state.transitionsEnabled, true);
     QCOMPARE(OpenShow()->Timer1->interval(), 3000);
+}
+
+void TestShowStart::intervalZeroNeverTicks() {
+    Started s({"000001__Frage.jpg", "000002__Frage.jpg"});
+    s.w->sevText5->setEditText("0");
+    s.Tick(0);
+    s.w->StartShow();
+    backform* show = OpenShow();
+    QVERIFY(show);
+    QCOMPARE(show->Timer1->interval(), 0);
+    QVERIFY(!show->Timer1->isActive());
+    QTest::qWait(50);
+    QCOMPARE(show->sequencer().run().listPosition, 1);  // still the first picture
 }
 
 void TestShowStart::anUndecodablePictureGoesToTheReport() {

@@ -35,6 +35,7 @@ backform::backform(AppContext& app, std::unique_ptr<ShowSoundPort> sound, QWidge
     Picture2->SetFill(FromBgr(0x404000));
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
+    Timer1->setTimerType(Qt::PreciseTimer);  // a coarse timer drifts by up to 5 % a step
     Timer1->setInterval(kTimerDesignIntervalMs);
     connect(Timer1, &QTimer::timeout, this, [this] { sequencer_.Tick(); });
 }

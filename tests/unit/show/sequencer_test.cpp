@@ -204,6 +204,27 @@ TEST(ShowNextStep, TickDueDuringAStepRunsAfterIt) {
     EXPECT_EQ(rig.stage.loads[rig.stage.loads.size() - 2], "1:000002__Frage.jpg");
 }
 
+TEST(ShowNextStep, TickDueDuringTheOpeningStepRunsAfterIt) {
+    ShowRig rig;
+    rig.stage.folder = kExampleList;
+    bool inStep = false, nested = false;
+    rig.stage.onYield = [&](int n) {
+        if (inStep) nested = true;
+        if (n == 1) {
+            inStep = true;
+            rig.seq.Tick();
+            inStep = false;
+        }
+    };
+    rig.seq.Open(rig.Opening(0));
+    EXPECT_FALSE(nested);
+    // The opening showed card 1; the deferred tick then showed card 2.
+    EXPECT_EQ(rig.stage.loads,
+              (std::vector<std::string>{"1:000001__Frage.jpg", "2:000001__Frage.jpg",
+                                        "1:000002__Frage.jpg"}));
+    EXPECT_FALSE(rig.seq.run().firstSlide);
+}
+
 TEST(ShowNextStep, FailedLoadAnswers) {
     struct Case {
         ErrorAnswer answer;
