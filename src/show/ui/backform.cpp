@@ -103,12 +103,15 @@ QString backform::PathOf(const std::string& name) const {
 
 PixelSize backform::LoadPicture1(const std::string& name) {
     picture1_ = LoadPictureFile(PathOf(name));
+    picture1Name_ = name;
     return {picture1_.width(), picture1_.height()};
 }
 
 PixelSize backform::LoadPicture2(const std::string& name) {
-    // The first slide loads the file that Picture1 has just decoded: share its pixels.
-    const QImage picture = LoadPictureFile(PathOf(name));
+    // The first slide loads the file that Picture1 has just decoded: share its pixels
+    // rather than decode it twice before the window can come up.
+    const QImage picture =
+        name == picture1Name_ && !picture1_.isNull() ? picture1_ : LoadPictureFile(PathOf(name));
     Picture2->SetPicture(picture);
     Picture2->update();
     return {picture.width(), picture.height()};

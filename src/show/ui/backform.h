@@ -80,6 +80,7 @@ class backform final : public QWidget, public ShowStage {
     EffectsRevealer revealer_;
     ShowSequencer sequencer_;
     QImage picture1_;
+    std::string picture1Name_;  // the file Picture1's picture came from
     ImageSurface picture1Surface_{&picture1_};
     std::vector<std::string> files_;
     QRect screenArea_;
