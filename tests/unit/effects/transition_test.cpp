@@ -51,7 +51,9 @@ TEST(RunTransition, DrawsOnlyInsideThePicture) {
                 }
             }
         // The windmill leaves gaps at odd sizes; the caller's assignment covers them.
-        if (kind != 4) EXPECT_TRUE(AllNew(run.dest, 15, 11));
+        if (kind != 4) {
+            EXPECT_TRUE(AllNew(run.dest, 15, 11));
+        }
     }
 }
 
