@@ -70,19 +70,26 @@ private:
         return Ray(ex, ey, length);
     }
 
-    // From the centre block to edge block (ex, ey) in round(length / 2) + 1 samples; the
-    // products are exact integers and only the division is floating point.
+    // From the centre block to edge block (ex, ey) in round(length / 2) + 1 samples:
+    // sample j is round((ex - cx) * j / (length / 2) + cx), the product exact, and likewise
+    // for y; dividing by length / 2 is multiplying the product by 2 / length.
     bool Ray(int ex, int ey, int length) {
-        const double half = length / 2.0;
-        if (half == 0) return false;
-        const int16_t m = RoundEven16(half);
-        const int32_t dx = ex - cx_;
-        const int32_t dy = ey - cy_;
-        for (int32_t j = 0; j <= m; ++j) {
-            const int16_t bx = RoundEven16((dx * j) / half + cx_);
-            const int16_t by = RoundEven16((dy * j) / half + cy_);
-            if (!grid_.Copy(bx, by)) return false;
+        if (length == 0) return false;
+        const int16_t m = RoundEven16(length / 2.0);
+        RoundedRamp bx(2 * (ex - cx_), length, cx_);
+        RoundedRamp by(2 * (ey - cy_), length, cy_);
+        // Neighbouring samples mostly fall on the same block; asking the grid once is enough.
+        int lastX = -1, lastY = -1;
+        for (int32_t j = 0; j <= m; ++j, bx.Next(), by.Next()) {
+            // The block coordinates are 16-bit, as the sweep's counters are.
+            const auto x = static_cast<int16_t>(bx.Value());
+            const auto y = static_cast<int16_t>(by.Value());
+            if (x == lastX && y == lastY) continue;
+            if (!grid_.Copy(x, y)) return false;
+            lastX = x;
+            lastY = y;
         }
+        grid_.CopyQueued();
         dest_.Flush();
         return true;
     }

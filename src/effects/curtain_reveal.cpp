@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "effects/effect_math.h"
 #include "effects/step_pacer.h"
 #include "effects/transition.h"
@@ -25,10 +27,13 @@ void CurtainReveal(Surface& dest, const Surface& source, int32_t width, int16_t 
         pacer.WaitUntilMs(pacer.StartMs() + int64_t{i} * msPerStep);
         const int32_t sideWidth = RoundEven32(half - step * i);
         const int32_t rightX = RoundEven32(half + step * i);
+        // For an odd width both roundings go up and the right half would reach one column
+        // past the picture; a box larger than the picture must not show it.
+        const int32_t rightWidth = std::min(sideWidth, width - rightX);
         // Both halves move within dest; CopyRect reads each source rectangle before it
         // writes, so the overlapping moves shift the old pixels intact.
         CopyRect(dest, 0, 0, sideWidth, height, dest, step, 0);
-        CopyRect(dest, rightX, 0, sideWidth, height, dest, RoundEven32(half + step * (i - 1)),
+        CopyRect(dest, rightX, 0, rightWidth, height, dest, RoundEven32(half + step * (i - 1)),
                  0);
         CopyRect(dest, sideWidth, 0, 2 * i * step, height, source, sideWidth, 0);
         dest.Flush();

@@ -22,23 +22,22 @@ bool Dissolve(Surface& dest, const Surface& source, int16_t width, int16_t heigh
     env.random.Seed(static_cast<uint64_t>(env.clock.NowUs()));
     const int16_t rounds = RoundEven16(q);
     const int16_t cols = RoundEven16(static_cast<double>(width) / step);
+    // A probe that passes q wraps; the rows up to floor(q) are the ones it can stop at.
+    const int lastRow = static_cast<int>(std::floor(q));
 
     for (int16_t k = 0; k <= rounds; ++k) {
         if (pacer.OverLimit()) return false;
         pacer.WaitUntilMs(pacer.StartMs() + int64_t{k} * msPerStep);
         for (int16_t c = 0; c <= cols; ++c) {
-            auto r = static_cast<int16_t>(std::floor(env.random.Next() * q));
-            // Walk down the column to the next free block, wrapping after row q; a column
-            // with none left (heights where q ends in .5) ends the effect.
-            int32_t probes = 0;
-            while (grid.IsCopied(c, r)) {
-                ++r;
-                if (r > q) r = 0;
-                ++probes;
-                if (probes > q) return false;
-            }
+            const auto start = static_cast<int16_t>(std::floor(env.random.Next() * q));
+            // The walk down the column to the next free block, wrapping to row 0 after the
+            // last row not above q; a column with none left (heights where q ends in .5)
+            // ends the effect.
+            const int r = grid.NextFreeInColumn(c, start, lastRow);
+            if (r < 0) return false;
             grid.Copy(c, r);
         }
+        grid.CopyQueued();
         dest.Flush();
     }
     return true;

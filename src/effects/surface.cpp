@@ -32,6 +32,17 @@ void CopyRect(Surface& to, int x, int y, int w, int h, const Surface& from, int 
     const int fx = static_cast<int>(srcX), fy = static_cast<int>(srcY);
     const int rows = static_cast<int>(ch);
     const size_t bytes = static_cast<size_t>(cw) * sizeof(uint32_t);
+    // The grid effects copy hundreds of thousands of 2 x 2 blocks: a call per row would
+    // cost more than the pixels. Different surfaces cannot overlap.
+    if (&to != &from && cw <= 4) {
+        for (int r = 0; r < rows; ++r) {
+            uint32_t* d = to.Row(ty + r) + tx;
+            const uint32_t* s = from.Row(fy + r) + fx;
+            for (int64_t i = 0; i < cw; ++i) d[i] = s[i];
+        }
+        to.Damage(tx, ty, static_cast<int>(cw), rows);
+        return;
+    }
     // memmove covers overlap within a row; across rows, walking upwards when the copy moves
     // down never overwrites a source row before it has been read.
     if (&to == &from && ty > fy) {

@@ -10,14 +10,20 @@ namespace brisolo {
 namespace {
 
 // From block (x0, y0) to block (x1, y1) in samples + 1 samples, the same count for every
-// line, so both lines of a step cover the longer side block by block.
+// line, so both lines of a step cover the longer side block by block. Sample j is
+// round((x1 - x0) * j / samples + x0), and likewise for y.
 bool DrawLine(BlockGrid& grid, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
               int32_t samples) {
-    const double divisor = samples;
-    for (int32_t j = 0; j <= samples; ++j) {
-        const int32_t bx = RoundEven32(((x1 - x0) * j) / divisor + x0);
-        const int32_t by = RoundEven32(((y1 - y0) * j) / divisor + y0);
-        if (!grid.Copy(bx, by)) return false;
+    RoundedRamp bx(x1 - x0, samples, x0);
+    RoundedRamp by(y1 - y0, samples, y0);
+    // Neighbouring samples mostly fall on the same block; asking the grid once is enough.
+    int64_t lastX = -1, lastY = -1;
+    for (int32_t j = 0; j <= samples; ++j, bx.Next(), by.Next()) {
+        const int64_t x = bx.Value(), y = by.Value();
+        if (x == lastX && y == lastY) continue;
+        if (!grid.Copy(static_cast<int>(x), static_cast<int>(y))) return false;
+        lastX = x;
+        lastY = y;
     }
     return true;
 }
@@ -60,6 +66,7 @@ bool Turn(Surface& dest, const Surface& source, int16_t width, int16_t height, i
         }
         if (!DrawLine(grid, 0, a, xR, b, longer)) return false;
         if (!DrawLine(grid, c, 0, e, yB, longer)) return false;
+        grid.CopyQueued();
         dest.Flush();
     }
     return true;
