@@ -159,18 +159,20 @@ click_at() {
     xdotool mousemove --window "$id" "$x" "$y" sleep 0.05 click 1
 }
 
-# Sends keys to a window (focus follows the pointer without a window manager).
+# Types keys into a window as a person would: without a window manager the keyboard
+# follows the pointer, so the pointer goes over the window first (x y default 5 5).
 press_keys() {
     local id=$1
     shift
-    xdotool mousemove --window "$id" 5 5
-    xdotool key --window "$id" "$@"
+    xdotool mousemove --window "$id" "${KEY_X:-5}" "${KEY_Y:-5}" sleep 0.05
+    xdotool key --delay 20 "$@"
 }
 
 type_text() {
     local id=$1
     shift
-    xdotool type --window "$id" --delay 5 "$@"
+    xdotool mousemove --window "$id" "${KEY_X:-5}" "${KEY_Y:-5}" sleep 0.05
+    xdotool type --delay 5 "$@"
 }
 
 # Saves a screenshot of the whole screen; prints its path.
@@ -194,4 +196,9 @@ colours_in() {
 # Mean brightness (0..1) of a region of a screenshot.
 mean_in() {
     convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:
+}
+
+# Closes a window through its close box (WM_DELETE_WINDOW), as a window manager would.
+close_window() {
+    python3 "$BRISOLO_SOURCE/tests/e2e/x_close.py" "$1"
 }
