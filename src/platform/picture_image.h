@@ -15,7 +15,7 @@ QImage LoadPictureFile(const QString& path);
 // A surface over an image of 32-bit pixels, e.g. the hidden staging box's picture, which
 // delivers its pixels whether or not anything shows it.
 class ImageSurface final : public Surface {
-public:
+  public:
     explicit ImageSurface(QImage* image) : image_(image) {}
     int Width() const override { return image_->width(); }
     int Height() const override { return image_->height(); }
@@ -24,7 +24,7 @@ public:
         return reinterpret_cast<const uint32_t*>(image_->constScanLine(y));
     }
 
-private:
+  private:
     QImage* image_;
 };
 

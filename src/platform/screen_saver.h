@@ -9,14 +9,14 @@ namespace brisolo {
 // org.freedesktop.ScreenSaver service. Where there is none (no session bus, no desktop)
 // it does nothing, without a word.
 class ScreenSaverInhibitor {
-public:
+  public:
     explicit ScreenSaverInhibitor(const QString& reason);
     ~ScreenSaverInhibitor();
     ScreenSaverInhibitor(const ScreenSaverInhibitor&) = delete;
     ScreenSaverInhibitor& operator=(const ScreenSaverInhibitor&) = delete;
     bool active() const { return cookie_ != 0; }
 
-private:
+  private:
     uint32_t cookie_ = 0;
 };
 

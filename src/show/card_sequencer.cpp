@@ -22,7 +22,7 @@ constexpr int16_t kCombinedWidthStep = 0;
 // routine is left, so an aborted reveal never leaves a shifting pair behind for the
 // selectable effects.
 class BoxStepScope {
-public:
+  public:
     BoxStepScope(AppState& app, int16_t left, int16_t width) : app_(app) {
         app_.boxLeftStep = left;
         app_.boxWidthStep = width;
@@ -35,7 +35,7 @@ public:
     BoxStepScope(const BoxStepScope&) = delete;
     BoxStepScope& operator=(const BoxStepScope&) = delete;
 
-private:
+  private:
     AppState& app_;
 };
 
@@ -113,11 +113,15 @@ void ShowSequencer::ShowNextStep() {
     const bool twoStep = IsTwoStepMode(mode);
     if (twoStep && run_.secondStepPending) {
         switch (mode) {
-            case DisplayMode::QuestionThenAnswer: ShowAnswerPartner(run_.partnerPictureName); break;
+            case DisplayMode::QuestionThenAnswer:
+                ShowAnswerPartner(run_.partnerPictureName);
+                break;
             case DisplayMode::AnswerThenQuestion:
                 ShowQuestionPartner(run_.partnerPictureName);
                 break;
-            default: ShowCombinedPartner(run_.partnerPictureName); break;
+            default:
+                ShowCombinedPartner(run_.partnerPictureName);
+                break;
         }
         return;
     }
@@ -166,8 +170,7 @@ void ShowSequencer::ShowNextStep() {
     const bool combinedModes =
         mode == DisplayMode::QuestionThenCombined || mode == DisplayMode::AnswerThenCombined;
     if (!combinedModes) {
-        if (app_.transitionsEnabled &&
-            !report.Run([&] {
+        if (app_.transitionsEnabled && !report.Run([&] {
                 reveal_.RunTransition(app_.transitionKind, stage_.Picture2Surface(),
                                       stage_.Picture1Surface(), BoxPixels(picture1_.width),
                                       BoxPixels(picture1_.height), run_.transitionBudgetMs);
@@ -179,10 +182,10 @@ void ShowSequencer::ShowNextStep() {
             BoxStepScope steps(app_, kFirstPictureLeftStep, kFirstPictureWidthStep);
             if (!report.Run([&] {
                     reveal_.OutwardReveal(stage_.Picture2Surface(), stage_.Picture1Surface(),
-                                          BoxPixels(picture2_.width),
-                                          BoxPixels(picture2_.height), kRevealBlock,
-                                          run_.transitionBudgetMs, 2 * run_.transitionBudgetMs,
-                                          *this, app_.boxLeftStep, app_.boxWidthStep);
+                                          BoxPixels(picture2_.width), BoxPixels(picture2_.height),
+                                          kRevealBlock, run_.transitionBudgetMs,
+                                          2 * run_.transitionBudgetMs, *this, app_.boxLeftStep,
+                                          app_.boxWidthStep);
                 }))
                 return;
             steps.Reset();
@@ -196,7 +199,8 @@ void ShowSequencer::ShowNextStep() {
 
     if (mode != DisplayMode::CombinedOnly) {
         const bool questionFirst = FirstPictureKind(mode) == PictureKind::Question;
-        run_.soundStem = CardKey(name) + std::string(questionFirst ? kQuestionSuffix : kAnswerSuffix);
+        run_.soundStem =
+            CardKey(name) + std::string(questionFirst ? kQuestionSuffix : kAnswerSuffix);
         PlaySound(questionFirst ? options_.questionSoundEnabled : options_.answerSoundEnabled);
     }
     ++run_.listPosition;
@@ -223,8 +227,7 @@ void ShowSequencer::ShowNamedPartner(const std::string& partnerName, const char*
     ErrorReport report(dialog_, kShowFormName, location);
     run_.secondStepPending = false;
     if (!report.Run([&] { LoadIntoPicture1(partnerName); })) return;
-    if (app_.transitionsEnabled &&
-        !report.Run([&] {
+    if (app_.transitionsEnabled && !report.Run([&] {
             reveal_.RunTransition(app_.transitionKind, stage_.Picture2Surface(),
                                   stage_.Picture1Surface(), BoxPixels(picture1_.width),
                                   BoxPixels(picture1_.height), run_.transitionBudgetMs);
@@ -251,11 +254,10 @@ void ShowSequencer::ShowCombinedPartner(const std::string& partnerName) {
             }))
             return;
         if (!report.Run([&] {
-                reveal_.OutwardReveal(stage_.Picture2Surface(), stage_.Picture1Surface(),
-                                      BoxPixels(picture1_.width),
-                                      BoxPixels(picture1_.height), kRevealBlock,
-                                      run_.transitionBudgetMs, 2 * run_.transitionBudgetMs, *this,
-                                      app_.boxLeftStep, app_.boxWidthStep);
+                reveal_.OutwardReveal(
+                    stage_.Picture2Surface(), stage_.Picture1Surface(), BoxPixels(picture1_.width),
+                    BoxPixels(picture1_.height), kRevealBlock, run_.transitionBudgetMs,
+                    2 * run_.transitionBudgetMs, *this, app_.boxLeftStep, app_.boxWidthStep);
             }))
             return;
         steps.Reset();

@@ -31,11 +31,16 @@ struct ShowOpening {
 // One show: the opening sequence, the steps of the card sequencer and the placing of the
 // pictures. Owned by the show window for the life of one show.
 class ShowSequencer final : private BoxShiftPort {
-public:
-    ShowSequencer(ShowStage& stage, RevealPort& reveal, ShowSoundPort& sound,
-                  ErrorDialog& dialog, AppState& app, RandomSource& random, Clock& clock)
-        : stage_(stage), reveal_(reveal), sound_(sound), dialog_(dialog), app_(app),
-          random_(random), clock_(clock) {}
+  public:
+    ShowSequencer(ShowStage& stage, RevealPort& reveal, ShowSoundPort& sound, ErrorDialog& dialog,
+                  AppState& app, RandomSource& random, Clock& clock)
+        : stage_(stage),
+          reveal_(reveal),
+          sound_(sound),
+          dialog_(dialog),
+          app_(app),
+          random_(random),
+          clock_(clock) {}
 
     // The opening sequence, ending with the first step.
     void Open(const ShowOpening& opening);
@@ -56,7 +61,7 @@ public:
     const Box& picture1() const { return picture1_; }
     const Box& picture2() const { return picture2_; }
 
-private:
+  private:
     void ShiftBox(int leftDelta, int widthDelta) override;
 
     void LoadIntoPicture1(const std::string& name);

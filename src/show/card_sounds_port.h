@@ -10,7 +10,7 @@ namespace brisolo {
 
 // The show's sounds over the program's card sounds, looked up in the extraction folder.
 class CardSoundsPort final : public ShowSoundPort {
-public:
+  public:
     CardSoundsPort(CardSounds& cards, std::string folder)
         : cards_(cards), folder_(std::move(folder)) {}
     void PlayCardSound(const std::string& stem, const std::vector<std::string>& files,
@@ -19,7 +19,7 @@ public:
     }
     void StopAlias() override { cards_.MciStop(kSoundAlias); }
 
-private:
+  private:
     CardSounds& cards_;
     std::string folder_;
 };

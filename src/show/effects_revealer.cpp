@@ -10,9 +10,8 @@ void EffectsRevealer::RunTransition(int16_t transitionKind, Surface& dest, const
 }
 
 void EffectsRevealer::OutwardReveal(Surface& dest, const Surface& source, int16_t width,
-                                    int16_t height, int16_t step, int32_t budgetMs,
-                                    int32_t limitMs, BoxShiftPort& box, int16_t boxLeftStep,
-                                    int16_t boxWidthStep) {
+                                    int16_t height, int16_t step, int32_t budgetMs, int32_t limitMs,
+                                    BoxShiftPort& box, int16_t boxLeftStep, int16_t boxWidthStep) {
     EffectEnv env{clock_, random_, &box, boxLeftStep, boxWidthStep};
     brisolo::OutwardReveal(dest, source, width, height, step, budgetMs, limitMs, env);
 }

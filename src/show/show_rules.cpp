@@ -18,9 +18,12 @@ bool IsTwoStepMode(DisplayMode mode) {
 bool IsShowPicture(std::string_view name, PictureKind kind) {
     if (!HasJpgEnding(name)) return false;
     switch (kind) {
-        case PictureKind::Question: return HasMarker(name, kQuestionMarker);
-        case PictureKind::Answer: return HasMarker(name, kAnswerMarker);
-        case PictureKind::Combined: return HasMarker(name, kCombinedShortMarker);
+        case PictureKind::Question:
+            return HasMarker(name, kQuestionMarker);
+        case PictureKind::Answer:
+            return HasMarker(name, kAnswerMarker);
+        case PictureKind::Combined:
+            return HasMarker(name, kCombinedShortMarker);
     }
     return false;
 }
@@ -29,20 +32,30 @@ PictureKind FirstPictureKind(DisplayMode mode) {
     switch (mode) {
         case DisplayMode::AnswerOnly:
         case DisplayMode::AnswerThenQuestion:
-        case DisplayMode::AnswerThenCombined: return PictureKind::Answer;
-        case DisplayMode::CombinedOnly: return PictureKind::Combined;
-        default: return PictureKind::Question;
+        case DisplayMode::AnswerThenCombined:
+            return PictureKind::Answer;
+        case DisplayMode::CombinedOnly:
+            return PictureKind::Combined;
+        default:
+            return PictureKind::Question;
     }
 }
 
 std::string PartnerPictureName(DisplayMode mode, std::string_view firstPictureName) {
     std::string_view suffix;
     switch (mode) {
-        case DisplayMode::QuestionThenAnswer: suffix = kAnswerSuffix; break;
-        case DisplayMode::AnswerThenQuestion: suffix = kQuestionSuffix; break;
+        case DisplayMode::QuestionThenAnswer:
+            suffix = kAnswerSuffix;
+            break;
+        case DisplayMode::AnswerThenQuestion:
+            suffix = kQuestionSuffix;
+            break;
         case DisplayMode::QuestionThenCombined:
-        case DisplayMode::AnswerThenCombined: suffix = kCombinedSuffix; break;
-        default: return {};
+        case DisplayMode::AnswerThenCombined:
+            suffix = kCombinedSuffix;
+            break;
+        default:
+            return {};
     }
     return CardKey(firstPictureName) + std::string(suffix) + ".jpg";
 }

@@ -14,7 +14,7 @@ namespace brisolo {
 // What the show needs of its window: the two picture boxes, the file list, the step timer
 // and the event loop. Every operation that can fail throws PlatformError.
 class ShowStage {
-public:
+  public:
     virtual ~ShowStage() = default;
 
     virtual void SetBackgroundColor(uint32_t colorBgr) = 0;
@@ -54,18 +54,18 @@ public:
 // The reveal effects, behind a port so that the sequencer's decisions can be checked
 // without drawing.
 class RevealPort {
-public:
+  public:
     virtual ~RevealPort() = default;
     virtual void RunTransition(int16_t transitionKind, Surface& dest, const Surface& source,
                                int width, int height, int32_t budgetMs) = 0;
-    virtual void OutwardReveal(Surface& dest, const Surface& source, int16_t width,
-                               int16_t height, int16_t step, int32_t budgetMs, int32_t limitMs,
-                               BoxShiftPort& box, int16_t boxLeftStep, int16_t boxWidthStep) = 0;
+    virtual void OutwardReveal(Surface& dest, const Surface& source, int16_t width, int16_t height,
+                               int16_t step, int32_t budgetMs, int32_t limitMs, BoxShiftPort& box,
+                               int16_t boxLeftStep, int16_t boxWidthStep) = 0;
 };
 
 // The card sounds as the show uses them.
 class ShowSoundPort {
-public:
+  public:
     virtual ~ShowSoundPort() = default;
     // Plays stem + ".wav" / stem + ".mp3" when the show's list holds them.
     virtual void PlayCardSound(const std::string& stem, const std::vector<std::string>& files,
@@ -76,7 +76,7 @@ public:
 
 // The reveals of the effects library, driven by the real clock and generator.
 class EffectsRevealer final : public RevealPort {
-public:
+  public:
     EffectsRevealer(Clock& clock, RandomSource& random) : clock_(clock), random_(random) {}
     void RunTransition(int16_t transitionKind, Surface& dest, const Surface& source, int width,
                        int height, int32_t budgetMs) override;
@@ -84,7 +84,7 @@ public:
                        int16_t step, int32_t budgetMs, int32_t limitMs, BoxShiftPort& box,
                        int16_t boxLeftStep, int16_t boxWidthStep) override;
 
-private:
+  private:
     Clock& clock_;
     RandomSource& random_;
 };

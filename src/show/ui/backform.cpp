@@ -134,9 +134,7 @@ void backform::PlacePicture2(const Box& box) {
     }
 }
 
-double backform::ScreenWidthTwips() const {
-    return screenArea_.width() * (1440.0 / logicalDpiX());
-}
+double backform::ScreenWidthTwips() const { return screenArea_.width() * (1440.0 / logicalDpiX()); }
 
 double backform::ScreenHeightTwips() const {
     return screenArea_.height() * (1440.0 / logicalDpiY());

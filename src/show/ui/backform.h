@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/picture_image.h"
+#include "shell/ui/app_context.h"
 #include "show/card_sequencer.h"
 #include "show/show_stage.h"
 #include "show/ui/picture_box.h"
-#include "shell/ui/app_context.h"
 
 class QScreen;
 
@@ -26,7 +26,7 @@ class ScreenSaverInhibitor;
 class backform final : public QWidget, public ShowStage {
     Q_OBJECT
 
-public:
+  public:
     // mainWindow is made visible again when the show ends.
     backform(AppContext& app, std::unique_ptr<ShowSoundPort> sound, QWidget* mainWindow);
     ~backform() override;
@@ -62,16 +62,16 @@ public:
     bool ShowEnded() const override { return ended_; }
     void EndShow() override { EndTheShow(); }
 
-signals:
+  signals:
     // The window has closed; whoever opened it may now delete it.
     void closed();
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     QString PathOf(const std::string& name) const;
 
     AppContext& app_;

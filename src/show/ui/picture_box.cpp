@@ -38,8 +38,7 @@ void PictureBox::SetInnerSize(int width, int height) {
         // Canvas beyond the old inner size holds stale pixels from before a narrowing.
         QPainter p(&canvas_);
         if (width > innerWidth_) p.fillRect(innerWidth_, 0, width - innerWidth_, height, fill_);
-        if (height > innerHeight_)
-            p.fillRect(0, innerHeight_, width, height - innerHeight_, fill_);
+        if (height > innerHeight_) p.fillRect(0, innerHeight_, width, height - innerHeight_, fill_);
     }
     innerWidth_ = width;
     innerHeight_ = height;

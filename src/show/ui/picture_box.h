@@ -15,7 +15,7 @@ namespace brisolo {
 class PictureBox final : public QWidget, public Surface {
     Q_OBJECT
 
-public:
+  public:
     explicit PictureBox(QWidget* parent);
 
     // The box takes this picture and its size.
@@ -41,10 +41,10 @@ public:
 
     int flushes() const { return flushes_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QRect LogicalRect(const QRect& deviceRect) const;
 
     QImage canvas_;

@@ -16,11 +16,11 @@ namespace brisolo::testing {
 // A show window without a screen: it remembers which picture each box holds and where
 // Picture2 stands, and lets a test fail loads, script the event loop and watch the steps.
 class FakeStage final : public ShowStage {
-public:
-    std::vector<std::string> folder;            // what ListFiles finds
-    std::map<std::string, PixelSize> sizes;     // picture sizes; others are 80 x 60
-    std::map<std::string, int> failingLoads;    // name -> error number thrown
-    std::function<void(int)> onYield;           // called with the yield's ordinal
+  public:
+    std::vector<std::string> folder;          // what ListFiles finds
+    std::map<std::string, PixelSize> sizes;   // picture sizes; others are 80 x 60
+    std::map<std::string, int> failingLoads;  // name -> error number thrown
+    std::function<void(int)> onYield;         // called with the yield's ordinal
     double screenWidthPx = 1280, screenHeightPx = 1024, twipsPerPixel = 15;
 
     std::string picture1Name, picture2Name;
@@ -68,7 +68,7 @@ public:
         ended = true;
     }
 
-private:
+  private:
     void Fail(const std::string& name) {
         auto it = failingLoads.find(name);
         if (it != failingLoads.end()) throw PlatformError{it->second};
@@ -92,7 +92,7 @@ struct RevealCall {
 // Records every reveal; a direct OutwardReveal moves the box as many times as the real one
 // would for its height (round(height / 4) + 1 steps), or throws when told to.
 class FakeReveal final : public RevealPort {
-public:
+  public:
     std::vector<RevealCall> calls;
     AppState* app = nullptr;  // to see the application-wide pair during a call
     std::vector<std::pair<int, int>> pairsSeen;
@@ -103,8 +103,8 @@ public:
         calls.push_back({false, kind, width, height, 0, 0, budgetMs, 0});
     }
     void OutwardReveal(Surface&, const Surface&, int16_t width, int16_t height, int16_t,
-                       int32_t budgetMs, int32_t limitMs, BoxShiftPort& box,
-                       int16_t boxLeftStep, int16_t boxWidthStep) override {
+                       int32_t budgetMs, int32_t limitMs, BoxShiftPort& box, int16_t boxLeftStep,
+                       int16_t boxWidthStep) override {
         calls.push_back({true, -1, width, height, boxLeftStep, boxWidthStep, budgetMs, limitMs});
         if (app) pairsSeen.emplace_back(app->boxLeftStep, app->boxWidthStep);
         if (throwFromOutward) throw PlatformError{throwFromOutward};
@@ -114,7 +114,7 @@ public:
 };
 
 class FakeSound final : public ShowSoundPort {
-public:
+  public:
     std::vector<std::string> played;
     std::vector<std::string> reportTexts;  // what each call's report would say for 53
     int stops = 0;
@@ -127,7 +127,7 @@ public:
 };
 
 class ScriptedDialog final : public ErrorDialog {
-public:
+  public:
     std::deque<ErrorAnswer> answers;
     std::vector<std::string> texts;
     ErrorAnswer Ask(const std::string& text) override {
@@ -141,7 +141,7 @@ public:
 
 // Hands out the numbers a test scripts, then 0.
 class ScriptedRandom final : public RandomSource {
-public:
+  public:
     std::deque<double> values;
     uint64_t seed = 0;
     int seeds = 0;

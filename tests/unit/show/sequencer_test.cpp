@@ -6,9 +6,8 @@ namespace brisolo::testing {
 namespace {
 
 const std::vector<std::string> kExampleList = {
-    "000001__Frage.jpg",    "000001__Frage.wav", "000001_Antwort.jpg", "000001_Beidseitig.jpg",
-    "000002__Frage.jpg",    "000002_Antwort.jpg", "000002_Antwort.mp3",
-    "000002_Beidseitig.jpg"};
+    "000001__Frage.jpg", "000001__Frage.wav",  "000001_Antwort.jpg", "000001_Beidseitig.jpg",
+    "000002__Frage.jpg", "000002_Antwort.jpg", "000002_Antwort.mp3", "000002_Beidseitig.jpg"};
 
 struct Row {
     const char* shown;

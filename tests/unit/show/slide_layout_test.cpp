@@ -123,8 +123,7 @@ TEST(SlidePlacement, FailingDirectRevealStillResetsTheBoxSteps) {
         rig.dialog.answers = {answer};
         rig.seq.Open(rig.Opening(5));
         EXPECT_EQ(rig.dialog.texts.at(0), "Fehler in Form backform2 Nummer: 380");
-        EXPECT_EQ(AppPair(rig.app),
-                  std::make_pair(0, 0));
+        EXPECT_EQ(AppPair(rig.app), std::make_pair(0, 0));
         // Ignore goes on with centring and the display; Abort leaves the step at once.
         EXPECT_EQ(rig.seq.run().listPosition, answer == ErrorAnswer::Ignore ? 1 : 0);
     }
