@@ -14,7 +14,7 @@ namespace {
 // Sends fd 2 to /dev/null while it lives: ALSA and SDL's disk driver print to stderr when a
 // device is probed, and a desktop program must not leave that noise in the user's terminal.
 class QuietStderr {
-public:
+  public:
     QuietStderr() {
         std::fflush(stderr);
         saved_ = dup(STDERR_FILENO);
@@ -32,7 +32,7 @@ public:
     QuietStderr(const QuietStderr&) = delete;
     QuietStderr& operator=(const QuietStderr&) = delete;
 
-private:
+  private:
     int saved_ = -1;
 };
 
@@ -40,7 +40,7 @@ constexpr int kWaveChannel = 0;
 
 // The opened audio device; everything below needs it to outlive them.
 class MixerDevice {
-public:
+  public:
     bool Open() {
         // Qt handles SIGINT and SIGTERM; SDL must not turn them into events nobody reads.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -66,13 +66,13 @@ public:
         if (sdlUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-private:
+  private:
     bool sdlUp_ = false;
     bool mixerUp_ = false;
 };
 
 class SdlWavePlayer : public WavePlayer {
-public:
+  public:
     ~SdlWavePlayer() override {
         Mix_HaltChannel(kWaveChannel);
         if (chunk_) Mix_FreeChunk(chunk_);
@@ -87,12 +87,12 @@ public:
         Mix_PlayChannel(kWaveChannel, chunk_, 0);
     }
 
-private:
+  private:
     Mix_Chunk* chunk_ = nullptr;
 };
 
 class SdlMusicStream : public MusicStream {
-public:
+  public:
     ~SdlMusicStream() override {
         Mix_HaltMusic();
         for (auto& [handle, music] : tracks_) Mix_FreeMusic(music);
@@ -123,7 +123,7 @@ public:
         tracks_.erase(it);
     }
 
-private:
+  private:
     std::map<int, Mix_Music*> tracks_;
     int lastHandle_ = 0;
     int playing_ = 0;

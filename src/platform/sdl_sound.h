@@ -13,7 +13,7 @@ namespace brisolo {
 //   mci():   the MCI-style command device over SDL2_mixer's music stream.
 //   cards(): PlayCardSound, MciPlay and MciStop over the two.
 class SoundSystem {
-public:
+  public:
     // Opens the default audio device without a word on stderr (the audio libraries report a
     // missing sound card there). Never fails: without a device, sound is silently unavailable.
     static std::unique_ptr<SoundSystem> Open();
@@ -33,7 +33,7 @@ public:
     static constexpr int kRate = 44100;
     static constexpr int kChannels = 2;
 
-private:
+  private:
     struct Impl;
     explicit SoundSystem(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;

@@ -9,7 +9,7 @@ namespace brisolo {
 
 // The platform's music stream: tracks are loaded under handles and at most one of them plays.
 class MusicStream {
-public:
+  public:
     virtual ~MusicStream() = default;
     // Decodes the file into a track; 0 when it cannot be played (or there is no audio device).
     virtual int Load(const std::string& path) = 0;
@@ -23,7 +23,7 @@ public:
 
 // No audio device: nothing loads, so every open fails quietly and nothing ever plays.
 class NullMusicStream : public MusicStream {
-public:
+  public:
     int Load(const std::string&) override { return 0; }
     bool PlayFromStart(int) override { return false; }
     void Stop(int) override {}
@@ -35,10 +35,10 @@ namespace mcierr {
 inline constexpr int kMissingCommand = 1;
 inline constexpr int kUnrecognizedCommand = 2;
 inline constexpr int kUnknownAlias = 3;
-inline constexpr int kBadParameter = 4;   // a keyword or value the command does not take
+inline constexpr int kBadParameter = 4;  // a keyword or value the command does not take
 inline constexpr int kAliasInUse = 5;
 inline constexpr int kUnsupportedType = 6;
-inline constexpr int kCannotOpen = 7;     // missing, undecodable, or no audio device
+inline constexpr int kCannotOpen = 7;  // missing, undecodable, or no audio device
 inline constexpr int kCannotPlay = 8;
 }  // namespace mcierr
 
@@ -49,7 +49,7 @@ inline constexpr int kCannotPlay = 8;
 // path may hold blanks (or even the words "type" and "alias") and still names one file;
 // a path in double quotes is taken without the quotes.
 class MciCommandDevice : public MciDevice {
-public:
+  public:
     explicit MciCommandDevice(MusicStream& stream) : stream_(stream) {}
     ~MciCommandDevice() override;
 
@@ -59,7 +59,7 @@ public:
 
     bool IsOpen(const std::string& alias) const;
 
-private:
+  private:
     int Open(const std::string& rest);
     int Play(const std::string& rest);
     int StopOrClose(const std::string& rest, bool close);

@@ -15,7 +15,7 @@ set_setting Hinweis1 aktiv aus
 
 convert -size 320x240 xc:'#c03030' "$EXTRACT_DIR/000001__Frage.jpg"
 convert -size 320x240 xc:'#3030c0' "$EXTRACT_DIR/000001_Antwort.jpg"
-sox -q -n -r 44100 -c 2 "$EXTRACT_DIR/000001__Frage.wav" synth 1.5 sine 440 vol 0.3
+sox -q -n -r 44100 -c 2 "$EXTRACT_DIR/000001__Frage.wav" synth 2.5 sine 440 vol 0.3
 sox -q -n -r 44100 -c 2 "$EXTRACT_DIR/000001_Antwort.mp3" synth 30 sine 1000 vol 0.3
 
 start_x 1024x768
@@ -41,12 +41,13 @@ main_id=$(wait_main_window) || fail "main window did not appear"
 [ -s "$MIX" ] || wait_frames 1
 log "the program opened the disk device"
 
-start=$(frames_now)
 click_at "$main_id" 649 142
 show_id=$(wait_window backform 10) || fail "show window did not open"
+# The opening step has started the wave before the window appeared.
+opened=$(frames_now)
 shot "question"
 # The answer step comes 4 s after the opening; give its mp3 a good second.
-wait_frames $((start + $(secs 5.6)))
+wait_frames $((opened + $(secs 5.6)))
 before_esc=$(frames_now)
 shot "answer"
 press_keys "$show_id" Escape
@@ -55,9 +56,9 @@ wait_main_window 10 >/dev/null || fail "main window did not come back"
 after_esc=$(frames_now)
 wait_frames $((after_esc + $(secs 1.5)))
 
-# The opening step's wave: 440 Hz within the first second and a half, no mp3 yet.
-a=$(tone "$start" $((start + $(secs 1.2))) 440)
-b=$(tone "$start" $((start + $(secs 1.2))) 1000)
+# The opening step's wave (2.5 s long): 440 Hz as the window comes up, no mp3 yet.
+a=$(tone "$opened" $((opened + $(secs 1.0))) 440)
+b=$(tone "$opened" $((opened + $(secs 1.0))) 1000)
 log "opening: 440 Hz at $a, 1000 Hz at $b"
 ((a > 3000)) || fail "the question's wave is not in the mix ($a)"
 ((b < 300)) || fail "the answer's mp3 played too early ($b)"

@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 constexpr int kFrameBytes = 2 * SoundSystem::kChannels;
 
 class NoDialog : public ErrorDialog {
-public:
+  public:
     ErrorAnswer Ask(const std::string& text) override {
         ADD_FAILURE() << "unexpected error report: " << text;
         return ErrorAnswer::Ignore;
@@ -38,7 +38,8 @@ double ToneAmplitude(const std::vector<int16_t>& mix, size_t from, size_t to, do
     for (size_t i = 0; i < n; ++i) {
         const double hann = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / (n - 1));
         windowSum += hann;
-        const double s = hann * mix[(from + i) * SoundSystem::kChannels] + 2 * std::cos(w) * s1 - s2;
+        const double s =
+            hann * mix[(from + i) * SoundSystem::kChannels] + 2 * std::cos(w) * s1 - s2;
         s2 = s1;
         s1 = s;
     }
@@ -56,7 +57,7 @@ int PeakOf(const std::vector<int16_t>& mix, size_t from, size_t to) {
 // Each test gets its own folder (with a blank in its name, as a user's folder may have) and
 // SDL's disk driver, which writes the real mix to a file at the pace of a sound card.
 class SdlSound : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::path(::testing::TempDir()) / ("brisolo sound " + std::to_string(getpid()));
         fs::remove_all(dir_);
@@ -96,7 +97,9 @@ protected:
         std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
         return samples;
     }
-    static size_t Frames(double seconds) { return static_cast<size_t>(seconds * SoundSystem::kRate); }
+    static size_t Frames(double seconds) {
+        return static_cast<size_t>(seconds * SoundSystem::kRate);
+    }
 
     fs::path dir_;
     fs::path mixFile_;

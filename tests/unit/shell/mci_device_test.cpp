@@ -10,7 +10,7 @@ namespace {
 
 // Records what the device asks of the stream; files named in `undecodable` fail to load.
 class FakeStream : public MusicStream {
-public:
+  public:
     std::vector<std::string> calls;
     std::vector<std::string> undecodable;
     int next = 0;
@@ -41,8 +41,8 @@ TEST(MciCommandDevice, OpenTakesEveryPathWhole) {
          "/d/Diatemp/000001__Frage.mp3", "MyAlias"},
         {"open /home/anna maria/Brisolo/Diatemp/000001__Frage.mp3 type MPEGVideo alias MyAlias",
          "/home/anna maria/Brisolo/Diatemp/000001__Frage.mp3", "MyAlias"},
-        {"open /x/the type alias /a b  c.mp3 type MPEGVideo alias A", "/x/the type alias /a b  c.mp3",
-         "A"},
+        {"open /x/the type alias /a b  c.mp3 type MPEGVideo alias A",
+         "/x/the type alias /a b  c.mp3", "A"},
         {"open \"/q/with blank.mp3\" alias Q type mpegvideo", "/q/with blank.mp3", "Q"},
         {"OPEN /u.mp3 TYPE MPEGVIDEO ALIAS up", "/u.mp3", "up"},
         {"open /n.mp3 alias N", "/n.mp3", "N"},

@@ -17,7 +17,7 @@ namespace {
 using Log = std::vector<std::string>;
 
 class RecordingWaves : public WavePlayer {
-public:
+  public:
     explicit RecordingWaves(Log& log) : log_(log) {}
     std::map<std::string, int> throwFor;  // path -> error number the player fails with
     void PlayAsync(const std::string& path) override {
@@ -25,15 +25,15 @@ public:
         if (auto it = throwFor.find(path); it != throwFor.end()) throw PlatformError{it->second};
     }
 
-private:
+  private:
     Log& log_;
 };
 
 class RecordingMci : public MciDevice {
-public:
+  public:
     explicit RecordingMci(Log& log) : log_(log) {}
-    std::set<std::string> existing;    // paths that have a short form
-    std::map<std::string, int> answer;  // command -> result; 0 for the others
+    std::set<std::string> existing;       // paths that have a short form
+    std::map<std::string, int> answer;    // command -> result; 0 for the others
     std::map<std::string, int> throwFor;  // command -> error number the device fails with
     int Send(const std::string& command) override {
         log_.push_back(command);
@@ -45,12 +45,12 @@ public:
         return existing.count(path) ? path : "";
     }
 
-private:
+  private:
     Log& log_;
 };
 
 class ScriptedDialog : public ErrorDialog {
-public:
+  public:
     std::deque<ErrorAnswer> answers;
     std::vector<std::string> shown;
     ErrorAnswer Ask(const std::string& text) override {
@@ -116,7 +116,8 @@ TEST(PlayCardSound, WhatTheListHoldsDecidesWhatPlays) {
          {"stop MyAlias", "close MyAlias", open, "play MyAlias from 0",
           "wave /d/Diatemp/000007_Antwort.wav"}},
         {"another card's sounds and longer names do not count",
-         {"000007_Antwort.mp3.bak", "000007__Frage.wav", "000008_Antwort.mp3", "x000007_Antwort.wav"},
+         {"000007_Antwort.mp3.bak", "000007__Frage.wav", "000008_Antwort.mp3",
+          "x000007_Antwort.wav"},
          {"000008_Antwort.mp3"},
          {}},
         {"a listed mp3 that has gone away is closed but not opened",
@@ -192,17 +193,34 @@ TEST(PlayCardSound, FailuresGoToTheReportWithDigitFive) {
         Log expected;
     };
     const std::vector<Case> cases = {
-        {"ignore goes on with the statement after the failed MciPlay", open, 53,
-         ErrorAnswer::Ignore, {"Fehler in Form backform5 Nummer: 53"},
+        {"ignore goes on with the statement after the failed MciPlay",
+         open,
+         53,
+         ErrorAnswer::Ignore,
+         {"Fehler in Form backform5 Nummer: 53"},
          {"stop MyAlias", "close MyAlias", open, wave}},
-        {"retry goes on after the failed MciStop, not with it again", "stop MyAlias", 6,
-         ErrorAnswer::Retry, {"Fehler in Form backform5 Nummer: 6"},
+        {"retry goes on after the failed MciStop, not with it again",
+         "stop MyAlias",
+         6,
+         ErrorAnswer::Retry,
+         {"Fehler in Form backform5 Nummer: 6"},
          {"stop MyAlias", open, play, wave}},
-        {"abort leaves at once", "stop MyAlias", 53, ErrorAnswer::Abort,
-         {"Fehler in Form backform5 Nummer: 53"}, {"stop MyAlias"}},
-        {"484 passes silently", "stop MyAlias", 484, ErrorAnswer::Abort, {},
+        {"abort leaves at once",
+         "stop MyAlias",
+         53,
+         ErrorAnswer::Abort,
+         {"Fehler in Form backform5 Nummer: 53"},
+         {"stop MyAlias"}},
+        {"484 passes silently",
+         "stop MyAlias",
+         484,
+         ErrorAnswer::Abort,
+         {},
          {"stop MyAlias", open, play, wave}},
-        {"a failing wave is reported too", wave, 380, ErrorAnswer::Abort,
+        {"a failing wave is reported too",
+         wave,
+         380,
+         ErrorAnswer::Abort,
          {"Fehler in Form backform5 Nummer: 380"},
          {"stop MyAlias", "close MyAlias", open, play, wave}},
     };
@@ -221,7 +239,7 @@ TEST(PlayCardSound, FailuresGoToTheReportWithDigitFive) {
 
 // Our own device under the card sounds: a folder with blanks still reaches the stream whole.
 class FakeStream : public MusicStream {
-public:
+  public:
     std::vector<std::string> calls;
     int next = 0;
     int Load(const std::string& path) override {
@@ -251,9 +269,9 @@ TEST(PlayCardSound, APathWithBlanksPlaysThroughOurDevice) {
     sounds.PlayCardSound("000001__Frage", {"000001__Frage.mp3"}, dir.string(), report);
     sounds.PlayCardSound("000001__Frage", {"000001__Frage.mp3"}, dir.string(), report);
     sounds.MciStop(kSoundAlias);
-    EXPECT_EQ(stream.calls, (std::vector<std::string>{"load " + mp3.string(), "play 1", "stop 1",
-                                                      "free 1", "load " + mp3.string(), "play 2",
-                                                      "stop 2", "free 2"}));
+    EXPECT_EQ(stream.calls,
+              (std::vector<std::string>{"load " + mp3.string(), "play 1", "stop 1", "free 1",
+                                        "load " + mp3.string(), "play 2", "stop 2", "free 2"}));
     EXPECT_FALSE(device.IsOpen(kSoundAlias));
     EXPECT_TRUE(dialog.shown.empty());
     std::filesystem::remove_all(dir.parent_path());
