@@ -58,19 +58,21 @@ public:
     }
 };
 
-// A stand-in for another of the program's windows that notes when it is closed.
+// A stand-in for another of the program's windows that runs something when it is closed.
 class OtherWindow final : public QWidget {
 public:
-    OtherWindow(const char* name, LoggingStore& store) : store_(store) { setObjectName(name); }
+    OtherWindow(const char* name, std::function<void()> onClose) : onClose_(std::move(onClose)) {
+        setObjectName(name);
+    }
 
 protected:
     void closeEvent(QCloseEvent* e) override {
-        store_.log.push_back(objectName().toStdString() + " closed");
+        onClose_();
         e->accept();
     }
 
 private:
-    LoggingStore& store_;
+    std::function<void()> onClose_;
 };
 
 // A user who has started the program before, with the automatic update check off.
@@ -94,6 +96,7 @@ private slots:
     void openingAnOpenNoticeBringsItToTheFront();
     void timer2InformsThenLoadsTheShippedDeckOnlyOnTheFirstStart();
     void closingClosesTheOtherWindowsThenSavesThenSaysBereit();
+    void closingTheHiddenMainWindowEndsTheProgram();
     void resizeLimits_data();
     void resizeLimits();
     void aMinimisedWindowIsLeftAlone();
@@ -305,7 +308,7 @@ void TestLifecycle::closingClosesTheOtherWindowsThenSavesThenSaysBereit() {
     w.Form_Load();
     w.show();
     w.OpenNotice();
-    OtherWindow show("backform", store);
+    OtherWindow show("backform", [&] { store.log.push_back("backform closed"); });
     show.show();
     store.log.clear();
 
@@ -324,6 +327,24 @@ void TestLifecycle::closingClosesTheOtherWindowsThenSavesThenSaysBereit() {
     QVERIFY(at("Hinweis1/aktiv=1") < firstSave);
     QCOMPARE(log.back(), std::string("Update/Status=bereit"));
     QCOMPARE(std::count(log.begin(), log.end(), "Update/Status=bereit"), 1);
+}
+
+void TestLifecycle::closingTheHiddenMainWindowEndsTheProgram() {
+    TestContext t;
+    ReturningUser(*t.store);
+    haupt w(*t.app);
+    w.Form_Load();
+    w.show();
+    // The show window: in front while the main window is hidden, and like the real one it
+    // brings the main window back when it closes.
+    OtherWindow show("backform", [&] { w.show(); });
+    show.show();
+    w.hide();
+    QTimer::singleShot(0, &w, &QWidget::close);
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });  // if nothing quits
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!show.isVisible());
+    QCOMPARE(t.store->Read(keys::kUpdate, keys::kStatus, "?"), std::string("bereit"));
 }
 
 void TestLifecycle::resizeLimits_data() {

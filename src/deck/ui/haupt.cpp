@@ -382,6 +382,7 @@ void haupt::closeEvent(QCloseEvent* event) {
         UnloadOtherWindows();
         SaveSettings();
         app_.settings->Write(keys::kUpdate, keys::kStatus, keys::kStatusClosed);
+        EndRun();
     }
     event->accept();
 }

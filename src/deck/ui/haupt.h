@@ -134,6 +134,8 @@ public:
     // Opens the notice window modeless over this one, or brings an open one to the front.
     void OpenNotice();
     QPointer<QWidget> noticeWindow;
+    // The program ends with its main window, even when that window was hidden at the time.
+    void EndRun();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QResizeEvent>
 
 #include "deck/ui/haupt.h"
@@ -62,6 +63,18 @@ void haupt::OpenNotice() {
     noticeWindow->show();
     // Like any window a program opens for its user, it comes up in front and takes the keys.
     noticeWindow->activateWindow();
+}
+
+}  // namespace brisolo
+
+namespace brisolo {
+
+void haupt::EndRun() {
+    // Qt quits by itself only when a visible last window closes. The main window is hidden
+    // while a show runs, and the hand-off to the updater may close it then; queued, so the
+    // close finishes first.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
 }
 
 }  // namespace brisolo
