@@ -46,7 +46,8 @@ bool SplitFields(std::string_view line, std::vector<std::string>& fields, std::s
         size_t start = 0;
         while (true) {
             const size_t nl = f.find('\n', start);
-            part = Trim(std::string_view(f).substr(start, nl == std::string::npos ? nl : nl - start));
+            part =
+                Trim(std::string_view(f).substr(start, nl == std::string::npos ? nl : nl - start));
             clean += part;
             if (nl == std::string::npos) break;
             clean += '\n';
@@ -89,8 +90,9 @@ CardTable ParseCardTable(std::string_view text) {
             continue;
         }
         if (fields.size() < 2 || fields.size() > 4) {
-            table.errors.push_back(where + "erwartet Frage | Antwort, dahinter wahlweise "
-                                           "| Frageton | Antwortton.");
+            table.errors.push_back(where +
+                                   "erwartet Frage | Antwort, dahinter wahlweise "
+                                   "| Frageton | Antwortton.");
             continue;
         }
         CardText card;
@@ -104,8 +106,9 @@ CardTable ParseCardTable(std::string_view text) {
             continue;
         }
         if (static_cast<int>(table.cards.size()) == kMaxTableCards) {
-            table.errors.push_back(where + "mehr als 999999 Karten passen nicht in sechs "
-                                           "Ziffern.");
+            table.errors.push_back(where +
+                                   "mehr als 999999 Karten passen nicht in sechs "
+                                   "Ziffern.");
             break;
         }
         table.cards.push_back(std::move(card));

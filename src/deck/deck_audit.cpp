@@ -46,8 +46,9 @@ const char* MarkerFor(PictureKind k) {
     return k == PictureKind::Question ? "Frage" : k == PictureKind::Answer ? "Antwort" : "Beid";
 }
 const char* KindName(PictureKind k) {
-    return k == PictureKind::Question ? "Frage" : k == PictureKind::Answer ? "Antwort"
-                                                                           : "Frage mit Antwort";
+    return k == PictureKind::Question ? "Frage"
+           : k == PictureKind::Answer ? "Antwort"
+                                      : "Frage mit Antwort";
 }
 
 bool IsUnsafePath(std::string_view path) {
@@ -88,9 +89,7 @@ std::string ModeList(std::initializer_list<int> modes) {
 }
 
 struct KeyLess {
-    bool operator()(const std::string& a, const std::string& b) const {
-        return FileNameLess(a, b);
-    }
+    bool operator()(const std::string& a, const std::string& b) const { return FileNameLess(a, b); }
 };
 
 }  // namespace
@@ -201,8 +200,8 @@ DeckAudit AuditDeck(const std::vector<DeckEntry>& entries) {
             miscounted = true;
             add(Severity::Error, name,
                 "Wird auch als " + std::string(KindName(other.kind)) +
-                    " gezählt, weil der Schlüssel " + Quoted(key) +
-                    " das Kennwort " + Quoted(MarkerFor(other.kind)) +
+                    " gezählt, weil der Schlüssel " + Quoted(key) + " das Kennwort " +
+                    Quoted(MarkerFor(other.kind)) +
                     " enthält. Schlüssel dürfen kein Kennwort enthalten.");
         }
         if (!lowerEnding || miscounted) continue;

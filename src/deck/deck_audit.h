@@ -31,10 +31,10 @@ struct CardParts {
 };
 
 struct DeckAudit {
-    std::vector<CardParts> cards;      // in the order the show presents them
-    KindCounts counts;                 // as the main window counts the picture list
-    std::vector<std::string> pictures; // the picture list, sorted as the program sorts it
-    std::vector<std::string> sounds;   // the sound list, sorted
+    std::vector<CardParts> cards;       // in the order the show presents them
+    KindCounts counts;                  // as the main window counts the picture list
+    std::vector<std::string> pictures;  // the picture list, sorted as the program sorts it
+    std::vector<std::string> sounds;    // the sound list, sorted
     std::vector<Finding> findings;
 
     bool HasErrors() const;

@@ -21,7 +21,7 @@ namespace {
 // splitmix64: the standard distributions differ between libraries, and a deck must come out
 // the same wherever it is built.
 class Rng {
-public:
+  public:
     explicit Rng(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
     uint32_t Next() {
         uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
@@ -33,7 +33,7 @@ public:
     double Range(double a, double b) { return a + (b - a) * Unit(); }
     int Int(int a, int b) { return a + int(Next() % uint32_t(b - a + 1)); }
 
-private:
+  private:
     uint64_t state_;
 };
 
@@ -47,7 +47,7 @@ uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
 
 // Smooth value noise in [0, 1]: a coarse random grid, bilinearly interpolated.
 class Blotches {
-public:
+  public:
     Blotches(int width, int height, int cell, Rng& rng) : cell_(cell) {
         cols_ = width / cell + 2;
         rows_ = height / cell + 2;
@@ -66,7 +66,7 @@ public:
         return top + (bottom - top) * ty;
     }
 
-private:
+  private:
     int cell_, cols_, rows_;
     std::vector<float> grid_;
 };
@@ -83,13 +83,13 @@ Rgb Mix(Rgb a, Rgb b, float t) {
 
 struct WallPlan {
     WallStyle style;
-    Rgb base;        // bricks, panels or plaster
+    Rgb base;  // bricks, panels or plaster
     Rgb mortar;
-    Rgb under;       // what shows where paint has flaked off
-    int rowHeight;   // brick course or concrete panel height
+    Rgb under;      // what shows where paint has flaked off
+    int rowHeight;  // brick course or concrete panel height
     int unitWidth;
-    int joint;       // mortar or panel-joint width
-    float variation; // how much one brick differs from the next
+    int joint;        // mortar or panel-joint width
+    float variation;  // how much one brick differs from the next
     float grain;
     struct Patch {
         QRect rect;
@@ -120,8 +120,11 @@ WallPlan PlanWall(Rng& rng, QSize size) {
             break;
         }
         case WallStyle::PaintedBrick: {
-            static constexpr std::array<Rgb, 5> paints = {
-                {{226, 222, 208}, {186, 204, 214}, {196, 210, 184}, {222, 204, 170}, {214, 190, 196}}};
+            static constexpr std::array<Rgb, 5> paints = {{{226, 222, 208},
+                                                           {186, 204, 214},
+                                                           {196, 210, 184},
+                                                           {222, 204, 170},
+                                                           {214, 190, 196}}};
             plan.base = paints[size_t(rng.Int(0, 4))];
             plan.mortar = Mix(plan.base, {90, 90, 90}, 0.25f);
             plan.under = Mix(plan.base, {104, 96, 88}, 0.55f);
@@ -218,9 +221,8 @@ void PaintWallPixels(QImage& img, const WallPlan& plan, uint32_t seed, Rng& rng)
             const uint32_t g = Hash(uint32_t(x >> 1), uint32_t(y >> 1), seed ^ 0xA5A5u);
             const float grain = (float(g & 255) / 255.0f - 0.5f) * plan.grain * 0.6f;
             // Occasional dark pores, more of them in concrete.
-            const float pore = ((g >> 8) & 1023) < (plan.style == WallStyle::Concrete ? 9u : 3u)
-                                   ? -40.0f
-                                   : 0.0f;
+            const float pore =
+                ((g >> 8) & 1023) < (plan.style == WallStyle::Concrete ? 9u : 3u) ? -40.0f : 0.0f;
             const float d = blot + grain + pore;
             c = {c.r + d, c.g + d, c.b + d * 0.95f};
 
@@ -259,7 +261,7 @@ void PaintOldScribbles(QPainter& p, QSize size, Rng& rng) {
 
 struct Ink {
     QColor fill;
-    QColor edge;   // outline and block shadow
+    QColor edge;  // outline and block shadow
 };
 
 // Bright colours on dark walls, dark ones on pale walls, so the writing always stands out.
@@ -267,8 +269,8 @@ std::array<Ink, 2> ChooseInks(const WallPlan& plan, Rng& rng) {
     static const std::array<QColor, 8> bright = {
         QColor(250, 250, 244), QColor(255, 214, 0),  QColor(255, 70, 150), QColor(60, 210, 255),
         QColor(140, 240, 70),  QColor(255, 140, 40), QColor(255, 70, 60),  QColor(190, 150, 255)};
-    static const std::array<QColor, 6> dark = {QColor(24, 24, 30),  QColor(190, 20, 34),
-                                               QColor(22, 54, 150), QColor(18, 110, 52),
+    static const std::array<QColor, 6> dark = {QColor(24, 24, 30),   QColor(190, 20, 34),
+                                               QColor(22, 54, 150),  QColor(18, 110, 52),
                                                QColor(112, 30, 136), QColor(212, 84, 0)};
     const float lum = plan.base.r * 0.3f + plan.base.g * 0.59f + plan.base.b * 0.11f;
     const bool pale = lum > 165 && plan.style != WallStyle::Brick;

@@ -58,7 +58,8 @@ bool WriteDeck(const QString& outPath, const std::vector<Member>& files, QString
     ZipWriter zip(outPath);
     for (const auto& [name, data, modified] : files) {
         if (!zip.AddFile(QString::fromStdString(name), data, modified)) {
-            error = QStringLiteral("%1 lässt sich nicht schreiben: %2").arg(outPath, zip.ErrorText());
+            error =
+                QStringLiteral("%1 lässt sich nicht schreiben: %2").arg(outPath, zip.ErrorText());
             return false;
         }
     }
@@ -77,8 +78,8 @@ uint32_t CardSeed(const CardText& card) {
     return h;
 }
 
-bool MakeDeck(const CardTable& table, const QString& tableFolder, const QString& outPath,
-              int jobs, QString& error, const QDateTime& stamp) {
+bool MakeDeck(const CardTable& table, const QString& tableFolder, const QString& outPath, int jobs,
+              QString& error, const QDateTime& stamp) {
     if (table.cards.empty()) {
         error = QStringLiteral("Die Tabelle enthält keine Karte.");
         return false;

@@ -13,8 +13,8 @@ namespace brisolo {
 // jobs: how many cards are rendered at once (at least 1); stamp: the members' time (the
 // table's own, so the same table gives the same deck byte for byte; now when invalid).
 // False with a German reason, and then no deck is written.
-bool MakeDeck(const CardTable& table, const QString& tableFolder, const QString& outPath,
-              int jobs, QString& error, const QDateTime& stamp = {});
+bool MakeDeck(const CardTable& table, const QString& tableFolder, const QString& outPath, int jobs,
+              QString& error, const QDateTime& stamp = {});
 
 // Writes the files of a folder that the program uses (the audit's usable entries) as a deck.
 bool PackFolder(const QString& folder, const DeckAudit& audit, const QString& outPath,

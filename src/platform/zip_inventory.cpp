@@ -58,7 +58,8 @@ bool ReadZipInventory(const QString& path, std::vector<DeckEntry>& entries, QStr
 std::vector<DeckEntry> ListFolderEntries(const QString& folder) {
     std::vector<DeckEntry> entries;
     const QDir root(QFileInfo(folder).absoluteFilePath());
-    QDirIterator it(root.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    QDirIterator it(root.path(),
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();

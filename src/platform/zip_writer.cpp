@@ -52,7 +52,8 @@ bool ZipWriter::AddFile(const QString& name, const QByteArray& data, const QDate
     archive_entry_set_perm(e, 0644);
     archive_entry_set_size(e, data.size());
     archive_entry_set_mtime(
-        e, modified.isValid() ? modified.toSecsSinceEpoch() : QDateTime::currentSecsSinceEpoch(), 0);
+        e, modified.isValid() ? modified.toSecsSinceEpoch() : QDateTime::currentSecsSinceEpoch(),
+        0);
     bool ok = archive_write_header(impl_->a, e) == ARCHIVE_OK &&
               archive_write_data(impl_->a, data.constData(), size_t(data.size())) == data.size();
     archive_entry_free(e);

@@ -10,7 +10,7 @@ namespace brisolo {
 // Writes a ZIP archive of plain files. The archive appears under its name only when
 // Finish() succeeded, so a failed run never leaves half a deck behind.
 class ZipWriter {
-public:
+  public:
     explicit ZipWriter(const QString& path);
     ~ZipWriter();
     ZipWriter(const ZipWriter&) = delete;
@@ -21,7 +21,7 @@ public:
     bool Finish();
     QString ErrorText() const { return error_; }
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     QString error_;

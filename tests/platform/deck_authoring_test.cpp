@@ -18,7 +18,7 @@ namespace {
 
 // Rendering needs fonts, and fonts need a QGuiApplication (offscreen in the test run).
 class DeckAuthoring : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         if (QCoreApplication::instance() == nullptr) {
             static int argc = 1;
@@ -195,8 +195,8 @@ TEST_F(DeckAuthoring, AFailedWriteLeavesNoFile) {
     }
     EXPECT_FALSE(QFile::exists(Path("abgebrochen.dia")));
     QString error;
-    EXPECT_FALSE(MakeDeck(ParseCardTable("a | b | fehlt.wav"), dir_.path(), Path("x.dia"), 1,
-                          error));
+    EXPECT_FALSE(
+        MakeDeck(ParseCardTable("a | b | fehlt.wav"), dir_.path(), Path("x.dia"), 1, error));
     EXPECT_TRUE(error.contains("Zeile 1")) << error.toStdString();
     EXPECT_FALSE(QFile::exists(Path("x.dia")));
 }

@@ -27,7 +27,7 @@ QByteArray SmallJpeg() {
 
 // A store that keeps the order of its writes, so the close order can be read off it.
 class LoggingStore final : public SettingsStore {
-public:
+  public:
     std::vector<std::string> log;  // "Section/key=value", or a marker from elsewhere
     std::string Read(const std::string& s, const std::string& k, const std::string& d) override {
         return inner.Read(s, k, d);
@@ -41,7 +41,7 @@ public:
 
 // Message boxes that answer OK at once and run a check at the moment they are shown.
 class WatchingMessages final : public MessagePort {
-public:
+  public:
     struct Shown {
         std::string title, text;
         MessageIcon icon;
@@ -60,18 +60,18 @@ public:
 
 // A stand-in for another of the program's windows that runs something when it is closed.
 class OtherWindow final : public QWidget {
-public:
+  public:
     OtherWindow(const char* name, std::function<void()> onClose) : onClose_(std::move(onClose)) {
         setObjectName(name);
     }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override {
         onClose_();
         e->accept();
     }
 
-private:
+  private:
     std::function<void()> onClose_;
 };
 
@@ -88,7 +88,7 @@ hinweis* Notice(haupt& w) { return qobject_cast<hinweis*>(w.noticeWindow.data())
 class TestLifecycle : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void noticeFollowsTimer1_data();
     void noticeFollowsTimer1();
     void noticeWindowLooksAsDesigned();
@@ -251,9 +251,9 @@ void TestLifecycle::timer2InformsThenLoadsTheShippedDeckOnlyOnTheFirstStart() {
     t.store->Write(keys::kEinstellung, keys::kUpdateSwitch, keys::kOff);
     {
         ZipWriter zip(QString::fromStdString(t.app->paths.DefaultDeck()));
-        for (const char* name : {"000001__Frage.jpg", "000001_Antwort.jpg",
-                                 "000001_Beidseitig.jpg", "000002__Frage.jpg",
-                                 "000002_Antwort.jpg", "000002_Beidseitig.jpg"})
+        for (const char* name :
+             {"000001__Frage.jpg", "000001_Antwort.jpg", "000001_Beidseitig.jpg",
+              "000002__Frage.jpg", "000002_Antwort.jpg", "000002_Beidseitig.jpg"})
             QVERIFY(zip.AddFile(name, SmallJpeg()));
         QVERIFY(zip.AddFile("000002_Antwort.wav", "RIFF"));
         QVERIFY(zip.Finish());
@@ -319,9 +319,10 @@ void TestLifecycle::closingClosesTheOtherWindowsThenSavesThenSaysBereit() {
     auto at = [&](const std::string& entry) {
         return std::find(log.begin(), log.end(), entry) - log.begin();
     };
-    auto firstSave = std::find_if(log.begin(), log.end(), [](const std::string& e) {
-                         return e.rfind("Einstellung/", 0) == 0;
-                     }) - log.begin();
+    auto firstSave =
+        std::find_if(log.begin(), log.end(),
+                     [](const std::string& e) { return e.rfind("Einstellung/", 0) == 0; }) -
+        log.begin();
     QVERIFY2(firstSave < qsizetype(log.size()), "the options were not saved");
     QVERIFY(at("backform closed") < firstSave);
     QVERIFY(at("Hinweis1/aktiv=1") < firstSave);

@@ -113,8 +113,8 @@ void PrintCards(const QString& deckName, const DeckAudit& audit) {
             .arg(audit.sounds.size())
             .arg(audit.cards.size()));
     Out(QStringLiteral("Brisolo meldet:") + (audit.pictures.empty()
-                                                  ? QStringLiteral(" keine Voxtrel-Dias geladen")
-                                                  : StatusLine(deckName, audit.counts)));
+                                                 ? QStringLiteral(" keine Voxtrel-Dias geladen")
+                                                 : StatusLine(deckName, audit.counts)));
     if (!audit.cards.empty()) Out(QStringLiteral("Karten in der Reihenfolge der Vorführung:"));
     for (const CardParts& card : audit.cards) {
         auto part = [](const std::string& name, const char* word) {
@@ -241,7 +241,8 @@ int main(int argc, char** argv) {
         return Pack(plain[0], plain[1], anyway);
     }
     if (command == QLatin1String("make")) {
-        if (plain.size() != 2) return Usage(QStringLiteral("make braucht TABELLE und AUSGABE.dia."));
+        if (plain.size() != 2)
+            return Usage(QStringLiteral("make braucht TABELLE und AUSGABE.dia."));
         return Make(plain[0], plain[1], jobs);
     }
     return Usage(QStringLiteral("Unbekannter Befehl %1.").arg(command));

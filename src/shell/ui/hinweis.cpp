@@ -18,8 +18,8 @@ int Twips(const QWidget* w, int twips) {
 }  // namespace
 
 hinweis::hinweis(AppContext& app, QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint),
+    : QWidget(owner,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       app_(app) {
     setObjectName("hinweis");
     setWindowTitle("Hinweis");

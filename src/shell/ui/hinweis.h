@@ -14,7 +14,7 @@ namespace brisolo {
 class hinweis : public QWidget {
     Q_OBJECT
 
-public:
+  public:
     hinweis(AppContext& app, QWidget* owner);
 
     QLabel* Label1 = nullptr;
@@ -25,11 +25,11 @@ public:
     // The window's colour as the program writes colours: red in the low byte.
     static constexpr uint32_t kBackColor = 0x00C0FFFF;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     AppContext& app_;
     bool placed_ = false;
 };

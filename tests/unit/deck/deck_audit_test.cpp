@@ -20,10 +20,10 @@ const Finding* Find(const DeckAudit& audit, std::string_view name) {
 }
 
 TEST(DeckAudit, CompleteCardsWithSoundsHaveNoFindings) {
-    const DeckAudit audit = AuditDeck(Files({"000002_Beidseitig.jpg", "000001_Antwort.jpg",
-                                             "000001__Frage.jpg", "000001_Beidseitig.jpg",
-                                             "000002_Antwort.jpg", "000002__Frage.jpg",
-                                             "000001__Frage.wav", "000002_Antwort.mp3"}));
+    const DeckAudit audit =
+        AuditDeck(Files({"000002_Beidseitig.jpg", "000001_Antwort.jpg", "000001__Frage.jpg",
+                         "000001_Beidseitig.jpg", "000002_Antwort.jpg", "000002__Frage.jpg",
+                         "000001__Frage.wav", "000002_Antwort.mp3"}));
     EXPECT_TRUE(audit.findings.empty()) << audit.findings.front().name;
     ASSERT_EQ(audit.cards.size(), 2u);
     EXPECT_EQ(audit.cards[0].key, "000001");
@@ -47,21 +47,21 @@ TEST(DeckAudit, NamesTheProgramWouldMiscountOrNotFind) {
     };
     using T = DeckEntry::Type;
     const Case cases[] = {
-        {{"000002__Frage.JPG", T::File}, Severity::Error, true},       // counted, never found
-        {{"000002_frage.jpg", T::File}, Severity::Error, true},        // no marker at all
-        {{"Beid02__Frage.jpg", T::File}, Severity::Error, true},       // key makes it "combined"
-        {{"Frage2_Antwort.jpg", T::File}, Severity::Error, true},      // key makes it a question
-        {{"2__Frage.jpg", T::File}, Severity::Warning, true},          // key is not six chars
+        {{"000002__Frage.JPG", T::File}, Severity::Error, true},   // counted, never found
+        {{"000002_frage.jpg", T::File}, Severity::Error, true},    // no marker at all
+        {{"Beid02__Frage.jpg", T::File}, Severity::Error, true},   // key makes it "combined"
+        {{"Frage2_Antwort.jpg", T::File}, Severity::Error, true},  // key makes it a question
+        {{"2__Frage.jpg", T::File}, Severity::Warning, true},      // key is not six chars
         {{"000002_Antwortbild.jpg", T::File}, Severity::Warning, true},
         {{"000001__Frage.WAV", T::File}, Severity::Error, true},
-        {{"000001_Frage.wav", T::File}, Severity::Error, true},        // one underscore
-        {{"000009__Frage.wav", T::File}, Severity::Warning, true},     // no card with that key
+        {{"000001_Frage.wav", T::File}, Severity::Error, true},     // one underscore
+        {{"000009__Frage.wav", T::File}, Severity::Warning, true},  // no card with that key
         {{"bilder/000002__Frage.jpg", T::File}, Severity::Warning, false},
         {{".000002__Frage.jpg", T::File}, Severity::Warning, false},
         {{"liesmich.txt", T::File}, Severity::Warning, false},
         {{"../000002__Frage.jpg", T::File}, Severity::Error, false},
         {{"/tmp/000002__Frage.jpg", T::File}, Severity::Error, false},
-        {{"000002__Frage.jpg", T::Other}, Severity::Error, false},     // a link
+        {{"000002__Frage.jpg", T::Other}, Severity::Error, false},  // a link
     };
     for (const Case& c : cases) {
         std::vector<DeckEntry> entries = Files({"000001__Frage.jpg", "000001_Antwort.jpg"});
@@ -88,8 +88,8 @@ TEST(DeckAudit, MisnamedPicturesStillCountAsTheProgramCountsThem) {
 }
 
 TEST(DeckAudit, MissingPartnersAreReportedOnlyForKindsTheDeckUses) {
-    const DeckAudit audit = AuditDeck(Files({"000001__Frage.jpg", "000001_Antwort.jpg",
-                                             "000002__Frage.jpg", "000003_Antwort.jpg"}));
+    const DeckAudit audit = AuditDeck(Files(
+        {"000001__Frage.jpg", "000001_Antwort.jpg", "000002__Frage.jpg", "000003_Antwort.jpg"}));
     ASSERT_EQ(audit.cards.size(), 3u);
     const Finding* second = Find(audit, "000002");
     ASSERT_NE(second, nullptr);
@@ -108,9 +108,9 @@ TEST(DeckAudit, MissingPartnersAreReportedOnlyForKindsTheDeckUses) {
 }
 
 TEST(DeckAudit, CardsFollowTheListOrderAndBothSoundKindsAreFlagged) {
-    const DeckAudit audit = AuditDeck(Files({"b00001__Frage.jpg", "A00001__Frage.jpg",
-                                             "000010__Frage.jpg", "000002__Frage.jpg",
-                                             "000002__Frage.wav", "000002__Frage.mp3"}));
+    const DeckAudit audit =
+        AuditDeck(Files({"b00001__Frage.jpg", "A00001__Frage.jpg", "000010__Frage.jpg",
+                         "000002__Frage.jpg", "000002__Frage.wav", "000002__Frage.mp3"}));
     std::vector<std::string> keys;
     for (const auto& c : audit.cards) keys.push_back(c.key);
     EXPECT_EQ(keys, (std::vector<std::string>{"000002", "000010", "A00001", "b00001"}));
@@ -126,8 +126,8 @@ TEST(DeckAudit, EmptyDeckAndFolderEntries) {
     EXPECT_EQ(audit.findings.front().name, "");
 
     // A folder entry on its own is harmless; what lies in it is not part of the deck.
-    audit = AuditDeck({{"000001__Frage.jpg", DeckEntry::Type::File},
-                       {"extra/", DeckEntry::Type::Folder}});
+    audit = AuditDeck(
+        {{"000001__Frage.jpg", DeckEntry::Type::File}, {"extra/", DeckEntry::Type::Folder}});
     for (const Finding& f : audit.findings) EXPECT_EQ(f.severity, Severity::Note) << f.text;
 }
 
