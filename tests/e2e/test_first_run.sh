@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
 # A brand-new user's first start: the information message comes first, then the shipped
-# Graffiti deck is loaded and its first picture shows. The second start shows no message
-# and the same deck.
+# Graffiti deck is loaded, its status line reads as it should and its first picture shows.
+# The second start shows no message and the same deck. The status line is read over the
+# accessibility bus, as a screen reader reads it.
 source "$(dirname "$0")/lib.sh"
+
+STATUS=" Diaserie Graffiti.dia enthält 100 Fragen, 100 Antworten, 100 Frage-Antwort-Kombinationen"
+eval "$(dbus-launch --sh-syntax)"
+E2E_PIDS+=("$DBUS_SESSION_BUS_PID")
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# Prints the texts of the program's labels, one a line.
+labels() { /usr/bin/python3 "$BRISOLO_SOURCE/tests/e2e/atspi_labels.py" brisolo 10; }
 
 DECK="$BRISOLO_BUILD/share/brisolo/Dias/Graffiti.dia"
 [ -f "$DECK" ] || fail "the shipped deck was not built: $DECK"
@@ -35,6 +43,9 @@ sleep 0.3
 img=$(shot information)
 empty_status=$(status_of "$img")
 [ "$(pictures_extracted)" -eq 0 ] || fail "the deck was loaded before the message was answered"
+labels >"$E2E_SCRATCH/labels.txt" || fail "the labels cannot be read"
+grep -qxF "keine Voxtrel-Dias geladen" "$E2E_SCRATCH/labels.txt" ||
+    fail "the status line before OK: $(head -n1 "$E2E_SCRATCH/labels.txt")"
 d=$(first_card_distance "$img")
 awk -v d="$d" 'BEGIN { exit !(d > 0.1) }' || fail "the first card shows before OK ($d)"
 
@@ -51,6 +62,9 @@ img=$(shot graffiti-loaded)
 d=$(first_card_distance "$img")
 awk -v d="$d" 'BEGIN { exit !(d < 0.04) }' || fail "the question box does not show card 1 ($d)"
 loaded_status=$(status_of "$img")
+labels >"$E2E_SCRATCH/labels.txt" || fail "the labels cannot be read"
+grep -qxF "$STATUS" "$E2E_SCRATCH/labels.txt" ||
+    fail "the status line reads: $(head -n1 "$E2E_SCRATCH/labels.txt")"
 [ "$loaded_status" != "$empty_status" ] || fail "the status line did not change"
 # The Graffiti deck has no sounds: no notice opens.
 wait_no_window "Hinweis" 2 || fail "a sound notice opened for a deck without sounds"
@@ -72,6 +86,8 @@ img=$(shot second-start)
 d=$(first_card_distance "$img")
 awk -v d="$d" 'BEGIN { exit !(d < 0.04) }' || fail "the second start does not show card 1 ($d)"
 [ "$(status_of "$img")" = "$loaded_status" ] || fail "the second start shows another status line"
+labels >"$E2E_SCRATCH/labels.txt" || fail "the labels cannot be read"
+grep -qxF "$STATUS" "$E2E_SCRATCH/labels.txt" || fail "the second start's status line differs"
 close_window "$id"
 wait_exit "$BRISOLO_PID" 10 || fail "Brisolo did not end the second time"
 echo "PASS"
