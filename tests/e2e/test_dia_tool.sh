@@ -46,4 +46,20 @@ rc=0; "$tool" pack 2> usage.txt || rc=$?
 [ "$rc" = 2 ] && grep -q "brisolo-dia --help" usage.txt || fail "wrong call not explained"
 rc=0; "$tool" make fehlt.txt x.dia 2> /dev/null || rc=$?
 [ "$rc" = 2 ] || fail "missing table returned $rc"
+# The shipped decks check clean, as the program counts them.
+dias="$BRISOLO_BUILD/share/brisolo/Dias"
+"$tool" check "$dias/Graffiti.dia" > check.txt || fail "Graffiti.dia has findings: $(cat check.txt)"
+grep -qxF "Brisolo meldet: Diaserie Graffiti.dia enthält 100 Fragen, 100 Antworten, 100 Frage-Antwort-Kombinationen" \
+    check.txt || fail "Graffiti.dia: $(grep 'Brisolo meldet' check.txt)"
+[ "$(grep -cE '^ +[0-9]{6} +Frage +Antwort +Beidseitig$' check.txt)" = 100 ] ||
+    fail "Graffiti.dia does not hold 100 complete cards"
+"$tool" check "$dias/Intervalle.dia" > check.txt || fail "Intervalle.dia has findings"
+[ "$(grep -cE '^ +[0-9]{6} +Frage +Antwort +Beidseitig +Ton: Frage wav, Antwort mp3$' check.txt)" = 12 ] ||
+    fail "Intervalle.dia does not hold 12 cards with both sounds: $(cat check.txt)"
+mkdir toene
+unzip -q "$dias/Intervalle.dia" '000001*' -d toene
+for sound in toene/000001__Frage.wav toene/000001_Antwort.mp3; do
+    awk -v d="$(soxi -D "$sound")" 'BEGIN { exit !(d > 1.0 && d < 4.0) }' ||
+        fail "$sound is not a sound of a second or two"
+done
 echo "brisolo-dia: all checks passed"
