@@ -6,6 +6,14 @@
 
 namespace brisolo {
 
+namespace {
+
+void CopyColumns(Surface& dest, const Surface& source, int32_t x0, int32_t x1, int16_t height) {
+    if (x1 > x0) CopyRect(dest, x0, 0, x1 - x0, height, source, x0, 0);
+}
+
+}  // namespace
+
 void CurtainReveal(Surface& dest, const Surface& source, int32_t width, int16_t height,
                    int16_t step, int32_t budgetMs, int32_t limitMs, EffectEnv& env) {
     StepPacer pacer(env.clock, limitMs);
@@ -18,6 +26,7 @@ void CurtainReveal(Surface& dest, const Surface& source, int32_t width, int16_t 
     const int32_t msPerStep = MsPerStep(budgetMs, n);
     const int32_t last = n;
     const double half = width / 2.0;
+    int32_t shownStart = 0, shownEnd = 0;  // the strip the step before left showing
 
     for (int32_t i = 1; i <= last; ++i) {
         if (pacer.OverLimit()) {
@@ -35,7 +44,19 @@ void CurtainReveal(Surface& dest, const Surface& source, int32_t width, int16_t 
         CopyRect(dest, 0, 0, sideWidth, height, dest, step, 0);
         CopyRect(dest, rightX, 0, rightWidth, height, dest, RoundEven32(half + step * (i - 1)),
                  0);
-        CopyRect(dest, sideWidth, 0, 2 * i * step, height, source, sideWidth, 0);
+        // The strip of the new picture only grows: the part the step before copied still
+        // shows it unless a half was moved over it, so only the new columns at its two
+        // sides are copied (the same picture for a fraction of the pixels).
+        const int32_t gapEnd = sideWidth + 2 * i * step;
+        const bool keptGap = shownEnd > shownStart && sideWidth <= shownStart && rightX >= shownEnd;
+        if (keptGap) {
+            CopyColumns(dest, source, sideWidth, std::min(gapEnd, shownStart), height);
+            CopyColumns(dest, source, std::max(sideWidth, shownEnd), gapEnd, height);
+        } else {
+            CopyColumns(dest, source, sideWidth, gapEnd, height);
+        }
+        shownStart = std::max(sideWidth, 0);
+        shownEnd = std::min(gapEnd, width);
         dest.Flush();
     }
 }

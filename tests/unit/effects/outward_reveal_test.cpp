@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "effect_fixture.h"
 #include "effects/transition.h"
 
@@ -34,37 +36,55 @@ TEST(OutwardReveal, GrowsACentredRectangleOfThePicturesProportions) {
 TEST(OutwardReveal, LastRectangleAtTheEdgeHeights) {
     struct Case {
         int height;
-        Rect lastDrawn;  // after clipping
-        bool coversAll;
+        Rect shown;  // what shows the new picture when the loop ends
     };
     const Case cases[] = {
-        {768, {0, 0, 1024, 768}, true},
+        {768, {0, 0, 1024, 768}},
         // last = round(192.5) = 192: y = 1, h = 768, and x = round(1.33) = 1, w = 1021.
-        {770, {1, 1, 1021, 768}, false},
+        {770, {1, 1, 1021, 768}},
         // last = round(191.5) = 192: starts at y = -1 and is clipped.
-        {766, {0, 0, 1024, 766}, true},
+        {766, {0, 0, 1024, 766}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.height);
         EffectRun run(1024, c.height);
         run.Transition(kOutward);
-        ASSERT_EQ(run.dest.Flushes(), 193);  // no full copy after a finished loop
-        EXPECT_EQ(run.dest.Drawn(192), std::vector<Rect>{c.lastDrawn});
-        EXPECT_EQ(test::AllNew(run.dest, 1024, c.height), c.coversAll);
-        if (c.height == 770) {
-            const Rows mask = Mask(run.dest, 1024, 770);
-            EXPECT_EQ(mask[0], std::string(1024, '.'));
-            EXPECT_EQ(mask[769], std::string(1024, '.'));
-            EXPECT_EQ(mask[1], "." + std::string(1021, '#') + "..");
-        }
+        EXPECT_EQ(run.dest.Flushes(), 193);  // no full copy after a finished loop
+        EXPECT_EQ(test::NewArea(run.dest, 1024, c.height), c.shown);
     }
 }
 
 TEST(OutwardReveal, WorkedExampleRectangles) {
     EffectRun run(1024, 768);
+    std::vector<std::optional<Rect>> shown;
+    run.dest.onFlush = [&](int step, const test::RecordingSurface& s) {
+        if (step == 96 || step == 192) shown.push_back(test::NewArea(s, 1024, 768));
+    };
     run.Transition(kOutward);
-    EXPECT_EQ(run.dest.Drawn(96), (std::vector<Rect>{{256, 192, 512, 384}}));
-    EXPECT_EQ(run.dest.Drawn(192), (std::vector<Rect>{{0, 0, 1024, 768}}));
+    EXPECT_EQ(shown, (std::vector<std::optional<Rect>>{Rect{256, 192, 512, 384},
+                                                       Rect{0, 0, 1024, 768}}));
+}
+
+TEST(OutwardReveal, EveryStepShowsTheUnionOfTheRectanglesSoFar) {
+    // A narrow portrait picture, where the rounded right edge of one step's rectangle falls
+    // a pixel inside the step before's (3 x 16: it goes 2, 2, 3, 2, 3).
+    constexpr int kW = 3, kH = 16;
+    EffectRun run(kW, kH);
+    std::vector<Rows> shown;
+    run.dest.onFlush = [&](int, const test::RecordingSurface& s) { shown.push_back(Mask(s, kW, kH)); };
+    run.Transition(kOutward);
+    ASSERT_EQ(shown.size(), 5u);
+    Rows expected(kH, std::string(kW, '.'));
+    const double r = static_cast<double>(kW) / kH;
+    for (int i = 0; i < 5; ++i) {
+        const int d = 2 * i;
+        const int x = static_cast<int>(std::nearbyint(kW / 2.0 - r * d));
+        const int y = static_cast<int>(std::nearbyint(kH / 2.0 - d));
+        const int w = static_cast<int>(std::nearbyint(2 * (r * d)));
+        for (int py = std::max(y, 0); py < std::min(y + 2 * d, kH); ++py)
+            for (int px = std::max(x, 0); px < std::min(x + w, kW); ++px) expected[py][px] = '#';
+        EXPECT_EQ(shown[i], expected) << "step " << i;
+    }
 }
 
 struct BoxMoves final : BoxShiftPort {
