@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=5";
     bool given = false;
-    for (int i = 1; i < argc; ++i) given |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+    for (int i = 1; i < argc; ++i)
+        given |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
     if (!given) args.push_back(repetitions.data());
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());

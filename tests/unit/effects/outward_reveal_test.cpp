@@ -20,7 +20,9 @@ TEST(OutwardReveal, GrowsACentredRectangleOfThePicturesProportions) {
     // Step 1: d = 2 gives x = round(4 - 2.67) = 1, y = 1, w = round(5.33) = 5, h = 4.
     EffectRun run(8, 6);
     std::vector<Rows> masks;
-    run.dest.onFlush = [&](int, const test::RecordingSurface& s) { masks.push_back(Mask(s, 8, 6)); };
+    run.dest.onFlush = [&](int, const test::RecordingSurface& s) {
+        masks.push_back(Mask(s, 8, 6));
+    };
     run.Transition(kOutward);
     ASSERT_EQ(run.dest.flushMs, (std::vector<int64_t>{0, 333, 666}));
     EXPECT_TRUE(run.dest.Drawn(0).empty());
@@ -71,7 +73,9 @@ TEST(OutwardReveal, EveryStepShowsTheUnionOfTheRectanglesSoFar) {
     constexpr int kW = 3, kH = 16;
     EffectRun run(kW, kH);
     std::vector<Rows> shown;
-    run.dest.onFlush = [&](int, const test::RecordingSurface& s) { shown.push_back(Mask(s, kW, kH)); };
+    run.dest.onFlush = [&](int, const test::RecordingSurface& s) {
+        shown.push_back(Mask(s, kW, kH));
+    };
     run.Transition(kOutward);
     ASSERT_EQ(shown.size(), 5u);
     Rows expected(kH, std::string(kW, '.'));
