@@ -52,6 +52,7 @@ void OutwardReveal(Surface& dest, const Surface& source, int16_t width, int16_t 
     const int16_t last = RoundEven16(static_cast<double>(height) / step / 2);
     const double ratio = static_cast<double>(width) / height;
     Box shown{0, 0, 0, 0};  // the rectangle of the step before
+    int shownWidth = 0;      // and the box width it was drawn into
 
     for (int16_t i = 0; i <= last; ++i) {
         if (pacer.OverLimit()) {
@@ -66,8 +67,12 @@ void OutwardReveal(Surface& dest, const Surface& source, int16_t width, int16_t 
         // 32 bits: at the largest 16-bit heights the last rectangle is one past 32767.
         const int32_t h = 2 * i * step;
         const Box now = ClipTo({x, y, x + w, y + h}, width, height);
+        // A box that grew since the step before has room the earlier rectangles did not
+        // reach; then the whole rectangle is copied again.
+        if (dest.Width() > shownWidth) shown = Box{0, 0, 0, 0};
         CopyNewPart(dest, source, now, shown);
         shown = now;
+        shownWidth = dest.Width();
         // Written at every step, also for (0, 0): the box keeps its place then.
         if (env.box) env.box->ShiftBox(-env.boxLeftStep, -env.boxWidthStep);
         dest.Flush();

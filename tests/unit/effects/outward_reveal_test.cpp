@@ -141,3 +141,62 @@ TEST(OutwardReveal, TimeLimitKeepsTheBoxMovesAlreadyMade) {
 
 }  // namespace
 }  // namespace brisolo
+
+namespace brisolo {
+namespace {
+
+// A box whose visible width follows the shift port (15 twips to the pixel), over a canvas
+// that keeps its pixels, as the show's picture box does.
+class ResizingBox final : public PixelSurface, public BoxShiftPort {
+public:
+    ResizingBox(int canvasW, int canvasH, int visibleW)
+        : PixelSurface(canvasW, canvasH), visibleW_(visibleW) {
+        for (int y = 0; y < canvasH; ++y)
+            for (int x = 0; x < canvasW; ++x) Set(x, y, test::OldPixel(x, y));
+    }
+    int Width() const override { return visibleW_; }
+    void ShiftBox(int, int widthDelta) override {
+        visibleW_ = std::max(0, visibleW_ + widthDelta / 15);
+        widths.push_back(visibleW_);
+    }
+    std::vector<int> widths;
+
+private:
+    int visibleW_;
+};
+
+TEST(OutwardReveal, ABoxThatChangesWidthShowsWhatItsStepsDrewIntoIt) {
+    // 16 x 12: rectangles x = 8 - 4/3 d wide 8/3 d, steps 0 to 3. Each step draws into the
+    // box as wide as it is at that moment, and the move follows the drawing.
+    struct Case {
+        int16_t widthStep;  // twips
+        int startWidth;
+    };
+    for (const Case c : {Case{-30, 4}, Case{30, 16}}) {
+        SCOPED_TRACE(c.widthStep);
+        FakeClock clock;
+        Mt19937Random random;
+        ResizingBox box(16, 12, c.startWidth);
+        EffectEnv env{clock, random, &box, 0, c.widthStep};
+        const PixelSurface source = test::NewPicture(16, 12);
+        OutwardReveal(box, source, 16, 12, 2, 1000, 2000, env);
+        ASSERT_EQ(box.widths.size(), 4u);
+
+        Rows expected(12, std::string(16, '.'));
+        int visible = c.startWidth;
+        for (int i = 0; i < 4; ++i) {
+            const int d = 2 * i;
+            const int x = static_cast<int>(std::nearbyint(8 - 4.0 / 3 * d));
+            const int y = 6 - d;
+            const int w = static_cast<int>(std::nearbyint(2 * (4.0 / 3 * d)));
+            for (int py = std::max(y, 0); py < std::min(y + 2 * d, 12); ++py)
+                for (int px = std::max(x, 0); px < std::min({x + w, 16, visible}); ++px)
+                    expected[py][px] = '#';
+            visible = box.widths[i];
+        }
+        EXPECT_EQ(Mask(box, 16, 12), expected);
+    }
+}
+
+}  // namespace
+}  // namespace brisolo
