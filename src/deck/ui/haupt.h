@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidget>
+#include <array>
+
+#include "deck/deck.h"
+#include "shell/settings.h"
+#include "shell/ui/app_context.h"
+
+namespace brisolo {
+
+// The main window. Its controls carry the names the rest of the program knows them by,
+// as object names and as members; its operations are spread over one file per subsystem.
+class haupt : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit haupt(AppContext& app, QWidget* parent = nullptr);
+    ~haupt() override;
+
+    // The load sequence; runs once, before the window is first shown.
+    void Form_Load();
+
+    // Twips of the window's design to pixels of this screen.
+    int Tw(int twips) const;
+
+    // The show options as the settings store sees them, and back.
+    ShowControls ReadShowControls() const;
+    void ApplyShowControls(const ShowControls& controls);
+    void LoadSettings();
+    void SaveSettings();
+
+    // Ticks one option of a group and unticks the others; -1 unticks all.
+    void TickDisplayMode(int index);
+    void TickTransition(int index);
+    int TickedDisplayMode() const;  // -1 when none
+    int TickedTransition() const;
+
+    QAction* CoolbarButton(const QString& key) const;
+
+    AppContext& app() { return app_; }
+
+    // Controls
+    QToolBar* Coolbar1 = nullptr;
+    QLabel* status = nullptr;
+    QGroupBox* modeFrame = nullptr;
+    std::array<QRadioButton*, kDisplayModeCount> sevOption1{};
+    QGroupBox* sevFrame1 = nullptr;
+    std::array<QRadioButton*, kTransitionCount> effekt{};
+    QLabel* effectHint = nullptr;
+    QCheckBox* sevCheck5 = nullptr;
+    QCheckBox* sevCheck1 = nullptr;
+    QCheckBox* sevCheck2 = nullptr;
+    QLabel* intervalLabel = nullptr;
+    QComboBox* sevText5 = nullptr;
+    QLabel* secondsLabel = nullptr;
+    QPushButton* Command25 = nullptr;
+    QPushButton* Command28 = nullptr;
+    QLabel* beides = nullptr;
+    QLabel* fragepic = nullptr;
+    QLabel* antwortpic = nullptr;
+    QLabel* muster = nullptr;
+    QLabel* status2 = nullptr;
+    QToolButton* Command3 = nullptr;  // first picture
+    QToolButton* Command1 = nullptr;  // previous picture
+    QToolButton* Command2 = nullptr;  // next picture
+    QToolButton* Command4 = nullptr;  // last picture
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QTimer* updtimer = nullptr;
+
+    // Main-window state
+    Deck deck;
+    int32_t backgroundColor = kDefaultBackgroundColor;
+    bool firstRun = false;
+
+    // ---- deck ----
+    void WireDeck();
+    void UpdateDeckSummary();
+    void UpdateSoundOptions();
+
+    // ---- show ----
+    void WireShow();
+
+    // ---- update ----
+    void WireUpdate();
+
+    // ---- lifecycle ----
+    void WireLifecycle();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildControls();
+    void FillIntervalChoices();
+
+    AppContext& app_;
+    QButtonGroup* modeGroup_ = nullptr;
+    QButtonGroup* effectGroup_ = nullptr;
+    bool closing_ = false;
+};
+
+// Closes every open top-level window whose name is not "haupt"; a nested call does nothing.
+void UnloadOtherWindows();
+
+// The interval choices: 0.1 ... 60 seconds, fractions in the given locale's format.
+QStringList IntervalChoices(const QLocale& locale);
+
+}  // namespace brisolo

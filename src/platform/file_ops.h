@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "deck/folder_listing.h"
+
+namespace brisolo {
+
+// Ordinary, non-hidden files directly in a folder; folders and hidden files are left out.
+class FsLister final : public FolderLister {
+public:
+    std::vector<std::string> ListFiles(const std::string& folder) override;
+};
+
+// True for an existing ordinary, non-hidden file; folders, hidden files and every failure
+// are false.
+bool FileExists(const std::string& path);
+// True for an existing file or folder.
+bool PathExists(const std::string& path);
+// Creates a folder and its parents; false when that is not possible.
+bool MakeFolder(const std::string& path);
+
+}  // namespace brisolo

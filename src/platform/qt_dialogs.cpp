@@ -1,0 +1,58 @@
+#include "platform/qt_dialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace brisolo {
+
+namespace {
+QMessageBox::Icon ToQt(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::None: return QMessageBox::NoIcon;
+        case MessageIcon::Information: return QMessageBox::Information;
+        case MessageIcon::Exclamation: return QMessageBox::Warning;
+        case MessageIcon::Critical: return QMessageBox::Critical;
+        case MessageIcon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// Texts use the carriage return as their line break; Qt breaks lines at "\n".
+QString Text(const std::string& text) {
+    QString t = QString::fromStdString(text);
+    t.replace("\r\n", "\n");
+    t.replace('\r', '\n');
+    return t;
+}
+
+QWidget* Parent() {
+    QWidget* w = QApplication::activeWindow();
+    return (w && w->isVisible()) ? w : nullptr;
+}
+}  // namespace
+
+ErrorAnswer QtErrorDialog::Ask(const std::string& text) {
+    QMessageBox box(QMessageBox::Critical, "FEHLER", Text(text),
+                    QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, Parent());
+    box.setObjectName("FEHLER");
+    switch (box.exec()) {
+        case QMessageBox::Abort: return ErrorAnswer::Abort;
+        case QMessageBox::Retry: return ErrorAnswer::Retry;
+        default: return ErrorAnswer::Ignore;
+    }
+}
+
+void QtMessagePort::Show(const std::string& title, const std::string& text, MessageIcon icon) {
+    QMessageBox box(ToQt(icon), QString::fromStdString(title), Text(text),
+                    QMessageBox::Ok, Parent());
+    box.exec();
+}
+
+bool QtMessagePort::AskYesNo(const std::string& title, const std::string& text,
+                             MessageIcon icon) {
+    QMessageBox box(ToQt(icon), QString::fromStdString(title), Text(text),
+                    QMessageBox::Yes | QMessageBox::No, Parent());
+    return box.exec() == QMessageBox::Yes;
+}
+
+}  // namespace brisolo

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QSettings>
+#include <memory>
+
+#include "shell/settings_store.h"
+
+namespace brisolo {
+
+// The per-user store over QSettings (~/.config/Brisolo/Brisolo.conf): sections are groups,
+// every value a string.
+class QtSettingsStore final : public SettingsStore {
+public:
+    QtSettingsStore();
+    std::string Read(const std::string& section, const std::string& key,
+                     const std::string& defaultValue) override;
+    void Write(const std::string& section, const std::string& key,
+               const std::string& value) override;
+    QString FileName() const { return settings_->fileName(); }
+
+private:
+    std::unique_ptr<QSettings> settings_;
+};
+
+}  // namespace brisolo

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+
+#include "deck/folder_listing.h"
+#include "platform/app_paths.h"
+#include "shell/app_state.h"
+#include "shell/clock.h"
+#include "shell/error_report.h"
+#include "shell/message_port.h"
+#include "shell/random.h"
+#include "shell/settings_store.h"
+
+namespace brisolo {
+
+// The services every window reaches: the real adapters in the program, fakes in tests.
+// Each worker's services sit in its own section.
+struct AppContext {
+    AppState state;
+    AppPaths paths;
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<ErrorDialog> errorDialog;
+    std::unique_ptr<MessagePort> messages;
+    std::unique_ptr<FolderLister> lister;
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<RandomSource> random;
+
+    // ---- deck ----
+
+    // ---- show ----
+
+    // ---- sound ----
+
+    // ---- update ----
+
+    // ---- lifecycle ----
+};
+
+// The program's own context: QSettings store, Qt message boxes, the real file system,
+// the steady clock. Needs a QApplication.
+std::unique_ptr<AppContext> MakeAppContext();
+
+}  // namespace brisolo

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace brisolo {
+
+// The guard's message when Brisolo already runs for this user.
+inline constexpr const char* kAlreadyRunningTitle = "Das funktioniert nicht!";
+inline constexpr const char* kAlreadyRunningText =
+    "Brisolo läuft auf diesem Computer schon bzw. ist noch im Hintergrund aktiv!\r"
+    " Diese Anwendung wird sofort beendet!";
+
+// The program: German Qt texts, the single-instance guard, then the main window.
+int Main(int argc, char** argv);
+
+}  // namespace brisolo

@@ -1,0 +1,7 @@
+#include "deck/ui/haupt.h"
+
+namespace brisolo {
+
+void haupt::WireLifecycle() {}
+
+}  // namespace brisolo

@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# Shared steps of the end-to-end tests: a private X server, a fresh user, the real
+# program, and ways to look at and drive it as a person would.
+set -euo pipefail
+
+: "${BRISOLO_BUILD:?BRISOLO_BUILD must name the build folder}"
+: "${BRISOLO_SOURCE:?BRISOLO_SOURCE must name the source folder}"
+BRISOLO_BIN="$BRISOLO_BUILD/bin/brisolo"
+
+E2E_SCRATCH=$(mktemp -d /tmp/brisolo-e2e.XXXXXX)
+E2E_NAME=$(basename "$0" .sh)
+E2E_SHOTS="${BRISOLO_E2E_SHOTS:-$BRISOLO_BUILD/e2e-shots}/$E2E_NAME"
+mkdir -p "$E2E_SHOTS"
+E2E_PIDS=()
+
+e2e_cleanup() {
+    local pid
+    for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+    rm -rf "$E2E_SCRATCH"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    shot "failure" || true
+    exit 1
+}
+
+log() { echo "-- $*"; }
+
+# A fresh user: own home, settings, data and runtime folders.
+new_user() {
+    local name=${1:-user}
+    export HOME="$E2E_SCRATCH/$name/home"
+    export XDG_CONFIG_HOME="$E2E_SCRATCH/$name/config"
+    export XDG_DATA_HOME="$E2E_SCRATCH/$name/data"
+    export XDG_RUNTIME_DIR="$E2E_SCRATCH/$name/runtime"
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    SETTINGS_FILE="$XDG_CONFIG_HOME/Brisolo/Brisolo.conf"
+    DATA_DIR="$XDG_DATA_HOME/Brisolo"
+    EXTRACT_DIR="$DATA_DIR/Diatemp"
+}
+
+# A user who has started Brisolo before: no first-run message, no update check.
+returning_user() {
+    new_user "${1:-user}"
+    mkdir -p "$(dirname "$SETTINGS_FILE")" "$EXTRACT_DIR"
+    cat >"$SETTINGS_FILE" <<'INI'
+[Neuinstall]
+neu=1
+
+[Einstellung]
+Update=aus
+INI
+}
+
+# Appends "key=value" to a section of the settings file (section created when missing).
+set_setting() {
+    local section=$1 key=$2 value=$3
+    mkdir -p "$(dirname "$SETTINGS_FILE")"
+    python3 - "$SETTINGS_FILE" "$section" "$key" "$value" <<'PY'
+import configparser, sys
+path, section, key, value = sys.argv[1:]
+c = configparser.RawConfigParser()
+c.optionxform = str
+c.read(path, encoding="utf-8")
+if not c.has_section(section):
+    c.add_section(section)
+c.set(section, key, value)
+with open(path, "w", encoding="utf-8") as f:
+    c.write(f, space_around_delimiters=False)
+PY
+}
+
+# Prints a stored value ("" when absent).
+get_setting() {
+    python3 - "$SETTINGS_FILE" "$1" "$2" <<'PY'
+import configparser, sys
+path, section, key = sys.argv[1:]
+c = configparser.RawConfigParser()
+c.optionxform = str
+c.read(path, encoding="utf-8")
+print(c.get(section, key, fallback=""))
+PY
+}
+
+# Starts a private X server of the given size and exports DISPLAY.
+start_x() {
+    local size=${1:-1024x768}
+    local fifo="$E2E_SCRATCH/displayfd"
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fifo" \
+        >"$E2E_SCRATCH/xvfb.log" 2>&1 &
+    E2E_PIDS+=($!)
+    local display
+    read -r -t 20 display <"$fifo" || fail "Xvfb did not start"
+    export DISPLAY=":$display"
+    unset WAYLAND_DISPLAY
+    export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
+}
+
+# Starts Brisolo in the background; BRISOLO_PID names it.
+start_brisolo() {
+    "$BRISOLO_BIN" >"$E2E_SCRATCH/brisolo.log" 2>&1 &
+    BRISOLO_PID=$!
+    E2E_PIDS+=("$BRISOLO_PID")
+}
+
+# Waits until a visible window with exactly this title exists; prints its id.
+wait_window() {
+    local title=$1 timeout=${2:-20} id
+    local deadline=$((SECONDS + timeout))
+    while ((SECONDS < deadline)); do
+        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1 || true)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# True when no visible window with this title exists within the timeout.
+wait_no_window() {
+    local title=$1 timeout=${2:-10}
+    local deadline=$((SECONDS + timeout))
+    while ((SECONDS < deadline)); do
+        xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+wait_main_window() { wait_window "Brisolo V.2.0.0" "${1:-20}"; }
+
+# Waits for the program to end; fails after the timeout.
+wait_exit() {
+    local pid=$1 timeout=${2:-10}
+    local deadline=$((SECONDS + timeout))
+    while kill -0 "$pid" 2>/dev/null; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+    wait "$pid" 2>/dev/null || true
+}
+
+# Window geometry: prints "X Y W H".
+window_geometry() {
+    xdotool getwindowgeometry --shell "$1" | awk -F= '
+        /^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'
+}
+
+# Clicks at window-relative coordinates, as a person with a mouse would.
+click_at() {
+    local id=$1 x=$2 y=$3
+    xdotool mousemove --window "$id" "$x" "$y" sleep 0.05 click 1
+}
+
+# Types keys into a window as a person would: without a window manager the keyboard
+# follows the pointer, so the pointer goes over the window first (x y default 5 5).
+press_keys() {
+    local id=$1
+    shift
+    xdotool mousemove --window "$id" "${KEY_X:-5}" "${KEY_Y:-5}" sleep 0.05
+    xdotool key --delay 20 "$@"
+}
+
+type_text() {
+    local id=$1
+    shift
+    xdotool mousemove --window "$id" "${KEY_X:-5}" "${KEY_Y:-5}" sleep 0.05
+    xdotool type --delay 5 "$@"
+}
+
+# Saves a screenshot of the whole screen; prints its path.
+shot() {
+    local name=$1
+    local file="$E2E_SHOTS/$name.png"
+    import -window root "$file" 2>/dev/null
+    echo "$file"
+}
+
+# Colour of one pixel of a screenshot as "r,g,b" (0..255).
+pixel() {
+    convert "$1" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)],%[fx:int(255*p{'"$2"','"$3"'}.g)],%[fx:int(255*p{'"$2"','"$3"'}.b)]' info:
+}
+
+# Number of distinct colours in a region "WxH+X+Y" of a screenshot.
+colours_in() {
+    convert "$1" -crop "$2" +repage -unique-colors -format '%w' info:
+}
+
+# Mean brightness (0..1) of a region of a screenshot.
+mean_in() {
+    convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:
+}
+
+# Closes a window through its close box (WM_DELETE_WINDOW), as a window manager would.
+close_window() {
+    python3 "$BRISOLO_SOURCE/tests/e2e/x_close.py" "$1"
+}

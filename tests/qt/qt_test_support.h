@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QDir>
+#include <QtTest>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file_ops.h"
+#include "shell/ui/app_context.h"
+
+namespace brisolo::testing {
+
+// Message boxes that record what they were asked and answer from a script.
+class RecordingMessages final : public MessagePort {
+public:
+    struct Shown {
+        std::string title, text;
+        MessageIcon icon;
+    };
+    std::vector<Shown> shown;
+    std::deque<bool> answers;  // for AskYesNo; "No" when the script is empty
+
+    void Show(const std::string& title, const std::string& text, MessageIcon icon) override {
+        shown.push_back({title, text, icon});
+    }
+    bool AskYesNo(const std::string& title, const std::string& text, MessageIcon icon) override {
+        shown.push_back({title, text, icon});
+        if (answers.empty()) return false;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+class ScriptedErrors final : public ErrorDialog {
+public:
+    std::vector<std::string> shown;
+    std::deque<ErrorAnswer> answers;  // Ignore when the script is empty
+    ErrorAnswer Ask(const std::string& text) override {
+        shown.push_back(text);
+        if (answers.empty()) return ErrorAnswer::Ignore;
+        const ErrorAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+// A context over a fresh folder, an in-memory store and recording message boxes.
+struct TestContext {
+    std::unique_ptr<AppContext> app = std::make_unique<AppContext>();
+    MemorySettingsStore* store = nullptr;
+    RecordingMessages* messages = nullptr;
+    ScriptedErrors* errors = nullptr;
+    FakeClock* clock = nullptr;
+    QTemporaryDir dir;
+
+    TestContext() {
+        app->paths.dataFolder = dir.path().toStdString() + "/data";
+        app->paths.extractionFolder = app->paths.dataFolder + "/Diatemp";
+        app->paths.sharedDecks = dir.path().toStdString() + "/share/Dias";
+        QDir().mkpath(QString::fromStdString(app->paths.dataFolder));
+        QDir().mkpath(QString::fromStdString(app->paths.sharedDecks));
+        auto s = std::make_unique<MemorySettingsStore>();
+        store = s.get();
+        app->settings = std::move(s);
+        auto m = std::make_unique<RecordingMessages>();
+        messages = m.get();
+        app->messages = std::move(m);
+        auto e = std::make_unique<ScriptedErrors>();
+        errors = e.get();
+        app->errorDialog = std::move(e);
+        app->lister = std::make_unique<FsLister>();
+        auto c = std::make_unique<FakeClock>();
+        clock = c.get();
+        app->clock = std::move(c);
+        app->random = std::make_unique<Mt19937Random>(1);
+    }
+
+    QString Extraction() const { return QString::fromStdString(app->paths.extractionFolder); }
+
+    // Writes an (empty) file into the extraction folder.
+    void PutFile(const QString& name, const QByteArray& bytes = {}) const {
+        QDir().mkpath(Extraction());
+        QFile f(Extraction() + "/" + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+};
+
+}  // namespace brisolo::testing
