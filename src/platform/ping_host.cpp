@@ -1,17 +1,18 @@
 #include "platform/ping_host.h"
 
-#include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <netinet/ip.h>
-#include <netinet/ip_icmp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <random>
+#include <thread>
 
 namespace brisolo {
 
@@ -44,16 +45,36 @@ private:
     int fd_;
 };
 
-bool Resolve(const std::string& name, in_addr& out) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    addrinfo* result = nullptr;
-    if (getaddrinfo(name.c_str(), nullptr, &hints, &result) != 0 || result == nullptr) {
-        return false;
-    }
-    out = reinterpret_cast<sockaddr_in*>(result->ai_addr)->sin_addr;
-    freeaddrinfo(result);
-    return true;
+// The lookup runs on a thread of its own so that a hanging name server cannot keep the
+// user-interface thread past the probe's deadline; a late answer is simply dropped.
+bool Resolve(const std::string& name, std::chrono::steady_clock::time_point deadline,
+             in_addr& out) {
+    struct Lookup {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+        bool found = false;
+        in_addr address{};
+    };
+    auto lookup = std::make_shared<Lookup>();
+    std::thread([lookup, name] {
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        addrinfo* result = nullptr;
+        const bool found = getaddrinfo(name.c_str(), nullptr, &hints, &result) == 0 && result;
+        in_addr address{};
+        if (found) address = reinterpret_cast<sockaddr_in*>(result->ai_addr)->sin_addr;
+        if (result) freeaddrinfo(result);
+        std::lock_guard lock(lookup->mutex);
+        lookup->finished = true;
+        lookup->found = found;
+        lookup->address = address;
+        lookup->done.notify_all();
+    }).detach();
+    std::unique_lock lock(lookup->mutex);
+    if (!lookup->done.wait_until(lock, deadline, [&] { return lookup->finished; })) return false;
+    out = lookup->address;
+    return lookup->found;
 }
 
 }  // namespace
@@ -63,8 +84,11 @@ int32_t PingHost(const std::string& host) {
     if (name.rfind("http://", 0) == 0) name.erase(0, 7);
     if (name.empty()) return 0;
 
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::milliseconds(kTimeoutMs);
     in_addr address{};
-    if (!Resolve(name, address)) return 0;
+    if (!Resolve(name, deadline, address)) return 0;
 
     // An unprivileged ping socket where the system allows it; a raw socket otherwise.
     bool raw = false;
@@ -97,14 +121,12 @@ int32_t PingHost(const std::string& host) {
     to.sin_family = AF_INET;
     to.sin_addr = address;
 
-    using Clock = std::chrono::steady_clock;
     const auto sent = Clock::now();
     if (sendto(fd, packet, sizeof packet, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) !=
         static_cast<ssize_t>(sizeof packet)) {
         return 0;
     }
     // On a ping socket the kernel puts its own identifier in; it sends back only our replies.
-    const auto deadline = sent + std::chrono::milliseconds(kTimeoutMs);
     uint8_t buffer[1500];
     for (;;) {
         const auto left =

@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "shell/settings.h"
-#include "shell/settings_keys.h"
 #include "shell/version.h"
 #include "update/key_text.h"
 #include "update/update_settings.h"
@@ -21,13 +19,6 @@ UpdateFilePaths UpdateFilesIn(const std::string& dataFolder) {
 UpdateWorkflow::UpdateWorkflow(AppState& state, SettingsStore& store, UpdatePorts ports,
                                std::string dataFolder)
     : state_(state), store_(store), ports_(std::move(ports)), paths_(UpdateFilesIn(dataFolder)) {}
-
-void UpdateWorkflow::StartAutomaticCheck() {
-    if (!IsOn(store_.Read(keys::kEinstellung, keys::kUpdateSwitch, keys::kOn))) return;
-    state_.updateStage = 1;
-    ports_.timer.SetInterval(kAutoCheckIntervalMs);
-    ports_.timer.SetEnabled(true);
-}
 
 void UpdateWorkflow::CheckNow() {
     state_.userRequestedCheck = true;

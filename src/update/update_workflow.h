@@ -46,8 +46,6 @@ public:
     UpdateWorkflow(AppState& state, SettingsStore& store, UpdatePorts ports,
                    std::string dataFolder);
 
-    // The load sequence's part: stage 1 and the timer at 5000 ms when the switch is "an".
-    void StartAutomaticCheck();
     // The update window's check button.
     void CheckNow();
 

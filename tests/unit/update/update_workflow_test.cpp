@@ -60,6 +60,13 @@ protected:
         }
     }
 
+    // What the main window's load sequence does when the switch is "an".
+    void StartAutomaticCheck() {
+        state.updateStage = 1;
+        timer.interval = kAutoCheckIntervalMs;
+        timer.enabled = true;
+    }
+
     AppState state;
     MemorySettingsStore store;
     FakeProbe probe;
@@ -77,31 +84,8 @@ protected:
                         "/data"};
 };
 
-TEST_F(UpdateWorkflowTest, AutomaticStartFollowsTheSwitch) {
-    struct Case {
-        const char* stored;  // nullptr: never written
-        int stage;
-        bool timerOn;
-    };
-    for (const Case c : {Case{nullptr, 1, true}, Case{"an", 1, true}, Case{"aus", 0, false},
-                         Case{"An", 0, false}}) {
-        AppState s;
-        MemorySettingsStore st;
-        FakeTimer t;
-        if (c.stored) st.Write(keys::kEinstellung, keys::kUpdateSwitch, c.stored);
-        UpdateWorkflow w(s, st, {probe, downloads, t, dialogs, files, verifier, launcher, {}},
-                         "/data");
-        w.StartAutomaticCheck();
-        EXPECT_EQ(s.updateStage, c.stage) << (c.stored ? c.stored : "(none)");
-        EXPECT_EQ(t.enabled, c.timerOn);
-        if (c.timerOn) {
-            EXPECT_EQ(t.interval, 5000);
-        }
-    }
-}
-
 TEST_F(UpdateWorkflowTest, ReachableAttemptFetchesTheVersionFileWithTheTimerOff) {
-    flow.StartAutomaticCheck();
+    StartAutomaticCheck();
     // A stale version file from an earlier run must not be taken for this answer.
     files.files["/data/brisolo.ver"] = "9.9.9";
     probe.reply = 7;
@@ -194,7 +178,7 @@ TEST_F(UpdateWorkflowTest, MissingVersionFileAfterCompletionIsIgnored) {
 }
 
 TEST_F(UpdateWorkflowTest, NoEndsTheRun) {
-    flow.StartAutomaticCheck();
+    StartAutomaticCheck();
     dialogs.answers = {false};
     ServeVersionFile("2.0.1");
     EXPECT_EQ(state.updateStage, 1);
@@ -204,7 +188,7 @@ TEST_F(UpdateWorkflowTest, NoEndsTheRun) {
 }
 
 TEST_F(UpdateWorkflowTest, YesFetchesVerifiesStartsAndCloses) {
-    flow.StartAutomaticCheck();
+    StartAutomaticCheck();
     probe.reply = 0;
     for (int i = 0; i < 4; ++i) flow.mupdaten();  // a few unanswered probes first
     dialogs.answers = {true};
@@ -317,7 +301,7 @@ TEST_F(UpdateWorkflowTest, MissingUpdaterAfterCompletionFetchesNoSignature) {
 }
 
 TEST_F(UpdateWorkflowTest, TwentiethAttemptStopsTheTimerSilently) {
-    flow.StartAutomaticCheck();
+    StartAutomaticCheck();
     probe.reply = 0;
     for (int i = 1; i <= 19; ++i) {
         flow.mupdaten();
@@ -337,8 +321,7 @@ TEST_F(UpdateWorkflowTest, TwentiethAttemptStopsTheTimerSilently) {
 }
 
 TEST_F(UpdateWorkflowTest, ManualCheckWhileUnreachableShowsNothing) {
-    store.Write(keys::kEinstellung, keys::kUpdateSwitch, "aus");
-    flow.StartAutomaticCheck();
+    // The automatic check is off: stage 0 and no timer, as the load sequence leaves them.
     probe.reply = 0;
     flow.CheckNow();
     EXPECT_EQ(probe.hosts.size(), 1u);
