@@ -20,9 +20,10 @@ qint32 Clamp32(qint64 v) {
 Downloader::Downloader(QWidget* parent)
     : QWidget(parent), network_(new QNetworkAccessManager(this)) {
     setObjectName("Downloader2");
-    // A component, not a control: nothing to see or click on its owner window.
+    // A component, not a control: it lies just outside its owner's client area, where it
+    // is neither seen nor clicked, yet still gets the resize events that keep it 32 x 32.
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    hide();
+    move(-64, -64);
     SizeIt();
     reportStartFailure_ = [this](const QString& text) {
         QMessageBox::information(parentWidget(), QStringLiteral("Brisolo"), text);
