@@ -1,7 +1,6 @@
 #include "platform/qt_settings_store.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 namespace brisolo {
 
@@ -9,21 +8,40 @@ namespace {
 QString Path(const std::string& section, const std::string& key) {
     return QString::fromStdString(section) + '/' + QString::fromStdString(key);
 }
+
+
+// A file we cannot have written: bytes that are no text, or lines that are neither a
+// section, a key with a value, a comment nor blank.
+bool LooksDamaged(const QByteArray& bytes) {
+    if (bytes.contains('\0')) return true;
+    const QString text = QString::fromUtf8(bytes);
+    if (text.contains(QChar::ReplacementCharacter)) return true;
+    for (const QString& raw : text.split('\n')) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) continue;
+        if (line.startsWith('[') && line.endsWith(']')) continue;
+        if (line.contains('=')) continue;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 QtSettingsStore::QtSettingsStore()
     : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                             "Brisolo", "Brisolo")) {
-    if (settings_->status() == QSettings::FormatError) {
-        // A damaged file would be overwritten by the first write; keep a copy of it so that
-        // nothing the user had is lost, and go on with the defaults.
-        const QString file = settings_->fileName();
-        const QString copy = file + ".beschaedigt";
-        QFile::remove(copy);
-        QFile::copy(file, copy);
-        QFile::remove(file);
-        settings_ = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                                "Brisolo", "Brisolo");
+    // Qt reads what it can of a damaged file and would drop the rest at the first write
+    // (we write at start); keep the user's bytes beside it and go on with what was readable.
+    QFile file(settings_->fileName());
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        file.close();
+        if (settings_->status() != QSettings::NoError || LooksDamaged(bytes)) {
+            const QString copy = settings_->fileName() + ".beschaedigt";
+            QFile::remove(copy);
+            QFile::copy(settings_->fileName(), copy);
+        }
     }
 }
 

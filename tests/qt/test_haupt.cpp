@@ -1,7 +1,10 @@
+#include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
 
 #include "deck/ui/haupt.h"
 #include "qt_test_support.h"
+#include "shell/ui/brisolo_main.h"
 #include "shell/settings_keys.h"
 
 using namespace brisolo;
@@ -18,7 +21,9 @@ private slots:
     void loadSequenceOnAKnownUser();
     void extractionFolderIsCreatedAndListed();
     void closingSavesTheOptionsAndSaysBereit();
+    void anExtractionFolderThatCannotBeCreatedLeavesAnEmptyDeck();
     void unloadOtherWindowsClosesAllButHaupt();
+    void qtsOwnButtonsSpeakGerman();
 };
 
 namespace {
@@ -237,6 +242,21 @@ void TestHaupt::closingSavesTheOptionsAndSaysBereit() {
     QCOMPARE(t.store->Read(keys::kUpdate, keys::kStatus, "?"), std::string("bereit"));
 }
 
+void TestHaupt::anExtractionFolderThatCannotBeCreatedLeavesAnEmptyDeck() {
+    TestContext t;
+    // A plain file where the data folder should be: no folder can be made below it.
+    QFile blocker(QString::fromStdString(t.app->paths.dataFolder) + "/blocked");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    t.app->paths.extractionFolder = blocker.fileName().toStdString() + "/Diatemp";
+    haupt w(*t.app);
+    w.Form_Load();
+    QVERIFY(!QFileInfo::exists(QString::fromStdString(t.app->paths.extractionFolder)));
+    QVERIFY(w.deck.pictures.empty());
+    QCOMPARE(w.status->text(), QString("keine Voxtrel-Dias geladen"));
+    QCOMPARE(w.windowTitle(), QString("Brisolo V.2.0.0"));
+}
+
 void TestHaupt::unloadOtherWindowsClosesAllButHaupt() {
     TestContext t;
     haupt w(*t.app);
@@ -253,6 +273,18 @@ void TestHaupt::unloadOtherWindowsClosesAllButHaupt() {
     QVERIFY(w.isVisible());
     QVERIFY(!show.isVisible());
     QVERIFY(!notice.isVisible());
+}
+
+void TestHaupt::qtsOwnButtonsSpeakGerman() {
+    QVERIFY(InstallGermanQtTexts());
+    QMessageBox box(QMessageBox::Critical, "FEHLER", "x",
+                    QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore);
+    QCOMPARE(box.button(QMessageBox::Abort)->text().remove('&'), QString("Abbrechen"));
+    QCOMPARE(box.button(QMessageBox::Retry)->text().remove('&'), QString("Wiederholen"));
+    QCOMPARE(box.button(QMessageBox::Ignore)->text().remove('&'), QString("Ignorieren"));
+    QMessageBox yesNo(QMessageBox::Question, "t", "x", QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(yesNo.button(QMessageBox::Yes)->text().remove('&'), QString("Ja"));
+    QCOMPARE(yesNo.button(QMessageBox::No)->text().remove('&'), QString("Nein"));
 }
 
 QTEST_MAIN(TestHaupt)

@@ -13,6 +13,15 @@
 
 namespace brisolo {
 
+bool InstallGermanQtTexts() {
+    // Lives as long as the application; installed once.
+    static QTranslator qtGerman;
+    if (!qtGerman.isEmpty()) return true;
+    if (!qtGerman.load("qtbase_de", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(&qtGerman);
+}
+
 int Main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("Brisolo");
@@ -22,9 +31,7 @@ int Main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(":/brisolo/brisolo.png"));
 
     // Qt's own buttons and dialogs speak German like the rest of the program.
-    QTranslator qtGerman;
-    if (qtGerman.load("qtbase_de", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtGerman);
+    InstallGermanQtTexts();
 
     InstanceGuard guard;
     if (!guard.Acquire()) {

@@ -8,6 +8,9 @@ inline constexpr const char* kAlreadyRunningText =
     "Brisolo läuft auf diesem Computer schon bzw. ist noch im Hintergrund aktiv!\r"
     " Diese Anwendung wird sofort beendet!";
 
+// Loads Qt's German texts for its own buttons and dialogs; false when they are not installed.
+bool InstallGermanQtTexts();
+
 // The program: German Qt texts, the single-instance guard, then the main window.
 int Main(int argc, char** argv);
 
