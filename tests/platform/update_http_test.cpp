@@ -20,15 +20,10 @@ struct Event {
     QString saveFile;
 };
 
-// The application must exist before the fixture's server socket is made.
-struct WithApplication {
-    const bool haveApplication = update_test::EnsureWidgetApplication();
-};
-
-class UpdateHttpTest : public ::testing::Test, protected WithApplication {
+class UpdateHttpTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!haveApplication) GTEST_SKIP() << "no QApplication";
+        ASSERT_TRUE(update_test::HaveWidgetApplication()) << "the test main must make a QApplication";
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(server.listening());
         downloader = std::make_unique<Downloader>();

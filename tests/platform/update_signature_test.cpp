@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -53,10 +52,6 @@ TEST(UpdateSignature, OnlyTheVendorsUnalteredFileVerifies) {
 }
 
 TEST(UpdateLauncher, StartsADownloadedScriptWithoutItsRunBit) {
-    static int argc = 1;
-    static char name[] = "brisolo_platform_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString script = dir.filePath("brupd.exe");

@@ -79,11 +79,7 @@ bool SpinUntil(Done done, int timeoutMs = 10000) {
 }
 
 // The download component is a widget: it needs a QApplication (offscreen in tests).
-inline bool EnsureWidgetApplication() {
-    static int argc = 1;
-    static char name[] = "brisolo_platform_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QApplication(argc, argv);
+inline bool HaveWidgetApplication() {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
