@@ -12,7 +12,7 @@ namespace brisolo {
 // Ed25519 detached signatures over libsodium: the check the program makes before it runs
 // a downloaded updater, and the vendor's side (key pair, signing) for the signing tool.
 class SodiumSignatureVerifier final : public SignatureVerifier {
-public:
+  public:
     bool VerifyDetached(const std::string& data, const std::vector<uint8_t>& signature,
                         const std::vector<uint8_t>& publicKey) override;
 };

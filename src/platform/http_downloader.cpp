@@ -82,8 +82,8 @@ bool Downloader::BeginDownload(const QString& url, const QString& saveFile, qint
                     reply->abort();
                     return;
                 }
-                if (total > 0) emit DownloadProgress(Clamp32(received), Clamp32(total),
-                                                     it->saveFile);
+                if (total > 0)
+                    emit DownloadProgress(Clamp32(received), Clamp32(total), it->saveFile);
             });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { Finished(reply); });
     return true;

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <functional>
-
 #include <QHash>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 #include "update/update_ports.h"
 
@@ -20,7 +19,7 @@ namespace brisolo {
 // It sits invisibly on its owner window at a fixed 32 by 32 pixels.
 class Downloader : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Downloader(QWidget* parent = nullptr);
     ~Downloader() override;
 
@@ -34,15 +33,15 @@ public:
 
     static constexpr qint64 kDefaultMaxBytes = 64 * 1024 * 1024;
 
-signals:
+  signals:
     void DownloadProgress(qint32 bytesRead, qint32 totalSize, const QString& saveFile);
     void DownloadError(const QString& saveFile);
     void DownloadComplete(qint32 totalSize, const QString& saveFile);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     struct Pending {
         QString saveFile;
         qint64 maxBytes;
@@ -57,7 +56,7 @@ private:
 
 // The workflow's view of the component.
 class DownloaderPort final : public DownloadStarter {
-public:
+  public:
     explicit DownloaderPort(Downloader& downloader) : downloader_(downloader) {}
     void BeginDownload(const std::string& url, const std::string& saveFile,
                        int64_t maxBytes) override {
@@ -65,7 +64,7 @@ public:
                                   maxBytes);
     }
 
-private:
+  private:
     Downloader& downloader_;
 };
 

@@ -32,7 +32,7 @@ uint16_t Checksum(const uint8_t* data, size_t length) {
 }
 
 class Socket {
-public:
+  public:
     explicit Socket(int fd) : fd_(fd) {}
     ~Socket() {
         if (fd_ >= 0) close(fd_);
@@ -41,7 +41,7 @@ public:
     Socket& operator=(const Socket&) = delete;
     int fd() const { return fd_; }
 
-private:
+  private:
     int fd_;
 };
 
@@ -136,8 +136,8 @@ int32_t PingHost(const std::string& host) {
         if (poll(&p, 1, static_cast<int>(left)) <= 0) return 0;
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
-        const ssize_t n = recvfrom(fd, buffer, sizeof buffer, 0,
-                                   reinterpret_cast<sockaddr*>(&from), &fromLength);
+        const ssize_t n =
+            recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
         const auto received = Clock::now();
         if (n <= 0) continue;
         size_t offset = 0;

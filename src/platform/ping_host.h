@@ -14,7 +14,7 @@ namespace brisolo {
 int32_t PingHost(const std::string& host);
 
 class IcmpProbe final : public ReachabilityProbe {
-public:
+  public:
     int32_t PingHost(const std::string& host) override { return brisolo::PingHost(host); }
 };
 

@@ -18,6 +18,8 @@ std::optional<std::string> DiskUpdateFiles::ReadAll(const std::string& path, int
     return bytes.toStdString();
 }
 
-void DiskUpdateFiles::Remove(const std::string& path) { QFile::remove(QString::fromStdString(path)); }
+void DiskUpdateFiles::Remove(const std::string& path) {
+    QFile::remove(QString::fromStdString(path));
+}
 
 }  // namespace brisolo

@@ -10,8 +10,8 @@ bool DetachedUpdaterLauncher::StartUpdater(const std::string& path) {
     const QString file = QString::fromStdString(path);
     const QFileInfo info(file);
     if (!info.isFile()) return false;
-    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ExeOwner |
-                                    QFileDevice::ExeUser);
+    QFile::setPermissions(file,
+                          QFile::permissions(file) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
     QProcess process;
     process.setProgram(info.absoluteFilePath());
     process.setWorkingDirectory(info.absolutePath());

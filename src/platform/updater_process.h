@@ -9,7 +9,7 @@ namespace brisolo {
 // Starts the downloaded updater: sets its owner's run bit (a download never carries one)
 // and starts it detached, in its own folder, without waiting for it.
 class DetachedUpdaterLauncher final : public UpdaterLauncher {
-public:
+  public:
     bool StartUpdater(const std::string& path) override;
 };
 

@@ -11,14 +11,14 @@ namespace brisolo {
 // through these ports, so that every path through it can be driven by fakes.
 
 class ReachabilityProbe {
-public:
+  public:
     virtual ~ReachabilityProbe() = default;
     // Round-trip time in milliseconds of one echo, or 0 when the host did not answer.
     virtual int32_t PingHost(const std::string& host) = 0;
 };
 
 class DownloadStarter {
-public:
+  public:
     virtual ~DownloadStarter() = default;
     // Starts one background transfer; its outcome comes back as DownloadError and
     // DownloadComplete naming saveFile. A body larger than maxBytes is a failed transfer.
@@ -27,7 +27,7 @@ public:
 };
 
 class UpdateTimer {
-public:
+  public:
     virtual ~UpdateTimer() = default;
     virtual void SetEnabled(bool enabled) = 0;
     virtual bool IsEnabled() const = 0;
@@ -35,7 +35,7 @@ public:
 };
 
 class UpdateDialogs {
-public:
+  public:
     virtual ~UpdateDialogs() = default;
     // Yes/No question without an icon; true for Yes.
     virtual bool AskYesNo(const std::string& title, const std::string& text) = 0;
@@ -46,7 +46,7 @@ public:
 };
 
 class UpdateFiles {
-public:
+  public:
     virtual ~UpdateFiles() = default;
     // True for an existing ordinary, visible file; never for a folder.
     virtual bool FileExists(const std::string& path) = 0;
@@ -57,7 +57,7 @@ public:
 };
 
 class SignatureVerifier {
-public:
+  public:
     virtual ~SignatureVerifier() = default;
     // True only when signature is a valid Ed25519 signature of data under publicKey
     // (32 bytes; signature 64 bytes).
@@ -66,7 +66,7 @@ public:
 };
 
 class UpdaterLauncher {
-public:
+  public:
     virtual ~UpdaterLauncher() = default;
     // Makes the file executable and starts it without waiting; false when it did not start.
     virtual bool StartUpdater(const std::string& path) = 0;

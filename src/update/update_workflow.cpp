@@ -43,8 +43,7 @@ void UpdateWorkflow::mupdaten() {
     }
 }
 
-void UpdateWorkflow::Begin(const std::string& path, const std::string& saveFile,
-                           int64_t maxBytes) {
+void UpdateWorkflow::Begin(const std::string& path, const std::string& saveFile, int64_t maxBytes) {
     // A file left from an earlier run must not pass for the outcome of this transfer.
     ports_.files.Remove(saveFile);
     const UpdateServer server = ReadUpdateServer(store_);
@@ -68,8 +67,8 @@ void UpdateWorkflow::DownloadComplete(int32_t /*totalSize*/, const std::string& 
 
 void UpdateWorkflow::VersionFileArrived(const std::string& saveFile) {
     if (!ports_.files.FileExists(saveFile)) return;
-    const std::string line = FirstLine(ports_.files.ReadAll(saveFile, kMaxVersionFileBytes)
-                                           .value_or(std::string()));
+    const std::string line =
+        FirstLine(ports_.files.ReadAll(saveFile, kMaxVersionFileBytes).value_or(std::string()));
     ports_.files.Remove(saveFile);
     if (line.find('<') != std::string::npos) return;
     ports_.timer.SetEnabled(false);
@@ -120,8 +119,7 @@ void UpdateWorkflow::DownloadError(const std::string& saveFile) {
     if (state_.updateStage == 2 && saveFile == paths_.signatureFile) return;
     if (!state_.userRequestedCheck) return;
     state_.userRequestedCheck = false;
-    ports_.dialogs.ShowInformation(update_texts::kUnreachableTitle,
-                                   update_texts::kUnreachableText);
+    ports_.dialogs.ShowInformation(update_texts::kUnreachableTitle, update_texts::kUnreachableText);
 }
 
 }  // namespace brisolo

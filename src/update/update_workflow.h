@@ -42,7 +42,7 @@ UpdateFilePaths UpdateFilesIn(const std::string& dataFolder);
 // The update check of the main window: one attempt per timer tick (mupdaten), then the
 // outcome of each download. Everything runs on the user-interface thread.
 class UpdateWorkflow {
-public:
+  public:
     UpdateWorkflow(AppState& state, SettingsStore& store, UpdatePorts ports,
                    std::string dataFolder);
 
@@ -56,7 +56,7 @@ public:
     int updateAttempts() const { return updateAttempts_; }
     const UpdateFilePaths& paths() const { return paths_; }
 
-private:
+  private:
     void Begin(const std::string& path, const std::string& saveFile, int64_t maxBytes);
     void VersionFileArrived(const std::string& saveFile);
     void VerifyAndStartUpdater();

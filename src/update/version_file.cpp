@@ -2,8 +2,6 @@
 
 namespace brisolo {
 
-std::string FirstLine(const std::string& content) {
-    return content.substr(0, content.find('\r'));
-}
+std::string FirstLine(const std::string& content) { return content.substr(0, content.find('\r')); }
 
 }  // namespace brisolo

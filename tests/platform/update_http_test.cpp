@@ -21,9 +21,10 @@ struct Event {
 };
 
 class UpdateHttpTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        ASSERT_TRUE(update_test::HaveWidgetApplication()) << "the test main must make a QApplication";
+        ASSERT_TRUE(update_test::HaveWidgetApplication())
+            << "the test main must make a QApplication";
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(server.listening());
         downloader = std::make_unique<Downloader>();
@@ -32,19 +33,23 @@ protected:
                          [this](qint32 r, qint32 t, const QString& f) {
                              events.push_back({'P', r, t, f});
                          });
-        QObject::connect(downloader.get(), &Downloader::DownloadError,
-                         [this](const QString& f) { events.push_back({'E', 0, 0, f}); });
+        QObject::connect(downloader.get(), &Downloader::DownloadError, [this](const QString& f) {
+            events.push_back({'E', 0, 0, f});
+        });
         QObject::connect(downloader.get(), &Downloader::DownloadComplete,
-                         [this](qint32 t, const QString& f) { events.push_back({'C', 0, t, f}); });
+                         [this](qint32 t, const QString& f) {
+                             events.push_back({'C', 0, t, f});
+                         });
     }
 
     // Fetches one path and waits for its DownloadComplete.
     void Fetch(const QString& url, const QString& file, qint64 maxBytes = 1 << 20) {
         events.clear();
         ASSERT_TRUE(downloader->BeginDownload(url, file, maxBytes));
-        ASSERT_TRUE(update_test::SpinUntil(
-            [&] { return !events.empty() && events.back().kind == 'C'; }))
-            << "no DownloadComplete for " << url.toStdString();
+        ASSERT_TRUE(update_test::SpinUntil([&] {
+            return !events.empty() && events.back().kind == 'C';
+        })) << "no DownloadComplete for "
+            << url.toStdString();
     }
 
     QByteArray Contents(const QString& file) {

@@ -15,7 +15,7 @@ namespace brisolo::update_test {
 // one request per connection, a count of the requests it has seen. It lives only as long
 // as the test that made it.
 class LocalHttpServer : public QObject {
-public:
+  public:
     struct Answer {
         int status = 200;
         QByteArray body;
@@ -37,7 +37,7 @@ public:
     void Set(const QByteArray& path, Answer answer) { answers_[path] = std::move(answer); }
     int Hits(const QByteArray& path) const { return hits_.value(path); }
 
-private:
+  private:
     void Serve(QTcpSocket* socket) {
         auto* buffer = new QByteArray;
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

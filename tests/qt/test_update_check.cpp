@@ -16,14 +16,14 @@ using brisolo::update_test::LocalHttpServer;
 class TestUpdateCheck : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void manualCheckOfTheSameVersionSaysSoOnce();
     void manualCheckAgainstAMissingFileReportsTheServer();
     void markupFromTheServerIsIgnored();
     void yesFetchesTheSignedUpdaterStartsItAndCloses();
     void badlySignedUpdaterIsRefusedAndDeleted();
 
-private:
+  private:
     struct Rig {
         TestContext t;
         LocalHttpServer server;

@@ -11,7 +11,7 @@ using brisolo::testing::TestContext;
 class TestUpdateWindow : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void captionsTitleAndShape();
     void checkBoxFollowsTheSetting_data();
     void checkBoxFollowsTheSetting();
@@ -85,7 +85,8 @@ void TestUpdateWindow::closingWritesTheSwitch() {
     MemorySettingsStore store;
     store.Write(keys::kEinstellung, keys::kUpdateSwitch, tick ? "aus" : "an");
     int checks = 0;
-    QPointer<UpdateWindow> w = new UpdateWindow(store, [&] { ++checks; }, nullptr);
+    QPointer<UpdateWindow> w = new UpdateWindow(
+        store, [&] { ++checks; }, nullptr);
     w->show();
     QTest::mouseClick(w->sevCheck1, Qt::LeftButton);
     QCOMPARE(w->sevCheck1->isChecked(), tick);
@@ -101,7 +102,8 @@ void TestUpdateWindow::checkButtonChecksAtOnceThenCloses() {
     store.Write(keys::kEinstellung, keys::kUpdateSwitch, "aus");
     bool openDuringCheck = false;
     QPointer<UpdateWindow> w;
-    w = new UpdateWindow(store, [&] { openDuringCheck = w && w->isVisible(); }, nullptr);
+    w = new UpdateWindow(
+        store, [&] { openDuringCheck = w && w->isVisible(); }, nullptr);
     w->show();
     QTest::mouseClick(w->Command1, Qt::LeftButton);
     QVERIFY(openDuringCheck);

@@ -1,15 +1,16 @@
 // brisolo-sign keygen SECRETFILE      writes a new secret key, prints the public key (hex)
 // brisolo-sign public SECRETFILE      prints the public key of a secret key (hex)
 // brisolo-sign sign SECRETFILE FILE   writes FILE.sig, the detached Ed25519 signature
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <optional>
 #include <string>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/ed25519_signature.h"
 
@@ -25,8 +26,8 @@ std::optional<std::string> ReadFile(const std::string& path) {
 bool WriteFile(const std::string& path, const std::string& bytes, mode_t mode) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) return false;
-    const bool written = write(fd, bytes.data(), bytes.size()) ==
-                         static_cast<ssize_t>(bytes.size());
+    const bool written =
+        write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     return close(fd) == 0 && written && chmod(path.c_str(), mode) == 0;
 }
 
@@ -37,7 +38,8 @@ std::optional<std::vector<uint8_t>> ReadSecret(const std::string& path) {
 }
 
 int Usage() {
-    std::cerr << "usage: brisolo-sign keygen SECRETFILE | public SECRETFILE | sign SECRETFILE FILE\n";
+    std::cerr
+        << "usage: brisolo-sign keygen SECRETFILE | public SECRETFILE | sign SECRETFILE FILE\n";
     return 2;
 }
 
@@ -50,8 +52,9 @@ int main(int argc, char** argv) {
     if (command == "keygen" && argc == 3) {
         const auto pair = brisolo::GenerateSigningKeyPair();
         // The secret key is readable by its owner only.
-        if (!pair || !WriteFile(secretFile, std::string(pair->secretKey.begin(),
-                                                         pair->secretKey.end()), 0600)) {
+        if (!pair ||
+            !WriteFile(secretFile, std::string(pair->secretKey.begin(), pair->secretKey.end()),
+                       0600)) {
             std::cerr << "cannot write " << secretFile << "\n";
             return 1;
         }

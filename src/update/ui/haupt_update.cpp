@@ -19,8 +19,8 @@ void haupt::ShowUpdateWindow() {
         updateWindow_->activateWindow();
         return;
     }
-    auto* window =
-        new UpdateWindow(*app_.settings, [this] { updateController_->CheckNow(); }, this);
+    auto* window = new UpdateWindow(
+        *app_.settings, [this] { updateController_->CheckNow(); }, this);
     updateWindow_ = window;
     connect(window, &QObject::destroyed, this, [this] { updateWindow_ = nullptr; });
     window->show();

@@ -13,21 +13,23 @@ namespace brisolo {
 namespace {
 
 class QtUpdateTimer final : public UpdateTimer {
-public:
+  public:
     explicit QtUpdateTimer(QTimer* timer) : timer_(timer) {}
     void SetEnabled(bool enabled) override {
-        if (enabled) timer_->start();
-        else timer_->stop();
+        if (enabled)
+            timer_->start();
+        else
+            timer_->stop();
     }
     bool IsEnabled() const override { return timer_->isActive(); }
     void SetInterval(int ms) override { timer_->setInterval(ms); }
 
-private:
+  private:
     QTimer* timer_;
 };
 
 class MessageDialogs final : public UpdateDialogs {
-public:
+  public:
     explicit MessageDialogs(MessagePort& messages) : messages_(messages) {}
     bool AskYesNo(const std::string& title, const std::string& text) override {
         return messages_.AskYesNo(title, text, MessageIcon::None);
@@ -39,22 +41,18 @@ public:
         messages_.Show(title, text, MessageIcon::Exclamation);
     }
 
-private:
+  private:
     MessagePort& messages_;
 };
 
 }  // namespace
 
 class UpdateController::Adapters {
-public:
-    Adapters(QTimer* timer, MessagePort& messages, Downloader& downloader,
-             std::unique_ptr<ReachabilityProbe> probeOverride)
-        : probe(probeOverride ? std::move(probeOverride) : std::make_unique<IcmpProbe>()),
-          timerPort(timer),
-          dialogs(messages),
-          downloads(downloader) {}
+  public:
+    Adapters(QTimer* timer, MessagePort& messages, Downloader& downloader)
+        : timerPort(timer), dialogs(messages), downloads(downloader) {}
 
-    std::unique_ptr<ReachabilityProbe> probe;
+    IcmpProbe probe;
     QtUpdateTimer timerPort;
     MessageDialogs dialogs;
     DownloaderPort downloads;
@@ -70,12 +68,12 @@ UpdateController::UpdateController(QWidget* host, QTimer* timer, Services servic
     downloader_->SetStartFailureReporter([&messages](const QString& text) {
         messages.Show("Brisolo", text.toStdString(), MessageIcon::None);
     });
-    adapters_ = std::make_unique<Adapters>(timer, messages, *downloader_, std::move(services.probe));
+    adapters_ = std::make_unique<Adapters>(timer, messages, *downloader_);
     workflow_ = std::make_unique<UpdateWorkflow>(
         services.state, services.settings,
-        UpdatePorts{*adapters_->probe, adapters_->downloads, adapters_->timerPort,
-                    adapters_->dialogs, adapters_->files, adapters_->verifier,
-                    adapters_->launcher, std::move(services.closeHost)},
+        UpdatePorts{adapters_->probe, adapters_->downloads, adapters_->timerPort,
+                    adapters_->dialogs, adapters_->files, adapters_->verifier, adapters_->launcher,
+                    std::move(services.closeHost)},
         services.dataFolder);
 
     connect(downloader_, &Downloader::DownloadComplete, this,

@@ -22,7 +22,7 @@ class Downloader;
 // host's update timer and message boxes.
 class UpdateController : public QObject {
     Q_OBJECT
-public:
+  public:
     struct Services {
         AppState& state;
         SettingsStore& settings;
@@ -30,8 +30,6 @@ public:
         std::string dataFolder;
         // Closes the host window; the updater has been started at that point.
         std::function<void()> closeHost;
-        // Stands in for the ICMP probe where a test needs a server that does not answer.
-        std::unique_ptr<ReachabilityProbe> probe = nullptr;
     };
 
     UpdateController(QWidget* host, QTimer* timer, Services services);
@@ -44,7 +42,7 @@ public:
     Downloader* downloader() const { return downloader_; }
     const UpdateWorkflow& workflow() const { return *workflow_; }
 
-private:
+  private:
     class Adapters;
     std::unique_ptr<Adapters> adapters_;
     Downloader* downloader_ = nullptr;

@@ -14,10 +14,9 @@ constexpr int kClientWidthTw = 5655;
 constexpr int kClientHeightTw = 1665;
 }  // namespace
 
-UpdateWindow::UpdateWindow(SettingsStore& settings, std::function<void()> checkNow,
-                           QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint),
+UpdateWindow::UpdateWindow(SettingsStore& settings, std::function<void()> checkNow, QWidget* owner)
+    : QWidget(owner,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       settings_(settings),
       checkNow_(std::move(checkNow)) {
     setObjectName("update");

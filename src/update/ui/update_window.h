@@ -14,18 +14,18 @@ namespace brisolo {
 // A modeless tool window of its owner; it deletes itself when closed.
 class UpdateWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     UpdateWindow(SettingsStore& settings, std::function<void()> checkNow, QWidget* owner);
 
     QCheckBox* sevCheck1 = nullptr;
     QPushButton* Command1 = nullptr;
     QLabel* Label1 = nullptr;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     int Tw(int twips) const;
 
     SettingsStore& settings_;

@@ -56,13 +56,13 @@ TEST(KeyText, DecodesHexAndBase64OfTheRightLength) {
 
 TEST(KeyText, RefusesAnythingElse) {
     const std::string hex = "030b131b232b333b434b535b636b737b838b939ba3abb3bbc3cbd3dbe3ebf3fb";
-    for (const std::string& text : {
-             std::string(), hex.substr(2), hex + "00", "zz" + hex.substr(2),
-             std::string("AwsTGyMrMztDS1NbY2tze4OLk5ujq7O7w8vT2+Pr8/s"),    // padding missing
-             std::string("AwsTGyMrMztDS1NbY2tze4OLk5ujq7O7w8vT2+Pr8/t="),   // stray low bits
-             std::string("AwsTGyMrMztDS1NbY2tze4OLk5ujq7O7w8vT2+Pr8*s="),   // not base64
-             std::string("AwsTGyMrMztDS1NbY2tze4OLk5ujq7O7w8vT2+Pr8/sAAA=="),  // 34 bytes
-             std::string("0b13 1b23") }) {
+    for (const std::string& text :
+         {std::string(), hex.substr(2), hex + "00", "zz" + hex.substr(2),
+          std::string("AwsTGyMrMztDS1NbY2tze4OLk5ujq7O7w8vT2+Pr8/s"),       // padding missing
+          std::string("AwsTGyMrMztDS1NbY2tze4OLk5ujq7O7w8vT2+Pr8/t="),      // stray low bits
+          std::string("AwsTGyMrMztDS1NbY2tze4OLk5ujq7O7w8vT2+Pr8*s="),      // not base64
+          std::string("AwsTGyMrMztDS1NbY2tze4OLk5ujq7O7w8vT2+Pr8/sAAA=="),  // 34 bytes
+          std::string("0b13 1b23")}) {
         EXPECT_FALSE(DecodeKeyText(text, 32)) << text;
     }
 }

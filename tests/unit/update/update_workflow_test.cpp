@@ -22,7 +22,7 @@ const std::string kUpdater = "#!/bin/sh\necho update\n";
 const std::string kSignature(64, '\x5a');
 
 class UpdateWorkflowTest : public ::testing::Test {
-protected:
+  protected:
     UpdateWorkflowTest() {
         store.Write(keys::kEinstellung, keys::kUpdateHost, "127.0.0.1:8123");
         store.Write(keys::kEinstellung, keys::kUpdateKey, kKeyHex);
@@ -77,11 +77,11 @@ protected:
     FakeVerifier verifier;
     FakeLauncher launcher;
     int closes = 0;
-    UpdateWorkflow flow{state,
-                        store,
-                        {probe, downloads, timer, dialogs, files, verifier, launcher,
-                         [this] { ++closes; }},
-                        "/data"};
+    UpdateWorkflow flow{
+        state,
+        store,
+        {probe, downloads, timer, dialogs, files, verifier, launcher, [this] { ++closes; }},
+        "/data"};
 };
 
 TEST_F(UpdateWorkflowTest, ReachableAttemptFetchesTheVersionFileWithTheTimerOff) {
@@ -105,10 +105,10 @@ TEST_F(UpdateWorkflowTest, FirstLineDecidesWhetherToAsk) {
         bool asks;
     };
     const Case cases[] = {
-        {"2.0.0", false},         {"2.0.0\r\nrest", false}, {"2.0.0\rrest", false},
-        {"2.0.1", true},          {"1.9.9", true},          {"\r\n2.0.0", true},
-        {"2.0.0 ", true},         {"2.0.0\n", true},  // a lone line feed belongs to the line
-        {"2.0.0\nnext\r", true},  {"V2.0.0", true},
+        {"2.0.0", false},        {"2.0.0\r\nrest", false}, {"2.0.0\rrest", false},
+        {"2.0.1", true},         {"1.9.9", true},          {"\r\n2.0.0", true},
+        {"2.0.0 ", true},        {"2.0.0\n", true},  // a lone line feed belongs to the line
+        {"2.0.0\nnext\r", true}, {"V2.0.0", true},
     };
     for (const Case& c : cases) {
         AppState s;
@@ -232,8 +232,7 @@ TEST_F(UpdateWorkflowTest, OnlyAnAuthenticUpdaterStarts) {
         {"altered signature", flipped, kKeyHex, kUpdater, update_texts::kRefusedBadSignature},
         {"signature of the wrong size", kSignature.substr(1), kKeyHex, kUpdater,
          update_texts::kRefusedBadSignature},
-        {"missing signature", std::nullopt, kKeyHex, kUpdater,
-         update_texts::kRefusedBadSignature},
+        {"missing signature", std::nullopt, kKeyHex, kUpdater, update_texts::kRefusedBadSignature},
         {"no key set", kSignature, "", kUpdater, update_texts::kRefusedNoKey},
         {"unreadable key", kSignature, "not a key", kUpdater, update_texts::kRefusedNoKey},
     };
@@ -250,8 +249,7 @@ TEST_F(UpdateWorkflowTest, OnlyAnAuthenticUpdaterStarts) {
         FakeLauncher l;
         FakeDownloads dl;
         int closed = 0;
-        UpdateWorkflow w(s, st, {probe, dl, timer, d, f, verifier, l, [&] { ++closed; }},
-                         "/data");
+        UpdateWorkflow w(s, st, {probe, dl, timer, d, f, verifier, l, [&] { ++closed; }}, "/data");
         probe.reply = 1;
         w.mupdaten();
         f.files["/data/brupd.exe"] = c.updater;
