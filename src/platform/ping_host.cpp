@@ -102,9 +102,10 @@ int32_t PingHost(const std::string& host) {
     setsockopt(fd, IPPROTO_IP, IP_TTL, &ttl, sizeof ttl);
     setsockopt(fd, IPPROTO_IP, IP_TOS, &tos, sizeof tos);
 
-    static std::mt19937 generator(std::random_device{}());
-    const uint16_t identifier = static_cast<uint16_t>(generator());
-    const uint16_t sequence = static_cast<uint16_t>(generator());
+    // Fresh numbers per probe, so a late reply to an earlier probe is never taken for ours.
+    std::random_device entropy;
+    const uint16_t identifier = static_cast<uint16_t>(entropy());
+    const uint16_t sequence = static_cast<uint16_t>(entropy());
 
     uint8_t packet[8 + kPayloadBytes] = {};
     packet[0] = kEchoRequest;
