@@ -15,15 +15,10 @@ InstanceGuard::InstanceGuard() {
 }
 
 bool InstanceGuard::Acquire() {
+    // tryLock takes over a lock whose owner process is gone.
     if (lock_->tryLock(0)) return true;
-    if (lock_->error() == QLockFile::LockFailedError) {
-        // tryLock already removes a lock whose process is gone; a second try covers a
-        // lock that went stale while we looked.
-        lock_->removeStaleLockFile();
-        return lock_->tryLock(0);
-    }
-    // No place for a lock at all (read-only home): do not lock the user out.
-    return true;
+    // No place for a lock at all (read-only home) must not lock the user out.
+    return lock_->error() != QLockFile::LockFailedError;
 }
 
 }  // namespace brisolo

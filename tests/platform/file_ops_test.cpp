@@ -1,0 +1,88 @@
+#include "platform/file_ops.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+
+#include "platform/instance_guard.h"
+
+namespace brisolo {
+namespace {
+
+void Touch(const QString& path) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+}
+
+TEST(FileOps, ExistenceTestsTellFilesFromFoldersAndHiddenFiles) {
+    QTemporaryDir dir;
+    const QString base = dir.path();
+    Touch(base + "/deck.dia");
+    Touch(base + "/.hidden.dia");
+    QDir(base).mkdir("Dias");
+    struct Case {
+        QString path;
+        bool file, path_;
+    };
+    const Case cases[] = {
+        {base + "/deck.dia", true, true},
+        {base + "/.hidden.dia", false, true},
+        {base + "/Dias", false, true},
+        {base + "/missing.dia", false, false},
+        {"/no/such/drive/deck.dia", false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileExists(c.path.toStdString()), c.file) << c.path.toStdString();
+        EXPECT_EQ(PathExists(c.path.toStdString()), c.path_) << c.path.toStdString();
+    }
+}
+
+TEST(FileOps, ListerGivesOrdinaryVisibleFilesOnly) {
+    QTemporaryDir dir;
+    const QString base = dir.path();
+    Touch(base + "/000001__Frage.jpg");
+    Touch(base + "/000001__Frage.WAV");
+    Touch(base + "/.versteckt.jpg");
+    QDir(base).mkdir("unter.jpg");
+    Touch(base + "/unter.jpg/000002__Frage.jpg");
+    FsLister lister;
+    auto names = lister.ListFiles(base.toStdString());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"000001__Frage.WAV", "000001__Frage.jpg"}));
+    EXPECT_TRUE(lister.ListFiles((base + "/missing").toStdString()).empty());
+    EXPECT_TRUE(MakeFolder((base + "/a/b/c").toStdString()));
+    EXPECT_TRUE(QDir(base + "/a/b/c").exists());
+    EXPECT_FALSE(MakeFolder((base + "/000001__Frage.jpg/sub").toStdString()));
+}
+
+TEST(InstanceGuard, OneLivingInstancePerUserAndNoLockoutAfterACrash) {
+    const QString lock =
+        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/brisolo.lock";
+    QFile::remove(lock);
+    // A run that dies without cleaning up leaves its lock file behind.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        InstanceGuard crashed;
+        _exit(crashed.Acquire() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFile::exists(lock));
+
+    InstanceGuard first;
+    EXPECT_TRUE(first.Acquire());
+    InstanceGuard second;
+    EXPECT_FALSE(second.Acquire());
+}
+
+}  // namespace
+}  // namespace brisolo
