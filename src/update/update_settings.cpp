@@ -36,12 +36,6 @@ UpdateServer ReadUpdateServer(SettingsStore& store) {
     return ParseUpdateServer(value);
 }
 
-std::string ReadInfoAddress(SettingsStore& store) {
-    std::string value =
-        Trimmed(store.Read(keys::kEinstellung, keys::kInfoAddress, kDefaultInfoAddress));
-    return value.empty() ? kDefaultInfoAddress : value;
-}
-
 std::string ReadUpdateKeyText(SettingsStore& store) {
     return Trimmed(store.Read(keys::kEinstellung, keys::kUpdateKey, ""));
 }

@@ -6,9 +6,8 @@
 
 namespace brisolo {
 
-// Where the vendor's server is unless the user's store says otherwise.
+// Where the vendor's update server is unless the user's store says otherwise.
 inline constexpr const char* kDefaultUpdateHost = "www.brisolo.de";
-inline constexpr const char* kDefaultInfoAddress = "http://www.brisolo.de/Info.htm";
 
 inline constexpr const char* kVersionPath = "/brisolo/brisolo.ver";
 inline constexpr const char* kUpdaterPath = "/brisolo/brupd.exe";
@@ -25,7 +24,6 @@ struct UpdateServer {
 UpdateServer ParseUpdateServer(const std::string& setting);
 
 UpdateServer ReadUpdateServer(SettingsStore& store);
-std::string ReadInfoAddress(SettingsStore& store);
 // The vendor's Ed25519 public key as stored (hex or base64); empty when none is set.
 std::string ReadUpdateKeyText(SettingsStore& store);
 

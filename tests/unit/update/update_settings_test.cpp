@@ -32,7 +32,6 @@ TEST(UpdateServerSetting, SplitsHostAndPort) {
 TEST(UpdateServerSetting, DefaultsWhenUnsetOrBlank) {
     MemorySettingsStore store;
     EXPECT_EQ(ReadUpdateServer(store).authority, kDefaultUpdateHost);
-    EXPECT_EQ(ReadInfoAddress(store), kDefaultInfoAddress);
     EXPECT_EQ(ReadUpdateKeyText(store), "");
     store.Write(keys::kEinstellung, keys::kUpdateHost, " ");
     EXPECT_EQ(ReadUpdateServer(store).authority, kDefaultUpdateHost);
