@@ -20,7 +20,8 @@ std::optional<std::string> QtArchiveChooser::ChooseArchive(const std::string& st
 
 std::optional<int32_t> QtColourChooser::ChooseColour(int32_t current) {
     const QColor initial(current & 0xFF, (current >> 8) & 0xFF, (current >> 16) & 0xFF);
-    const QColor chosen = QColorDialog::getColor(initial, parent_, "Hintergrundfarbe wählen");
+    const QColor chosen = QColorDialog::getColor(initial, parent_, "Hintergrundfarbe wählen",
+                                                QColorDialog::DontUseNativeDialog);
     if (!chosen.isValid()) return std::nullopt;
     return static_cast<int32_t>(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
 }
