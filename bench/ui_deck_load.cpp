@@ -32,13 +32,13 @@ namespace {
 using namespace brisolo;
 
 class FixedChooser final : public ArchiveChooser {
-public:
+  public:
     std::string path;
     std::optional<std::string> ChooseArchive(const std::string&) override { return path; }
 };
 
 class SilentMessages final : public MessagePort {
-public:
+  public:
     void Show(const std::string&, const std::string& text, MessageIcon) override {
         std::fprintf(stderr, "message: %s\n", text.c_str());
     }
@@ -46,7 +46,7 @@ public:
 };
 
 class NoErrors final : public ErrorDialog {
-public:
+  public:
     ErrorAnswer Ask(const std::string&) override { return ErrorAnswer::Ignore; }
 };
 
@@ -60,8 +60,8 @@ QByteArray Picture(int width, int height, std::mt19937& rng) {
     p.fillRect(image.rect(), g);
     for (int i = 0; i < 40; ++i) {
         p.setBrush(QColor::fromHsv(static_cast<int>(rng() % 360), 180, 200, 120));
-        p.drawEllipse(static_cast<int>(rng() % width), static_cast<int>(rng() % height),
-                      width / 6, height / 6);
+        p.drawEllipse(static_cast<int>(rng() % width), static_cast<int>(rng() % height), width / 6,
+                      height / 6);
     }
     p.end();
     for (int y = 0; y < height; ++y) {
@@ -201,9 +201,10 @@ int main(int argc, char** argv) {
         qdir.push_back(t.nsecsElapsed() / 1e3);
         if (listed.size() != names.size() || viaQt != listed) return 1;
     }
-    std::printf("listing %d files: readdir+sort %.1f us; ListPictures over readdir %.1f us "
-                "(ratio %.2f), over QDir %.1f us (ratio %.2f)\n",
-                pictures, Median(plain), Median(posix), Median(posix) / Median(plain),
-                Median(qdir), Median(qdir) / Median(plain));
+    std::printf(
+        "listing %d files: readdir+sort %.1f us; ListPictures over readdir %.1f us "
+        "(ratio %.2f), over QDir %.1f us (ratio %.2f)\n",
+        pictures, Median(plain), Median(posix), Median(posix) / Median(plain), Median(qdir),
+        Median(qdir) / Median(plain));
     return 0;
 }

@@ -8,7 +8,7 @@ namespace brisolo {
 // The file type comes with the directory entry, so a listing costs no stat per file; links
 // are left out, so no list ever names a file outside the folder.
 class PosixLister final : public FolderLister {
-public:
+  public:
     std::vector<std::string> ListFiles(const std::string& folder) override;
 };
 

@@ -54,9 +54,9 @@ TEST(PosixLister, ListsOrdinaryVisibleFilesOnlyInTheDeckOrder) {
     fs::create_directories(x + "/000004__Frage.jpg");
     fs::create_symlink(x + "/notiz.txt", x + "/000005__Frage.jpg");
     PosixLister lister;
-    EXPECT_EQ(ListPictures(lister, x), (std::vector<std::string>{"000001__Frage.JPG",
-                                                                 "000001_Antwort.jpg",
-                                                                 "000002__Frage.jpg"}));
+    EXPECT_EQ(
+        ListPictures(lister, x),
+        (std::vector<std::string>{"000001__Frage.JPG", "000001_Antwort.jpg", "000002__Frage.jpg"}));
     EXPECT_EQ(ListSounds(lister, x), std::vector<std::string>{"000001__Frage.wav"});
     EXPECT_TRUE(lister.ListFiles(x + "/fehlt").empty());
     fs::remove_all(x);

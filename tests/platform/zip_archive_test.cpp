@@ -33,7 +33,7 @@ std::string Noise(size_t n, unsigned seed) {
 }
 
 class ZipArchiveTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/brisolo-zip-XXXXXX";
         root_ = ::mkdtemp(tmpl);
@@ -125,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"WrongChecksum",
                 [](const std::string& zip, const std::vector<Member>&) {
                     const std::string data = Noise(5000, 9);
-                    WriteZip(zip, {{"000001__Frage.jpg", Noise(3000, 8)}, {"000002__Frage.jpg", data}},
+                    WriteZip(zip,
+                             {{"000001__Frage.jpg", Noise(3000, 8)}, {"000002__Frage.jpg", data}},
                              false);
                     std::string bytes = ReadBytes(zip);
                     const size_t at = bytes.find(data.substr(0, 64));
@@ -164,9 +165,10 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteZip(zip, {{"000001__Frage.jpg", std::string(40u << 20, '\0')}});
                 },
                 kPlenty},
-        Refusal{"LargerThanTheFreeSpace",
-                [](const std::string& zip, const std::vector<Member>& good) { WriteZip(zip, good); },
-                50000, true}),
+        Refusal{
+            "LargerThanTheFreeSpace",
+            [](const std::string& zip, const std::vector<Member>& good) { WriteZip(zip, good); },
+            50000, true}),
     [](const auto& info) { return std::string(info.param.fault); });
 
 TEST_F(ZipArchiveTest, MemberInASubfolderIsKeptThereAndTakesNoPart) {
@@ -204,8 +206,9 @@ TEST_F(ZipArchiveTest, UpperCaseExtensionsAreListedInTheDeckOrder) {
     LibarchiveZip reader;
     ASSERT_EQ(reader.ExtractChecked(zip, target_, {}), ZipVerdict::Ok);
     FsLister lister;
-    EXPECT_EQ(ListPictures(lister, target_),
-              (std::vector<std::string>{"000001__Frage.jpg", "000001_Antwort.Jpg", "000002__Frage.JPG"}));
+    EXPECT_EQ(
+        ListPictures(lister, target_),
+        (std::vector<std::string>{"000001__Frage.jpg", "000001_Antwort.Jpg", "000002__Frage.JPG"}));
     EXPECT_EQ(ListSounds(lister, target_),
               (std::vector<std::string>{"000001__Frage.WAV", "000001_Antwort.MP3"}));
 }

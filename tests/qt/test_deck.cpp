@@ -18,7 +18,7 @@ using brisolo::zipfixtures::WriteZip;
 namespace {
 
 class ScriptedChooser final : public ArchiveChooser {
-public:
+  public:
     std::deque<std::optional<std::string>> answers;
     std::vector<std::string> startedIn;
     std::optional<std::string> ChooseArchive(const std::string& start) override {
@@ -31,7 +31,7 @@ public:
 };
 
 class ScriptedColour final : public ColourChooser {
-public:
+  public:
     std::deque<std::optional<int32_t>> answers;
     std::optional<int32_t> ChooseColour(int32_t) override {
         if (answers.empty()) return std::nullopt;
@@ -42,7 +42,7 @@ public:
 };
 
 class RecordingOpener final : public AddressOpener {
-public:
+  public:
     std::vector<std::string> opened;
     bool OpenAddress(const std::string& a) override {
         opened.push_back(a);
@@ -52,7 +52,7 @@ public:
 
 // A reader that takes its time and records whether the window showed progress meanwhile.
 class SlowZip final : public ZipArchive {
-public:
+  public:
     QWidget* window = nullptr;
     bool progressShown = false;
     ZipVerdict CheckZipFile(const std::string&) override { return ZipVerdict::Ok; }
@@ -128,7 +128,7 @@ const QColor kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kYellow(255, 
     kMagenta(255, 0, 255), kCyan(0, 255, 255);
 
 std::vector<Member> SixPictures() {
-    return {{"000001__Frage.jpg", Jpeg(kRed)},     {"000001_Antwort.jpg", Jpeg(kGreen)},
+    return {{"000001__Frage.jpg", Jpeg(kRed)},      {"000001_Antwort.jpg", Jpeg(kGreen)},
             {"000001_Beidseitig.jpg", Jpeg(kBlue)}, {"000002__Frage.jpg", Jpeg(kYellow)},
             {"000002_Antwort.jpg", Jpeg(kMagenta)}, {"000002_Beidseitig.jpg", Jpeg(kCyan)}};
 }
@@ -138,7 +138,7 @@ std::vector<Member> SixPictures() {
 class TestDeck : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void importLoadsTheDeckShowsItsSummaryAndFirstPicture();
     void theFourButtonsStepThroughQuestionsAndAnswers();
     void damagedArchiveIsRefusedAndLeavesAClearEmptyDeck();
@@ -156,8 +156,10 @@ void TestDeck::importLoadsTheDeckShowsItsSummaryAndFirstPicture() {
     const std::string path = r.Deck("Tiere.dia", SixPictures());
     r.Load(path);
     QCOMPARE(r.chooser->startedIn.at(0), r.t.app->paths.sharedDecks);
-    QCOMPARE(r.w->status->text(),
-             QString(" Diaserie Tiere.dia enthält 2 Fragen, 2 Antworten, 2 Frage-Antwort-Kombinationen"));
+    QCOMPARE(
+        r.w->status->text(),
+        QString(
+            " Diaserie Tiere.dia enthält 2 Fragen, 2 Antworten, 2 Frage-Antwort-Kombinationen"));
     QCOMPARE(r.w->status2->text(), QString(" Frage wird gezeigt: 1 von 6"));
     QVERIFY(Shows(r.w->fragepic, kRed));
     QVERIFY(!r.w->fragepic->isHidden());
@@ -166,7 +168,8 @@ void TestDeck::importLoadsTheDeckShowsItsSummaryAndFirstPicture() {
     QCOMPARE(r.w->TickedDisplayMode(), 3);
     for (auto* option : r.w->sevOption1) QVERIFY(option->isEnabled());
     QCOMPARE(r.t.store->Read(keys::kEinstellung, keys::kPfad, "?"), r.sets + "/");
-    QCOMPARE(r.t.store->Read(keys::kEinstellung, keys::kLetzteDatei, "?"), std::string("Tiere.dia"));
+    QCOMPARE(r.t.store->Read(keys::kEinstellung, keys::kLetzteDatei, "?"),
+             std::string("Tiere.dia"));
 
     r.Load(std::nullopt);
     QCOMPARE(r.chooser->startedIn.at(1), r.sets + "/");
@@ -208,8 +211,9 @@ void TestDeck::damagedArchiveIsRefusedAndLeavesAClearEmptyDeck() {
     QVERIFY(!r.w->Command25->isEnabled());
     QVERIFY(r.w->fragepic->isHidden() && r.w->antwortpic->isHidden());
     QCOMPARE(r.w->status2->text(), QString());
-    QCOMPARE(QDir(r.t.Extraction()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList());
+    QCOMPARE(
+        QDir(r.t.Extraction()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
     QTest::mouseClick(r.w->Command2, Qt::LeftButton);
     QCOMPARE(r.w->status2->text(), QString());
 }
@@ -262,7 +266,8 @@ void TestDeck::toolbarKeysReachTheirCommandsOnlyWhenExact() {
     r.w->openUpdateWindow = [&updates] { ++updates; };
     QSignalSpy starts(r.w->Command25, &QPushButton::clicked);
 
-    for (const char* key : {"Import", "löschen", "hilfe", "INFO", ""}) r.w->Coolbar1_ButtonClick(key);
+    for (const char* key : {"Import", "löschen", "hilfe", "INFO", ""})
+        r.w->Coolbar1_ButtonClick(key);
     QCOMPARE(r.chooser->startedIn.size(), size_t(1));
     QVERIFY(r.opener->opened.empty());
     QCOMPARE(updates, 0);
