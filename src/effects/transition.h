@@ -13,6 +13,8 @@ namespace brisolo {
 class BoxShiftPort {
 public:
     virtual ~BoxShiftPort() = default;
+    // Adds leftDelta to the box's left edge, then widthDelta to its width. The width stops
+    // at 0: the narrowing of a picture of about 4:3 outgrows the box near its last steps.
     virtual void ShiftBox(int leftDelta, int widthDelta) = 0;
 };
 
@@ -31,8 +33,33 @@ struct EffectEnv {
 void RunTransition(int16_t transitionKind, Surface& dest, const Surface& source, int width,
                    int height, int32_t budgetMs, EffectEnv& env);
 
+// The six effects share one calling contract: dest shows the old picture and is drawn on,
+// source holds the new one at (0, 0); width and height are the new picture's size, step
+// the block size (2), budgetMs the nominal duration and limitMs the point after which the
+// effect ends with a full copy. Each step is flushed to the screen before the next wait.
+
 // The growing rectangle, also called directly by the show for display modes 5 and 6.
 void OutwardReveal(Surface& dest, const Surface& source, int16_t width, int16_t height,
                    int16_t step, int32_t budgetMs, int32_t limitMs, EffectEnv& env);
+
+// A hand sweeping clockwise from twelve o'clock.
+void CircleReveal(Surface& dest, const Surface& source, int16_t width, int16_t height,
+                  int16_t step, int32_t budgetMs, int32_t limitMs, EffectEnv& env);
+
+// A cross of two lines through the centre, turning from the diagonals to the diagonals.
+void WindmillReveal(Surface& dest, const Surface& source, int16_t width, int16_t height,
+                    int16_t step, int32_t budgetMs, int32_t limitMs, EffectEnv& env);
+
+// The old picture parts at the centre line and slides out to both sides.
+void CurtainReveal(Surface& dest, const Surface& source, int32_t width, int16_t height,
+                   int16_t step, int32_t budgetMs, int32_t limitMs, EffectEnv& env);
+
+// Bands of step rows combed in, the even ones from the right, the odd ones from the left.
+void LinesReveal(Surface& dest, const Surface& source, int16_t width, int16_t height,
+                 int16_t step, int32_t budgetMs, int32_t limitMs, EffectEnv& env);
+
+// Random blocks, one new block per column and round.
+void PixelReveal(Surface& dest, const Surface& source, int16_t width, int16_t height,
+                 int16_t step, int32_t budgetMs, int32_t limitMs, EffectEnv& env);
 
 }  // namespace brisolo

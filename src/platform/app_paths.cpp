@@ -8,7 +8,9 @@ namespace brisolo {
 
 AppPaths DetectAppPaths() {
     AppPaths p;
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // ~/.local/share/Brisolo: the application's own folder once, not organisation/application.
+    const QString data =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Brisolo";
     QDir().mkpath(data);
     p.dataFolder = QDir::cleanPath(data).toStdString();
     p.extractionFolder = p.dataFolder + "/Diatemp";

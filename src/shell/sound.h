@@ -14,6 +14,12 @@ public:
     virtual void PlayAsync(const std::string& path) = 0;
 };
 
+// Without an audio device waves are silently not played, as a failing wave player is ignored.
+class NullWavePlayer : public WavePlayer {
+public:
+    void PlayAsync(const std::string&) override {}
+};
+
 // An MCI-style device that takes text commands ("open ... type MPEGVideo alias A",
 // "play A from 0", "stop A", "close A") and answers 0 for success.
 class MciDevice {

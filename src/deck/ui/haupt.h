@@ -114,6 +114,11 @@ public:
 
     // ---- show ----
     void WireShow();
+    // The start button: checks the deck against the display mode, hides this window and
+    // opens the show window without waiting for it.
+    void StartShow();
+    // The show window while a show runs, else null.
+    QWidget* showWindow = nullptr;
 
     // ---- update ----
     void WireUpdate();

@@ -20,6 +20,8 @@ std::unique_ptr<AppContext> MakeAppContext() {
     const auto seed = static_cast<uint64_t>(
         std::chrono::steady_clock::now().time_since_epoch().count());
     app->random = std::make_unique<Mt19937Random>(seed);
+    // ---- sound ----
+    app->sound = SoundSystem::Open();
     return app;
 }
 

@@ -5,6 +5,7 @@
 #include "deck/deck_ports.h"
 #include "deck/folder_listing.h"
 #include "platform/app_paths.h"
+#include "platform/sdl_sound.h"
 #include "shell/app_state.h"
 #include "shell/clock.h"
 #include "shell/error_report.h"
@@ -37,6 +38,9 @@ struct AppContext {
     // ---- show ----
 
     // ---- sound ----
+    // Null (silent) unless the program opened the audio device, so a window built in a test
+    // can always play: sound->cards().PlayCardSound(...), sound->cards().MciStop(kSoundAlias).
+    std::unique_ptr<SoundSystem> sound = SoundSystem::Null();
 
     // ---- update ----
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "effects/surface.h"
+#include "effects/transition.h"
+#include "shell/clock.h"
+#include "shell/random.h"
+
+namespace brisolo::bench {
+
+struct Rect {
+    int x, y, w, h;
+};
+
+// An off-screen box that remembers what every step drew; the floor replays it.
+class StepLog final : public PixelSurface {
+public:
+    using PixelSurface::PixelSurface;
+    void Damage(int x, int y, int w, int h) override { steps.back().push_back({x, y, w, h}); }
+    void Flush() override { steps.emplace_back(); }
+    std::vector<std::vector<Rect>> steps{1};
+};
+
+inline const char* KindName(int kind) {
+    static const char* names[] = {"Circle", "Pixel", "Outward", "Curtain", "Windmill", "Lines"};
+    return names[kind];
+}
+
+// Runs one effect over a fake clock: no waiting, and the clock's reading at the end is the
+// time of the last step the schedule reached (the scheduled span).
+inline int64_t RunWithoutWaiting(int kind, Surface& dest, const Surface& source, int w, int h) {
+    FakeClock clock;
+    Mt19937Random random;
+    EffectEnv env{clock, random};
+    RunTransition(static_cast<int16_t>(kind), dest, source, w, h, 1000, env);
+    return clock.NowMs();
+}
+
+}  // namespace brisolo::bench

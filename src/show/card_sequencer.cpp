@@ -1,0 +1,305 @@
+#include "show/card_sequencer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "deck/card_naming.h"
+
+namespace brisolo {
+
+namespace {
+
+constexpr int16_t kRevealBlock = 2;
+
+// The box steps of the growing rectangle in modes 5 and 6, in twips per effect step.
+constexpr int16_t kFirstPictureLeftStep = -40;
+constexpr int16_t kFirstPictureWidthStep = 80;
+constexpr int16_t kCombinedLeftStep = 40;
+constexpr int16_t kCombinedWidthStep = 0;
+
+// Sets the box step pair for one direct reveal and puts it back to (0, 0) however the
+// routine is left, so an aborted reveal never leaves a shifting pair behind for the
+// selectable effects.
+class BoxStepScope {
+  public:
+    BoxStepScope(AppState& app, int16_t left, int16_t width) : app_(app) {
+        app_.boxLeftStep = left;
+        app_.boxWidthStep = width;
+    }
+    ~BoxStepScope() { Reset(); }
+    void Reset() {
+        app_.boxLeftStep = 0;
+        app_.boxWidthStep = 0;
+    }
+    BoxStepScope(const BoxStepScope&) = delete;
+    BoxStepScope& operator=(const BoxStepScope&) = delete;
+
+  private:
+    AppState& app_;
+};
+
+int16_t ToInt16(int value) {
+    if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
+        throw PlatformError{errnum::kOverflow};
+    return static_cast<int16_t>(value);
+}
+
+}  // namespace
+
+void ShowSequencer::Open(const ShowOpening& opening) {
+    run_ = ShowRunState{};
+    run_.transitionBudgetMs = 1000;
+    run_.listPosition = 0;
+    run_.secondStepPending = false;
+    options_ = ShowOptions{};
+    timerIntervalMs_ = kTimerDesignIntervalMs;
+
+    ErrorReport report(dialog_, kShowFormName, "1 Nummer: ");
+    const bool completed =
+        report.Run([&] {
+            options_.backgroundColor = opening.backgroundColor;
+            stage_.SetBackgroundColor(opening.backgroundColor);
+        }) &&
+        report.Run([&] { stage_.ListFiles(); }) &&
+        report.Run([&] { run_.showHasSounds = DetectDeckSounds(stage_.Files()); }) &&
+        report.Run([&] {
+            options_.displayMode = DisplayModeFromButtons(opening.modeButtons);
+            options_.randomOrder = opening.randomOrder;
+            options_.questionSoundEnabled = opening.questionSoundEnabled;
+            options_.answerSoundEnabled = opening.answerSoundEnabled;
+        }) &&
+        report.Run([&] {
+            if (!opening.intervalSeconds) throw PlatformError{errnum::kTypeMismatch};
+            const auto ms = IntervalMsFromSeconds(*opening.intervalSeconds);
+            if (!ms) throw PlatformError{errnum::kInvalidValue};
+            stage_.SetTimerInterval(*ms);
+            timerIntervalMs_ = *ms;
+            options_.intervalMs = *ms;
+        }) &&
+        report.Run([&] {
+            if (timerIntervalMs_ < kRevealMinIntervalMs) app_.transitionsEnabled = false;
+        }) &&
+        report.Run([&] { stage_.EnableTimer(); }) &&
+        report.Run([&] { random_.Seed(static_cast<uint64_t>(clock_.NowUs())); }) &&
+        report.Run([&] { run_.firstSlide = true; });
+    if (!completed) return;
+    // The timer is already running: a tick that falls due meanwhile (an error box of the
+    // first step has its own event loop) waits for this step as any other tick would.
+    stepRunning_ = true;
+    ShowNextStep();
+    stepRunning_ = false;
+    if (tickDue_) Tick();
+}
+
+void ShowSequencer::Tick() {
+    if (stepRunning_) {
+        tickDue_ = true;
+        return;
+    }
+    do {
+        tickDue_ = false;
+        if (stage_.ShowEnded()) return;
+        stepRunning_ = true;
+        run_.firstSlide = false;
+        if (run_.showHasSounds) sound_.StopAlias();
+        ShowNextStep();
+        stepRunning_ = false;
+    } while (tickDue_);
+}
+
+void ShowSequencer::ShowNextStep() {
+    const std::vector<std::string>& files = stage_.Files();
+    const auto n = static_cast<int32_t>(std::min<size_t>(files.size(), INT32_MAX));
+    if (n == 0) {
+        stage_.EndShow();
+        return;
+    }
+    const DisplayMode mode = options_.displayMode;
+    const bool twoStep = IsTwoStepMode(mode);
+    if (twoStep && run_.secondStepPending) {
+        switch (mode) {
+            case DisplayMode::QuestionThenAnswer:
+                ShowAnswerPartner(run_.partnerPictureName);
+                break;
+            case DisplayMode::AnswerThenQuestion:
+                ShowQuestionPartner(run_.partnerPictureName);
+                break;
+            default:
+                ShowCombinedPartner(run_.partnerPictureName);
+                break;
+        }
+        return;
+    }
+
+    if (options_.randomOrder) {
+        run_.listPosition = static_cast<int32_t>(std::floor(n * random_.Next()));
+        if (run_.listPosition >= n) run_.listPosition = n - 1;  // guards a generator at 1.0
+    }
+
+    // One full pass at most: a list without the wanted kind (its folder changed under the
+    // show) ends the step with the screen unchanged, and the next tick tries again.
+    const PictureKind wanted = FirstPictureKind(mode);
+    std::string name;
+    bool found = false;
+    for (int32_t tested = 0; tested < n; ++tested) {
+        stage_.Yield();
+        if (stage_.ShowEnded()) return;
+        if (run_.listPosition >= n) run_.listPosition = 0;
+        const std::string& entry = files[static_cast<size_t>(run_.listPosition)];
+        if (IsShowPicture(entry, wanted)) {
+            name = entry;
+            found = true;
+            break;
+        }
+        ++run_.listPosition;
+    }
+    if (!found) return;
+
+    ErrorReport report(dialog_, kShowFormName, "2 Nummer: ");
+    if (twoStep) {
+        run_.secondStepPending = true;
+        run_.partnerPictureName = PartnerPictureName(mode, name);
+    }
+    if (!report.Run([&] { LoadIntoPicture1(name); })) return;
+    if (run_.firstSlide) {
+        if (!report.Run([&] {
+                const PixelSize size = stage_.LoadPicture2(name);
+                picture2_.width = size.width * stage_.TwipsPerPixel();
+                picture2_.height = size.height * stage_.TwipsPerPixel();
+                Place();
+            }))
+            return;
+        if (!report.Run([&] { CenterPictureArea(); })) return;
+    }
+
+    const bool combinedModes =
+        mode == DisplayMode::QuestionThenCombined || mode == DisplayMode::AnswerThenCombined;
+    if (!combinedModes) {
+        if (app_.transitionsEnabled && !report.Run([&] {
+                reveal_.RunTransition(app_.transitionKind, stage_.Picture2Surface(),
+                                      stage_.Picture1Surface(), BoxPixels(picture1_.width),
+                                      BoxPixels(picture1_.height), run_.transitionBudgetMs);
+            }))
+            return;
+    } else {
+        if (app_.transitionsEnabled) {
+            // The sizes are those of the picture still on screen, not of the new one.
+            BoxStepScope steps(app_, kFirstPictureLeftStep, kFirstPictureWidthStep);
+            if (!report.Run([&] {
+                    reveal_.OutwardReveal(stage_.Picture2Surface(), stage_.Picture1Surface(),
+                                          BoxPixels(picture2_.width), BoxPixels(picture2_.height),
+                                          kRevealBlock, run_.transitionBudgetMs,
+                                          2 * run_.transitionBudgetMs, *this, app_.boxLeftStep,
+                                          app_.boxWidthStep);
+                }))
+                return;
+            steps.Reset();
+        }
+        if (!report.Run([&] { CenterPictureArea(); })) return;
+    }
+
+    if (!report.Run([&] { AssignPicture2(); })) return;
+    if (mode == DisplayMode::AnswerThenQuestion && !report.Run([&] { CenterPictureArea(); }))
+        return;
+
+    if (mode != DisplayMode::CombinedOnly) {
+        const bool questionFirst = FirstPictureKind(mode) == PictureKind::Question;
+        run_.soundStem =
+            CardKey(name) + std::string(questionFirst ? kQuestionSuffix : kAnswerSuffix);
+        PlaySound(questionFirst ? options_.questionSoundEnabled : options_.answerSoundEnabled);
+    }
+    ++run_.listPosition;
+}
+
+void ShowSequencer::CenterPictureArea() {
+    brisolo::CenterPictureArea(picture1_, picture2_, stage_.ScreenWidthTwips(),
+                               stage_.ScreenHeightTwips());
+    Place();
+}
+
+void ShowSequencer::ShowAnswerPartner(const std::string& partnerName) {
+    ShowNamedPartner(partnerName, "4 Nummer: ", true);
+}
+
+void ShowSequencer::ShowQuestionPartner(const std::string& partnerName) {
+    ShowNamedPartner(partnerName, "5 Nummer: ", false);
+}
+
+void ShowSequencer::ShowNamedPartner(const std::string& partnerName, const char* location,
+                                     bool answer) {
+    const auto& files = stage_.Files();
+    if (std::find(files.begin(), files.end(), partnerName) == files.end()) return;
+    ErrorReport report(dialog_, kShowFormName, location);
+    run_.secondStepPending = false;
+    if (!report.Run([&] { LoadIntoPicture1(partnerName); })) return;
+    if (app_.transitionsEnabled && !report.Run([&] {
+            reveal_.RunTransition(app_.transitionKind, stage_.Picture2Surface(),
+                                  stage_.Picture1Surface(), BoxPixels(picture1_.width),
+                                  BoxPixels(picture1_.height), run_.transitionBudgetMs);
+        }))
+        return;
+    if (!report.Run([&] { AssignPicture2(); })) return;
+    run_.soundStem = CardKey(partnerName) + std::string(answer ? kAnswerSuffix : kQuestionSuffix);
+    PlaySound(answer ? options_.answerSoundEnabled : options_.questionSoundEnabled);
+}
+
+void ShowSequencer::ShowCombinedPartner(const std::string& partnerName) {
+    const auto& files = stage_.Files();
+    if (std::find(files.begin(), files.end(), partnerName) == files.end()) return;
+    ErrorReport report(dialog_, kShowFormName, "3 Nummer: ");
+    run_.secondStepPending = false;
+    if (!report.Run([&] { LoadIntoPicture1(partnerName); })) return;
+    if (app_.transitionsEnabled) {
+        BoxStepScope steps(app_, kCombinedLeftStep, kCombinedWidthStep);
+        // Left and top stay where the card's first picture put them.
+        if (!report.Run([&] {
+                picture2_.height = picture1_.height;
+                picture2_.width = picture1_.width;
+                Place();
+            }))
+            return;
+        if (!report.Run([&] {
+                reveal_.OutwardReveal(
+                    stage_.Picture2Surface(), stage_.Picture1Surface(), BoxPixels(picture1_.width),
+                    BoxPixels(picture1_.height), kRevealBlock, run_.transitionBudgetMs,
+                    2 * run_.transitionBudgetMs, *this, app_.boxLeftStep, app_.boxWidthStep);
+            }))
+            return;
+        steps.Reset();
+    }
+    report.Run([&] { AssignPicture2(); });
+}
+
+void ShowSequencer::ShiftBox(int leftDelta, int widthDelta) {
+    picture2_.left += leftDelta;
+    // The narrowing of modes 5 and 6 outgrows a picture of about 4:3 near its last steps;
+    // the box stops at zero width instead of failing, so the reveal runs to its end.
+    picture2_.width = std::max(0.0, picture2_.width + widthDelta);
+    Place();
+}
+
+void ShowSequencer::LoadIntoPicture1(const std::string& name) {
+    const PixelSize size = stage_.LoadPicture1(name);
+    picture1_.width = size.width * stage_.TwipsPerPixel();
+    picture1_.height = size.height * stage_.TwipsPerPixel();
+}
+
+void ShowSequencer::AssignPicture2() {
+    stage_.AssignPicture2();
+    picture2_.width = picture1_.width;
+    picture2_.height = picture1_.height;
+    Place();
+}
+
+void ShowSequencer::PlaySound(bool enabled) {
+    if (!run_.showHasSounds || !enabled) return;
+    ErrorReport report(dialog_, kShowFormName, "5 Nummer: ");
+    sound_.PlayCardSound(run_.soundStem, stage_.Files(), report);
+}
+
+int16_t ShowSequencer::BoxPixels(double twips) const {
+    return ToInt16(PixelsOf(twips, stage_.TwipsPerPixel()));
+}
+
+}  // namespace brisolo

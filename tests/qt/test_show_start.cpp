@@ -1,0 +1,262 @@
+#include <QApplication>
+#include <QImage>
+#include <QPushButton>
+#include <QtTest>
+
+#include "deck/show_start.h"
+#include "deck/ui/haupt.h"
+#include "qt_test_support.h"
+#include "shell/settings_keys.h"
+#include "show/ui/backform.h"
+#include "show/ui/interval_text.h"
+
+using namespace brisolo;
+using brisolo::testing::TestContext;
+
+namespace {
+
+backform* OpenShow() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == "backform" && w->isVisible()) return static_cast<backform*>(w);
+    }
+    return nullptr;
+}
+
+QByteArray Jpeg(int w, int h, QColor colour) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(colour);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "JPG", 95);
+    return bytes;
+}
+
+bool Near(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 &&
+           std::abs(a.blue() - b.blue()) < 12;
+}
+
+// A main window over a fresh folder holding these files, loaded as at program start.
+struct Started {
+    TestContext t;
+    std::unique_ptr<haupt> w;
+    explicit Started(const QStringList& files) {
+        t.store->Write(keys::kEinstellung, keys::kUpdateSwitch, keys::kOff);
+        for (const QString& f : files) {
+            t.PutFile(f, f.endsWith(".jpg") ? Jpeg(40, 30, Qt::red) : QByteArray("x"));
+        }
+        w = std::make_unique<haupt>(*t.app);
+        w->Form_Load();
+        w->show();
+    }
+    ~Started() {
+        if (backform* b = OpenShow()) b->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void Tick(int mode) { w->TickDisplayMode(mode); }
+};
+
+}  // namespace
+
+class TestShowStart : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void refusals_data();
+    void refusals();
+    void aMissingExtractionFolderIsRefused();
+    void startWritesTheRevealOptionsAndHidesTheMainWindow();
+    void noTickedEffectKeepsThePreviousOne();
+    void escAndClickBringBackTheMainWindow();
+    void showWindowPaintsThePictureCentredOnTheBackground();
+    void shortIntervalSwitchesRevealsOff();
+    void intervalZeroNeverTicks();
+    void anUndecodablePictureGoesToTheReport();
+    void intervalTextFollowsTheLocale();
+};
+
+void TestShowStart::refusals_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("message");
+    const QStringList noAnswers = {"000001__Frage.jpg", "000001_Beidseitig.jpg"};
+    QTest::newRow("no pictures") << QStringList{"000001__Frage.wav"} << 0 << QString(kNoDeckLoaded);
+    QTest::newRow("mode 3 without answers") << noAnswers << 3 << QString(kNoAnswerPictures);
+    QTest::newRow("mode 5 without answers") << noAnswers << 5 << QString();
+    QTest::newRow("mode 1 without answers") << noAnswers << 1 << QString(kNoAnswerPictures);
+    QTest::newRow("mode 6 without answers, question first")
+        << QStringList{"000001_Antwort.jpg"} << 6 << QString(kNoCombinedPictures);
+    QTest::newRow("mode 4 without questions")
+        << QStringList{"000001_Antwort.jpg", "000001_Beid.jpg"} << 4
+        << QString(kNoQuestionPictures);
+}
+
+void TestShowStart::refusals() {
+    QFETCH(QStringList, files);
+    QFETCH(int, mode);
+    QFETCH(QString, message);
+    Started s(files);
+    s.w->sevFrame1->setChecked(false);
+    s.t.app->state.transitionsEnabled = true;
+    s.t.app->state.transitionKind = 4;
+    // The deck summary disables options the deck cannot show; the check must hold anyway.
+    s.w->sevOption1[static_cast<size_t>(mode)]->setEnabled(true);
+    s.Tick(mode);
+    s.w->StartShow();
+    QCOMPARE(s.t.app->state.transitionsEnabled, false);  // written before any check
+    if (message.isEmpty()) {
+        QVERIFY(s.t.messages->shown.empty());
+        QVERIFY(OpenShow());
+        QVERIFY(!s.w->isVisible());
+        return;
+    }
+    QCOMPARE(s.t.messages->shown.size(), size_t{1});
+    QCOMPARE(QString::fromStdString(s.t.messages->shown[0].title), QString("Nicht möglich"));
+    QCOMPARE(QString::fromStdString(s.t.messages->shown[0].text), message);
+    QVERIFY(s.t.messages->shown[0].icon == MessageIcon::None);
+    QVERIFY(s.w->isVisible());
+    QVERIFY(!OpenShow());
+    QCOMPARE(s.t.app->state.transitionKind, int16_t{4});
+}
+
+void TestShowStart::aMissingExtractionFolderIsRefused() {
+    Started s({"000001__Frage.jpg"});
+    QDir(s.t.Extraction()).removeRecursively();
+    s.Tick(0);
+    s.w->StartShow();
+    QCOMPARE(s.t.messages->shown.size(), size_t{1});
+    QCOMPARE(QString::fromStdString(s.t.messages->shown[0].text), QString(kNoDeckLoaded));
+    QVERIFY(s.w->isVisible());
+}
+
+void TestShowStart::startWritesTheRevealOptionsAndHidesTheMainWindow() {
+    Started s({"000001__Frage.jpg", "000001_Antwort.jpg", "000001_Beidseitig.jpg"});
+    s.w->sevFrame1->setChecked(false);
+    s.w->TickTransition(3);  // "Vorhang"
+    s.Tick(2);
+    QTest::mouseClick(s.w->Command25, Qt::LeftButton);
+    QCOMPARE(s.t.app->state.transitionsEnabled, false);
+    QCOMPARE(s.t.app->state.transitionKind, int16_t{3});
+    QVERIFY(!s.w->isVisible());
+    backform* show = OpenShow();
+    QVERIFY(show);
+    QVERIFY(show->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(show->sequencer().options().displayMode, DisplayMode::CombinedOnly);
+    QCOMPARE(show->File1().size(), size_t{3});
+    QCOMPARE(show->Picture1().size(), QSize(40, 30));
+}
+
+void TestShowStart::noTickedEffectKeepsThePreviousOne() {
+    Started s({"000001__Frage.jpg"});
+    s.t.app->state.transitionKind = 5;
+    s.w->TickTransition(-1);
+    s.Tick(0);
+    s.w->StartShow();
+    QVERIFY(OpenShow());
+    QCOMPARE(s.t.app->state.transitionKind, int16_t{5});
+    QCOMPARE(s.t.app->state.transitionsEnabled, s.w->sevFrame1->isChecked());
+}
+
+void TestShowStart::escAndClickBringBackTheMainWindow() {
+    Started s({"000001__Frage.jpg"});
+    s.Tick(0);
+    for (int way = 0; way < 2; ++way) {
+        s.w->StartShow();
+        backform* show = OpenShow();
+        QVERIFY(show);
+        QTest::keyClick(show, Qt::Key_A);
+        QVERIFY(show->isVisible());
+        QVERIFY(show->Timer1->isActive());
+        if (way == 0)
+            QTest::keyClick(show, Qt::Key_Escape);
+        else
+            QTest::mouseClick(show->Picture2, Qt::LeftButton);
+        QVERIFY(!show->isVisible());
+        QVERIFY(!show->Timer1->isActive());
+        QVERIFY(s.w->isVisible());
+        QVERIFY(s.w->showWindow == nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void TestShowStart::showWindowPaintsThePictureCentredOnTheBackground() {
+    Started s({"000001__Frage.jpg"});
+    s.w->backgroundColor = 0x00402010;  // blue 0x40, green 0x20, red 0x10
+    s.Tick(0);
+    s.w->StartShow();
+    backform* show = OpenShow();
+    QVERIFY(show);
+    const QRect screen = show->screen()->geometry();
+    QCOMPARE(show->geometry(), screen);
+    const QImage shot = show->grab().toImage();
+    const QPoint corner((screen.width() - 40) / 2, (screen.height() - 30) / 2);
+    QCOMPARE(show->Picture2->geometry(), QRect(corner, QSize(40, 30)));
+    QVERIFY(Near(shot.pixelColor(corner + QPoint(20, 15)), Qt::red));
+    QVERIFY(Near(shot.pixelColor(corner), Qt::red));
+    QVERIFY(Near(shot.pixelColor(corner + QPoint(39, 29)), Qt::red));
+    QCOMPARE(shot.pixelColor(corner - QPoint(1, 1)), QColor(0x10, 0x20, 0x40));
+    QCOMPARE(shot.pixelColor(corner + QPoint(40, 30)), QColor(0x10, 0x20, 0x40));
+    QCOMPARE(shot.pixelColor(0, 0), QColor(0x10, 0x20, 0x40));
+}
+
+void TestShowStart::shortIntervalSwitchesRevealsOff() {
+    Started s({"000001__Frage.jpg"});
+    s.w->sevFrame1->setChecked(true);
+    s.w->sevText5->setEditText(QLocale().toString(0.1));
+    s.Tick(0);
+    s.w->StartShow();
+    backform* show = OpenShow();
+    QVERIFY(show);
+    QCOMPARE(show->Timer1->interval(), 100);
+    QCOMPARE(s.t.app->state.transitionsEnabled, false);
+    // The next start takes the frame's check box again.
+    show->EndTheShow();
+    s.w->sevText5->setEditText("3");
+    s.w->StartShow();
+    QCOMPARE(s.t.app->state.transitionsEnabled, true);
+    QCOMPARE(OpenShow()->Timer1->interval(), 3000);
+}
+
+void TestShowStart::intervalZeroNeverTicks() {
+    Started s({"000001__Frage.jpg", "000002__Frage.jpg"});
+    s.w->sevText5->setEditText("0");
+    s.Tick(0);
+    s.w->StartShow();
+    backform* show = OpenShow();
+    QVERIFY(show);
+    QCOMPARE(show->Timer1->interval(), 0);
+    QVERIFY(!show->Timer1->isActive());
+    QTest::qWait(50);
+    QCOMPARE(show->sequencer().run().listPosition, 1);  // still the first picture
+}
+
+void TestShowStart::anUndecodablePictureGoesToTheReport() {
+    Started s({"000001_Antwort.jpg"});
+    s.t.PutFile("000001__Frage.jpg", QByteArray("this is no picture"));
+    s.Tick(0);
+    s.t.errors->answers = {ErrorAnswer::Ignore, ErrorAnswer::Ignore};
+    s.w->StartShow();
+    // The first picture goes into both boxes, and each load reports its own failure.
+    QCOMPARE(s.t.errors->shown.size(), size_t{2});
+    for (const std::string& text : s.t.errors->shown)
+        QCOMPARE(QString::fromStdString(text), QString("Fehler in Form backform2 Nummer: 481"));
+    backform* show = OpenShow();
+    QVERIFY(show);  // the show runs on, with nothing on screen yet
+    QVERIFY(show->Picture1().isNull());
+    QCOMPARE(show->sequencer().run().listPosition, 1);  // the question sorts first
+}
+
+void TestShowStart::intervalTextFollowsTheLocale() {
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QCOMPARE(ParseIntervalSeconds("0,1", german), std::optional<double>(0.1));
+    QCOMPARE(ParseIntervalSeconds(" 10 ", german), std::optional<double>(10));
+    QCOMPARE(ParseIntervalSeconds("0.5", english), std::optional<double>(0.5));
+    QVERIFY(!ParseIntervalSeconds("0,1", english));  // never 1 second
+    QVERIFY(!ParseIntervalSeconds("zehn", german));
+    QVERIFY(!ParseIntervalSeconds("", german));
+}
+
+QTEST_MAIN(TestShowStart)
+#include "test_show_start.moc"
