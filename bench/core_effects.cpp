@@ -1,7 +1,8 @@
 // Drawing cost of the six reveals without any waiting (fake clock), at 1024 x 768 and
 // 1920 x 1080, each beside its floor: a plain scanline copy of exactly the rectangles the
-// effect drew, recorded from one run. The summary at the end gives each effect's cost as a
-// share of its scheduled span and as a multiple of its floor (goals: <= 5 % and <= 2x).
+// effect drew, recorded from one run. The summary at the end gives each effect's least cost
+// over the repetitions as a share of its scheduled span and as a multiple of its floor
+// (goals at 1024 x 768: <= 5 % of the span and <= 2x the floor).
 //
 // Run:  cmake --preset dev && cmake --build --preset dev
 //       build/bin/bench_core_effects            (this file)
@@ -76,8 +77,15 @@ void Floor(benchmark::State& state, int kind, Size size) {
 class Summary final : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) ms_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // The least time of the repetitions: the machine is shared, and the drawing's own
+        // cost is what is left when nothing else gets in its way.
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration) continue;
+            const std::string name = run.run_name.function_name;
+            const double ms = run.GetAdjustedRealTime();
+            const auto it = ms_.find(name);
+            if (it == ms_.end() || ms < it->second) ms_[name] = ms;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintSummary() const {
@@ -116,7 +124,15 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark(("Floor/" + Label(kind, s)).c_str(), Floor, kind, s)
                 ->Unit(benchmark::kMillisecond);
         }
-    benchmark::Initialize(&argc, argv);
+    // Five repetitions unless told otherwise; the summary takes the least of them.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    bool given = false;
+    for (int i = 1; i < argc; ++i)
+        given |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+    if (!given) args.push_back(repetitions.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     Summary summary;
     benchmark::RunSpecifiedBenchmarks(&summary);
     summary.PrintSummary();

@@ -33,13 +33,19 @@ public:
     // outside the grid: the effect has gone wrong and ends with a full copy.
     bool Copy(int bx, int by) {
         if (!Contains(bx, by)) return false;
+        CopyInside(bx, by);
+        return true;
+    }
+
+    // Copy() for a block known to lie inside the grid: the rays and lines check their two
+    // end points once, and every sample between them lies between them.
+    void CopyInside(int bx, int by) {
         uint64_t& word = Word(bx, by);
         const uint64_t bit = uint64_t{1} << (by & 63);
         if (!(word & bit)) {
             word |= bit;
             queued_.push_back({bx * step_, by * step_});
         }
-        return true;
     }
 
     // The first block of column bx, from row `from` on and wrapping to row 0 after row

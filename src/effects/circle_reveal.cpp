@@ -76,6 +76,13 @@ private:
     bool Ray(int ex, int ey, int length) {
         if (length == 0) return false;
         const int16_t m = RoundEven16(length / 2.0);
+        // The samples run straight from the centre to the last one, which may lie a block
+        // past the edge block: when both ends are inside the grid, all samples are.
+        const double half = length / 2.0;
+        if (!grid_.Contains(cx_, cy_) ||
+            !grid_.Contains(RoundEven32((ex - cx_) * m / half + cx_),
+                            RoundEven32((ey - cy_) * m / half + cy_)))
+            return false;
         RoundedRamp bx(2 * (ex - cx_), length, cx_);
         RoundedRamp by(2 * (ey - cy_), length, cy_);
         // Neighbouring samples mostly fall on the same block; asking the grid once is enough.
@@ -85,7 +92,7 @@ private:
             const auto x = static_cast<int16_t>(bx.Value());
             const auto y = static_cast<int16_t>(by.Value());
             if (x == lastX && y == lastY) continue;
-            if (!grid_.Copy(x, y)) return false;
+            grid_.CopyInside(x, y);
             lastX = x;
             lastY = y;
         }

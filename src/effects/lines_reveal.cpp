@@ -23,14 +23,21 @@ void LinesReveal(Surface& dest, const Surface& source, int16_t width, int16_t he
             return;
         }
         pacer.WaitUntilMs(pacer.StartMs() + int64_t{i} * msPerStep);
-        const int32_t reach = i * step;
-        // Every band is copied again from its edge, one step longer than before; the band
-        // pairs below the picture (odd heights) are clipped away.
-        for (int32_t j = 0; j <= pairs; ++j) {
-            const int32_t even = 2 * j * step;
-            const int32_t odd = (2 * j + 1) * step;
-            CopyRect(dest, width - reach, even, width, step, source, width - reach, even);
-            CopyRect(dest, 0, odd, reach, step, source, 0, odd);
+        // After step i the even bands show the new picture from width - i * step to the
+        // right edge and the odd bands from the left edge to i * step. What earlier steps
+        // uncovered already shows the new picture, so only the newest step-wide piece of
+        // each band is copied: the same picture at every step for a fraction of the pixels
+        // (and of the screen updates). Step 0 uncovers nothing; band pairs below the picture
+        // (odd heights) are clipped away.
+        if (i > 0) {
+            const int32_t evenX = width - i * step;
+            const int32_t oddX = (i - 1) * step;
+            for (int32_t j = 0; j <= pairs; ++j) {
+                const int32_t even = 2 * j * step;
+                const int32_t odd = (2 * j + 1) * step;
+                CopyRect(dest, evenX, even, step, step, source, evenX, even);
+                CopyRect(dest, oddX, odd, step, step, source, oddX, odd);
+            }
         }
         dest.Flush();
     }

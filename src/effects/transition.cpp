@@ -1,5 +1,6 @@
 #include "effects/transition.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 

@@ -14,6 +14,8 @@ namespace {
 // round((x1 - x0) * j / samples + x0), and likewise for y.
 bool DrawLine(BlockGrid& grid, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
               int32_t samples) {
+    // Every sample rounds a point between the two end blocks, so it lies between them.
+    if (!grid.Contains(x0, y0) || !grid.Contains(x1, y1)) return false;
     RoundedRamp bx(x1 - x0, samples, x0);
     RoundedRamp by(y1 - y0, samples, y0);
     // Neighbouring samples mostly fall on the same block; asking the grid once is enough.
@@ -21,7 +23,7 @@ bool DrawLine(BlockGrid& grid, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
     for (int32_t j = 0; j <= samples; ++j, bx.Next(), by.Next()) {
         const int64_t x = bx.Value(), y = by.Value();
         if (x == lastX && y == lastY) continue;
-        if (!grid.Copy(static_cast<int>(x), static_cast<int>(y))) return false;
+        grid.CopyInside(static_cast<int>(x), static_cast<int>(y));
         lastX = x;
         lastY = y;
     }

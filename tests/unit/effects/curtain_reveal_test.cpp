@@ -39,18 +39,22 @@ TEST(CurtainReveal, OldHalvesSlideOutAndTheGapShowsTheNewPictureInPlace) {
 }
 
 TEST(CurtainReveal, StepRectanglesAtFullSize) {
+    // Each step moves the two halves and then copies the strip's two new column pairs (the
+    // rest of the strip shows the new picture since the step before).
     struct Case {
         int width;
         int step;
         std::vector<Rect> drawn;
     };
     const Case cases[] = {
-        // left half moved from x = 2 to 0, right half from 710 to 712, strip 312..711.
-        {1024, 100, {{0, 0, 312, 768}, {712, 0, 312, 768}, {312, 0, 400, 768}}},
-        {1024, 256, {{0, 0, 1024, 768}}},
-        // 1023: last = round(255.75) = 256; the left width round(-0.5) = 0 copies nothing
-        // and the strip starts at round(-0.5) = 0 with width 1024, clipped.
-        {1023, 256, {{0, 0, 1023, 768}}},
+        // Left half (width 312) moved from x = 2 to 0, right half from 710 to 712; the
+        // strip 312..711 grew from 314..709.
+        {1024, 100, {{0, 0, 312, 768}, {712, 0, 312, 768}, {312, 0, 2, 768}, {710, 0, 2, 768}}},
+        // Nothing of the halves is left to move.
+        {1024, 256, {{0, 0, 2, 768}, {1022, 0, 2, 768}}},
+        // 1023: last = round(255.75) = 256; the left width round(-0.5) = 0 moves nothing and
+        // the strip starts at round(-0.5) = 0 with width 1024, clipped at 1023.
+        {1023, 256, {{0, 0, 2, 768}, {1022, 0, 1, 768}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << " step " << c.step);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,23 @@ inline std::vector<std::string> Mask(const PixelSurface& dest, int w, int h) {
         rows.push_back(row);
     }
     return rows;
+}
+
+// The rectangle the new picture covers, when it covers exactly one filled rectangle (an
+// empty one when it covers nothing); nothing when the new pixels have another shape.
+inline std::optional<Rect> NewArea(const PixelSurface& dest, int w, int h) {
+    int x0 = w, y0 = h, x1 = -1, y1 = -1, count = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (dest.At(x, y) == NewPixel(x, y)) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y);
+                x1 = std::max(x1, x), y1 = std::max(y1, y);
+                ++count;
+            }
+    if (count == 0) return Rect{0, 0, 0, 0};
+    const Rect box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    if (count != box.w * box.h) return std::nullopt;
+    return box;
 }
 
 inline bool AllNew(const PixelSurface& dest, int w, int h) {

@@ -16,7 +16,9 @@ TEST(LinesReveal, CombsEvenBandsFromTheRightAndOddBandsFromTheLeft) {
     // 6 x 7: n = last = 3, 333 ms; pairs = round(1.75) = 2 covers the half band at row 6.
     EffectRun run(6, 7);
     std::vector<Rows> masks;
-    run.dest.onFlush = [&](int, const test::RecordingSurface& s) { masks.push_back(Mask(s, 6, 7)); };
+    run.dest.onFlush = [&](int, const test::RecordingSurface& s) {
+        masks.push_back(Mask(s, 6, 7));
+    };
     run.Transition(kLines);
     ASSERT_EQ(run.dest.flushMs, (std::vector<int64_t>{0, 333, 666, 999}));
     EXPECT_EQ(masks[0], Rows(7, "......"));  // step 0 copies nothing
