@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 
 // The adapters need a Qt application object (settings, images, network) and must never
 // touch the real user's folders: every run gets a home, settings, data and runtime folder
-// of its own before Qt reads them. The tests run on the offscreen platform.
+// of its own before Qt reads them. The tests run on the offscreen platform; the application
+// is a widget one because the download component is a (never seen) widget.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QTemporaryDir scratch;
@@ -21,6 +22,6 @@ int main(int argc, char** argv) {
     qputenv("XDG_RUNTIME_DIR", (base + "/runtime").toUtf8());
     qputenv("BRISOLO_TEST_SCRATCH", base.toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -122,6 +122,12 @@ public:
 
     // ---- update ----
     void WireUpdate();
+    // One update attempt: each tick of updtimer, and the update window's check button.
+    void mupdaten();
+    // The toolbar's "update": opens the update window, or brings it to the front.
+    void ShowUpdateWindow();
+    class UpdateController* updateController_ = nullptr;  // child of this window
+    QWidget* updateWindow_ = nullptr;                      // while it is open
 
     // ---- lifecycle ----
     void WireLifecycle();

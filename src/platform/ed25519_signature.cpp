@@ -1,0 +1,67 @@
+#include "platform/ed25519_signature.h"
+
+#include <sodium.h>
+
+namespace brisolo {
+
+namespace {
+bool SodiumReady() {
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+}  // namespace
+
+bool SodiumSignatureVerifier::VerifyDetached(const std::string& data,
+                                             const std::vector<uint8_t>& signature,
+                                             const std::vector<uint8_t>& publicKey) {
+    if (!SodiumReady() || signature.size() != crypto_sign_BYTES ||
+        publicKey.size() != crypto_sign_PUBLICKEYBYTES) {
+        return false;
+    }
+    return crypto_sign_verify_detached(signature.data(),
+                                       reinterpret_cast<const unsigned char*>(data.data()),
+                                       data.size(), publicKey.data()) == 0;
+}
+
+std::optional<SigningKeyPair> GenerateSigningKeyPair() {
+    if (!SodiumReady()) return std::nullopt;
+    SigningKeyPair pair{std::vector<uint8_t>(crypto_sign_PUBLICKEYBYTES),
+                        std::vector<uint8_t>(crypto_sign_SECRETKEYBYTES)};
+    if (crypto_sign_keypair(pair.publicKey.data(), pair.secretKey.data()) != 0) {
+        return std::nullopt;
+    }
+    return pair;
+}
+
+std::optional<std::vector<uint8_t>> SignDetached(const std::string& data,
+                                                 const std::vector<uint8_t>& secretKey) {
+    if (!SodiumReady() || secretKey.size() != crypto_sign_SECRETKEYBYTES) return std::nullopt;
+    std::vector<uint8_t> signature(crypto_sign_BYTES);
+    if (crypto_sign_detached(signature.data(), nullptr,
+                             reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+                             secretKey.data()) != 0) {
+        return std::nullopt;
+    }
+    return signature;
+}
+
+std::optional<std::vector<uint8_t>> PublicKeyOf(const std::vector<uint8_t>& secretKey) {
+    if (!SodiumReady() || secretKey.size() != crypto_sign_SECRETKEYBYTES) return std::nullopt;
+    std::vector<uint8_t> publicKey(crypto_sign_PUBLICKEYBYTES);
+    if (crypto_sign_ed25519_sk_to_pk(publicKey.data(), secretKey.data()) != 0) {
+        return std::nullopt;
+    }
+    return publicKey;
+}
+
+std::string ToHex(const std::vector<uint8_t>& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (uint8_t b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+}  // namespace brisolo

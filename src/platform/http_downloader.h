@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "update/update_ports.h"
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace brisolo {
+
+// Fetches one URL into one file in the background and reports through signals on the
+// user-interface thread. The file is written only when the transfer has ended and holds
+// exactly the received body; an HTTP error status, an empty body or one beyond the
+// request's bound is a failed transfer (DownloadError, then DownloadComplete with 0).
+// It sits invisibly on its owner window at a fixed 32 by 32 pixels.
+class Downloader : public QWidget {
+    Q_OBJECT
+  public:
+    explicit Downloader(QWidget* parent = nullptr);
+    ~Downloader() override;
+
+    // Returns false (after telling the user) when the request could not be started.
+    bool BeginDownload(const QString& url, const QString& saveFile,
+                       qint64 maxBytes = kDefaultMaxBytes);
+    void SizeIt();
+
+    // Replaces the "could not start" message box (tests).
+    void SetStartFailureReporter(std::function<void(const QString&)> report);
+
+    static constexpr qint64 kDefaultMaxBytes = 64 * 1024 * 1024;
+
+  signals:
+    void DownloadProgress(qint32 bytesRead, qint32 totalSize, const QString& saveFile);
+    void DownloadError(const QString& saveFile);
+    void DownloadComplete(qint32 totalSize, const QString& saveFile);
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    struct Pending {
+        QString saveFile;
+        qint64 maxBytes;
+        bool tooLarge = false;
+    };
+    void Finished(QNetworkReply* reply);
+
+    QNetworkAccessManager* network_;
+    QHash<QNetworkReply*, Pending> pending_;
+    std::function<void(const QString&)> reportStartFailure_;
+};
+
+// The workflow's view of the component.
+class DownloaderPort final : public DownloadStarter {
+  public:
+    explicit DownloaderPort(Downloader& downloader) : downloader_(downloader) {}
+    void BeginDownload(const std::string& url, const std::string& saveFile,
+                       int64_t maxBytes) override {
+        downloader_.BeginDownload(QString::fromStdString(url), QString::fromStdString(saveFile),
+                                  maxBytes);
+    }
+
+  private:
+    Downloader& downloader_;
+};
+
+}  // namespace brisolo

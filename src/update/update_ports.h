@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brisolo {
+
+// The update workflow reaches the network, the disk, the user and the process table only
+// through these ports, so that every path through it can be driven by fakes.
+
+class ReachabilityProbe {
+  public:
+    virtual ~ReachabilityProbe() = default;
+    // Round-trip time in milliseconds of one echo, or 0 when the host did not answer.
+    virtual int32_t PingHost(const std::string& host) = 0;
+};
+
+class DownloadStarter {
+  public:
+    virtual ~DownloadStarter() = default;
+    // Starts one background transfer; its outcome comes back as DownloadError and
+    // DownloadComplete naming saveFile. A body larger than maxBytes is a failed transfer.
+    virtual void BeginDownload(const std::string& url, const std::string& saveFile,
+                               int64_t maxBytes) = 0;
+};
+
+class UpdateTimer {
+  public:
+    virtual ~UpdateTimer() = default;
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual bool IsEnabled() const = 0;
+    virtual void SetInterval(int milliseconds) = 0;
+};
+
+class UpdateDialogs {
+  public:
+    virtual ~UpdateDialogs() = default;
+    // Yes/No question without an icon; true for Yes.
+    virtual bool AskYesNo(const std::string& title, const std::string& text) = 0;
+    // Information icon, OK button.
+    virtual void ShowInformation(const std::string& title, const std::string& text) = 0;
+    // Warning icon, OK button.
+    virtual void ShowWarning(const std::string& title, const std::string& text) = 0;
+};
+
+class UpdateFiles {
+  public:
+    virtual ~UpdateFiles() = default;
+    // True for an existing ordinary, visible file; never for a folder.
+    virtual bool FileExists(const std::string& path) = 0;
+    // The whole file, or nothing when it is missing, unreadable or longer than maxBytes.
+    virtual std::optional<std::string> ReadAll(const std::string& path, int64_t maxBytes) = 0;
+    // Deletes the file if it is there; a missing file is no failure.
+    virtual void Remove(const std::string& path) = 0;
+};
+
+class SignatureVerifier {
+  public:
+    virtual ~SignatureVerifier() = default;
+    // True only when signature is a valid Ed25519 signature of data under publicKey
+    // (32 bytes; signature 64 bytes).
+    virtual bool VerifyDetached(const std::string& data, const std::vector<uint8_t>& signature,
+                                const std::vector<uint8_t>& publicKey) = 0;
+};
+
+class UpdaterLauncher {
+  public:
+    virtual ~UpdaterLauncher() = default;
+    // Makes the file executable and starts it without waiting; false when it did not start.
+    virtual bool StartUpdater(const std::string& path) = 0;
+};
+
+}  // namespace brisolo

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <vector>
+
+#include "platform/http_downloader.h"
+#include "update_test_server.h"
+
+namespace brisolo {
+namespace {
+
+using update_test::LocalHttpServer;
+
+struct Event {
+    char kind;  // 'P'rogress, 'E'rror, 'C'omplete
+    qint32 read;
+    qint32 total;
+    QString saveFile;
+};
+
+class UpdateHttpTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(update_test::HaveWidgetApplication())
+            << "the test main must make a QApplication";
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(server.listening());
+        downloader = std::make_unique<Downloader>();
+        downloader->SetStartFailureReporter([this](const QString& t) { startFailures << t; });
+        QObject::connect(downloader.get(), &Downloader::DownloadProgress,
+                         [this](qint32 r, qint32 t, const QString& f) {
+                             events.push_back({'P', r, t, f});
+                         });
+        QObject::connect(downloader.get(), &Downloader::DownloadError, [this](const QString& f) {
+            events.push_back({'E', 0, 0, f});
+        });
+        QObject::connect(downloader.get(), &Downloader::DownloadComplete,
+                         [this](qint32 t, const QString& f) {
+                             events.push_back({'C', 0, t, f});
+                         });
+    }
+
+    // Fetches one path and waits for its DownloadComplete.
+    void Fetch(const QString& url, const QString& file, qint64 maxBytes = 1 << 20) {
+        events.clear();
+        ASSERT_TRUE(downloader->BeginDownload(url, file, maxBytes));
+        ASSERT_TRUE(update_test::SpinUntil([&] {
+            return !events.empty() && events.back().kind == 'C';
+        })) << "no DownloadComplete for "
+            << url.toStdString();
+    }
+
+    QByteArray Contents(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir dir;
+    LocalHttpServer server;
+    std::unique_ptr<Downloader> downloader;
+    std::vector<Event> events;
+    QStringList startFailures;
+};
+
+TEST_F(UpdateHttpTest, FailedTransfersRaiseErrorThenCompleteAndWriteNothing) {
+    server.Set("/empty", {200, ""});
+    server.Set("/gone", {404, "<html>Not Found</html>"});
+    server.Set("/broken", {500, "2.0.1\r\n"});  // a plain body must not pass for a version
+    server.Set("/huge", {200, QByteArray(200 * 1024, 'x')});
+    server.Set("/huge-unsized", {200, QByteArray(200 * 1024, 'x'), false});
+    struct Case {
+        const char* name;
+        QString url;
+    };
+    const Case cases[] = {
+        {"empty body", server.Url("/empty")},
+        {"404", server.Url("/gone")},
+        {"500", server.Url("/broken")},
+        {"body beyond the bound", server.Url("/huge")},
+        {"unsized body beyond the bound", server.Url("/huge-unsized")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath("out.bin");
+        Fetch(c.url, file, 64 * 1024);
+        ASSERT_GE(events.size(), 2u);
+        const Event& err = events[events.size() - 2];
+        EXPECT_EQ(err.kind, 'E');
+        EXPECT_EQ(err.saveFile, file);
+        EXPECT_EQ(events.back().total, 0);
+        EXPECT_EQ(events.back().saveFile, file);
+        EXPECT_FALSE(QFile::exists(file));
+    }
+}
+
+TEST_F(UpdateHttpTest, RefusedConnectionIsAFailedTransfer) {
+    quint16 port;
+    {
+        LocalHttpServer gone;
+        port = gone.port();
+    }
+    const QString file = dir.filePath("v.ver");
+    Fetch(QString("http://127.0.0.1:%1/brisolo/brisolo.ver").arg(port), file);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, 'E');
+    EXPECT_EQ(events[1].total, 0);
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(UpdateHttpTest, ShorterBodyReplacesALongerFileExactly) {
+    const QString file = dir.filePath("brisolo.ver");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(5000, 'o'));
+    }
+    for (bool sized : {true, false}) {
+        server.Set("/brisolo/brisolo.ver", {200, "2.0.1\r\nrest", sized});
+        Fetch(server.Url("/brisolo/brisolo.ver"), file);
+        EXPECT_EQ(Contents(file), QByteArray("2.0.1\r\nrest")) << "sized " << sized;
+        EXPECT_EQ(events.back().total, 11);
+        for (const Event& e : events) EXPECT_NE(e.kind, 'E');
+    }
+}
+
+TEST_F(UpdateHttpTest, SameUrlTwiceIsTransferredTwice) {
+    const QString file = dir.filePath("brisolo.ver");
+    server.Set("/brisolo/brisolo.ver", {200, "2.0.0"});
+    Fetch(server.Url("/brisolo/brisolo.ver"), file);
+    server.Set("/brisolo/brisolo.ver", {200, "2.0.7"});
+    Fetch(server.Url("/brisolo/brisolo.ver"), file);
+    EXPECT_EQ(server.Hits("/brisolo/brisolo.ver"), 2);
+    EXPECT_EQ(Contents(file), QByteArray("2.0.7"));
+}
+
+TEST_F(UpdateHttpTest, ProgressCarriesTheTotalAndCompleteComesLast) {
+    const QByteArray body(300 * 1000, 'u');
+    server.Set("/brisolo/brupd.exe", {200, body});
+    const QString file = dir.filePath("brupd.exe");
+    Fetch(server.Url("/brisolo/brupd.exe"), file, 1 << 20);
+    ASSERT_GE(events.size(), 2u);
+    qint32 last = 0;
+    for (size_t i = 0; i + 1 < events.size(); ++i) {
+        ASSERT_EQ(events[i].kind, 'P');
+        EXPECT_EQ(events[i].total, body.size());
+        EXPECT_GE(events[i].read, last);
+        EXPECT_EQ(events[i].saveFile, file);
+        last = events[i].read;
+    }
+    EXPECT_EQ(last, body.size());
+    EXPECT_EQ(events.back().kind, 'C');
+    EXPECT_EQ(events.back().total, body.size());
+    EXPECT_EQ(Contents(file), body);
+}
+
+TEST_F(UpdateHttpTest, AddressThatCannotBeRequestedIsReportedAndRaisesNothing) {
+    for (const char* url : {"ftp://127.0.0.1/brisolo.ver", "http://", "not a url"}) {
+        startFailures.clear();
+        events.clear();
+        EXPECT_FALSE(downloader->BeginDownload(url, dir.filePath("x")));
+        EXPECT_EQ(startFailures, QStringList{"5:Error in call to BeginDownload()"}) << url;
+        update_test::SpinUntil([] { return false; }, 50);
+        EXPECT_TRUE(events.empty()) << url;
+    }
+}
+
+TEST_F(UpdateHttpTest, ComponentStaysThirtyTwoPixelsSquare) {
+    QWidget owner;
+    owner.resize(200, 100);
+    auto* d = new Downloader(&owner);
+    owner.show();
+    EXPECT_EQ(d->size(), QSize(32, 32));
+    d->resize(100, 40);
+    EXPECT_EQ(d->size(), QSize(32, 32));
+    // It sits outside the owner's client area: nothing of it is seen or clicked.
+    EXPECT_FALSE(owner.rect().intersects(d->geometry()));
+}
+
+}  // namespace
+}  // namespace brisolo

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "update/update_ports.h"
+
+namespace brisolo::testing_update {
+
+struct FakeProbe : ReachabilityProbe {
+    int32_t reply = 0;
+    std::vector<std::string> hosts;
+    int32_t PingHost(const std::string& host) override {
+        hosts.push_back(host);
+        return reply;
+    }
+};
+
+struct Request {
+    std::string url;
+    std::string saveFile;
+    int64_t maxBytes;
+};
+
+struct FakeDownloads : DownloadStarter {
+    std::vector<Request> requests;
+    void BeginDownload(const std::string& url, const std::string& saveFile,
+                       int64_t maxBytes) override {
+        requests.push_back({url, saveFile, maxBytes});
+    }
+};
+
+struct FakeTimer : UpdateTimer {
+    bool enabled = false;
+    int interval = 0;
+    void SetEnabled(bool on) override { enabled = on; }
+    bool IsEnabled() const override { return enabled; }
+    void SetInterval(int ms) override { interval = ms; }
+};
+
+struct Shown {
+    std::string kind;  // "ask", "info", "warn"
+    std::string title;
+    std::string text;
+};
+
+struct FakeDialogs : UpdateDialogs {
+    std::deque<bool> answers;  // scripted Yes/No answers, No once exhausted
+    std::vector<Shown> shown;
+    bool AskYesNo(const std::string& title, const std::string& text) override {
+        shown.push_back({"ask", title, text});
+        if (answers.empty()) return false;
+        const bool a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void ShowInformation(const std::string& title, const std::string& text) override {
+        shown.push_back({"info", title, text});
+    }
+    void ShowWarning(const std::string& title, const std::string& text) override {
+        shown.push_back({"warn", title, text});
+    }
+};
+
+struct FakeFiles : UpdateFiles {
+    std::map<std::string, std::string> files;
+    bool FileExists(const std::string& path) override { return files.count(path) != 0; }
+    std::optional<std::string> ReadAll(const std::string& path, int64_t maxBytes) override {
+        auto it = files.find(path);
+        if (it == files.end() || static_cast<int64_t>(it->second.size()) > maxBytes) {
+            return std::nullopt;
+        }
+        return it->second;
+    }
+    void Remove(const std::string& path) override { files.erase(path); }
+};
+
+// Accepts exactly one (data, signature, key) triple: enough to tell a right signature
+// from a wrong key or an altered file without real cryptography.
+struct FakeVerifier : SignatureVerifier {
+    std::string goodData;
+    std::vector<uint8_t> goodSignature;
+    std::vector<uint8_t> goodKey;
+    int calls = 0;
+    bool VerifyDetached(const std::string& data, const std::vector<uint8_t>& signature,
+                        const std::vector<uint8_t>& publicKey) override {
+        ++calls;
+        return data == goodData && signature == goodSignature && publicKey == goodKey;
+    }
+};
+
+struct FakeLauncher : UpdaterLauncher {
+    bool succeeds = true;
+    std::vector<std::string> started;
+    bool StartUpdater(const std::string& path) override {
+        started.push_back(path);
+        return succeeds;
+    }
+};
+
+}  // namespace brisolo::testing_update
