@@ -262,15 +262,18 @@ void TestDeck::toolbarKeysReachTheirCommandsOnlyWhenExact() {
     Rig r;
     r.Start();
     r.Load(r.Deck("Tiere.dia", SixPictures()));
-    int updates = 0;
-    r.w->openUpdateWindow = [&updates] { ++updates; };
+    auto updateWindowOpen = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "update" && top->isVisible()) return true;
+        return false;
+    };
     QSignalSpy starts(r.w->Command25, &QPushButton::clicked);
 
     for (const char* key : {"Import", "löschen", "hilfe", "INFO", ""})
         r.w->Coolbar1_ButtonClick(key);
     QCOMPARE(r.chooser->startedIn.size(), size_t(1));
     QVERIFY(r.opener->opened.empty());
-    QCOMPARE(updates, 0);
+    QVERIFY(!updateWindowOpen());
     QCOMPARE(starts.count(), 0);
 
     r.w->CoolbarButton("info")->trigger();
@@ -280,7 +283,7 @@ void TestDeck::toolbarKeysReachTheirCommandsOnlyWhenExact() {
     QCOMPARE(r.opener->opened.back(), std::string("https://example.org/karten/Info.htm"));
 
     r.w->CoolbarButton("update")->trigger();
-    QCOMPARE(updates, 1);
+    QVERIFY(updateWindowOpen());
     r.w->CoolbarButton("einstellungen")->trigger();
     QCOMPARE(starts.count(), 1);
 

@@ -93,9 +93,7 @@ class HauptToolbar final : public ToolbarCommands {
   public:
     explicit HauptToolbar(haupt& w) : w_(w) {}
     void LoadDeck() override { w_.LoadDeck(); }
-    void ShowUpdateWindow() override {
-        if (w_.openUpdateWindow) w_.openUpdateWindow();
-    }
+    void ShowUpdateWindow() override { w_.ShowUpdateWindow(); }
     void OpenInfoPage() override { w_.OpenInfoPage(); }
     void CloseMainWindow() override { w_.close(); }
     void PressStart() override { w_.Command25->click(); }
