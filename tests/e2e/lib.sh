@@ -41,19 +41,17 @@ new_user() {
     SETTINGS_FILE="$XDG_CONFIG_HOME/Brisolo/Brisolo.conf"
     DATA_DIR="$XDG_DATA_HOME/Brisolo"
     EXTRACT_DIR="$DATA_DIR/Diatemp"
+    # Even a brand-new user's automatic update check must stay on this machine: the
+    # update server is a port on loopback where nothing listens.
+    set_setting Einstellung Updateserver "127.0.0.1:9"
 }
 
 # A user who has started Brisolo before: no first-run message, no update check.
 returning_user() {
     new_user "${1:-user}"
     mkdir -p "$(dirname "$SETTINGS_FILE")" "$EXTRACT_DIR"
-    cat >"$SETTINGS_FILE" <<'INI'
-[Neuinstall]
-neu=1
-
-[Einstellung]
-Update=aus
-INI
+    set_setting Neuinstall neu 1
+    set_setting Einstellung Update aus
 }
 
 # Appends "key=value" to a section of the settings file (section created when missing).

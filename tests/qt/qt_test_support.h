@@ -63,6 +63,8 @@ struct TestContext {
         QDir().mkpath(QString::fromStdString(app->paths.dataFolder));
         QDir().mkpath(QString::fromStdString(app->paths.sharedDecks));
         auto s = std::make_unique<MemorySettingsStore>();
+        // An automatic update check that fires during a test stays on loopback.
+        s->Write("Einstellung", "Updateserver", "127.0.0.1:9");
         store = s.get();
         app->settings = std::move(s);
         auto m = std::make_unique<RecordingMessages>();
