@@ -184,9 +184,8 @@ int main(int argc, char** argv) {
     std::printf("LoadDeck over the previous deck: %8.1f ms  ratio %.3f\n", Median(reload),
                 Median(reload) / Median(tar));
 
-    std::vector<double> posix, qdir, plain;
+    std::vector<double> posix, plain;
     PosixLister posixLister;
-    FsLister qdirLister;
     const std::string folder = app.paths.extractionFolder;
     for (int i = 0; i < 401; ++i) {
         QElapsedTimer t;
@@ -196,15 +195,11 @@ int main(int argc, char** argv) {
         t.start();
         const auto listed = ListPictures(posixLister, folder);
         posix.push_back(t.nsecsElapsed() / 1e3);
-        t.start();
-        const auto viaQt = ListPictures(qdirLister, folder);
-        qdir.push_back(t.nsecsElapsed() / 1e3);
-        if (listed.size() != names.size() || viaQt != listed) return 1;
+        if (listed.size() != names.size()) return 1;
     }
     std::printf(
         "listing %d files: readdir+sort %.1f us; ListPictures over readdir %.1f us "
-        "(ratio %.2f), over QDir %.1f us (ratio %.2f)\n",
-        pictures, Median(plain), Median(posix), Median(posix) / Median(plain), Median(qdir),
-        Median(qdir) / Median(plain));
+        "(ratio %.2f)\n",
+        pictures, Median(plain), Median(posix), Median(posix) / Median(plain));
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/file_ops.h"
+#include "platform/posix_lister.h"
 #include "shell/ui/app_context.h"
 
 namespace brisolo::testing {
@@ -73,7 +74,7 @@ struct TestContext {
         auto e = std::make_unique<ScriptedErrors>();
         errors = e.get();
         app->errorDialog = std::move(e);
-        app->lister = std::make_unique<FsLister>();
+        app->lister = std::make_unique<PosixLister>();
         auto c = std::make_unique<FakeClock>();
         clock = c.get();
         app->clock = std::move(c);
