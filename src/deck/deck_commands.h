@@ -9,7 +9,7 @@ namespace brisolo {
 
 // What the toolbar's buttons do; the main window implements it.
 class ToolbarCommands {
-public:
+  public:
     virtual ~ToolbarCommands() = default;
     virtual void LoadDeck() = 0;
     virtual void ShowUpdateWindow() = 0;

@@ -10,7 +10,7 @@ namespace brisolo {
 
 // The open dialog for an archive: the chosen full path, or nothing when the user cancels.
 class ArchiveChooser {
-public:
+  public:
     virtual ~ArchiveChooser() = default;
     virtual std::optional<std::string> ChooseArchive(const std::string& startFolder) = 0;
 };
@@ -30,7 +30,7 @@ enum class ZipVerdict : int {
 using ZipProgress = std::function<void(uint64_t done, uint64_t total)>;
 
 class ZipArchive {
-public:
+  public:
     virtual ~ZipArchive() = default;
     // Reads every member's data and checksum without writing anything.
     virtual ZipVerdict CheckZipFile(const std::string& archivePath) = 0;
@@ -50,7 +50,7 @@ struct FolderEntry {
 
 // The file-system operations a load needs.
 class DeckFileSystem {
-public:
+  public:
     virtual ~DeckFileSystem() = default;
     virtual bool FileExists(const std::string& path) = 0;
     virtual bool PathExists(const std::string& path) = 0;
@@ -64,14 +64,14 @@ public:
 
 // The colour dialog: the chosen colour (0x00BBGGRR), or nothing when cancelled.
 class ColourChooser {
-public:
+  public:
     virtual ~ColourChooser() = default;
     virtual std::optional<int32_t> ChooseColour(int32_t current) = 0;
 };
 
 // Opens a web address in the user's browser.
 class AddressOpener {
-public:
+  public:
     virtual ~AddressOpener() = default;
     virtual bool OpenAddress(const std::string& address) = 0;
 };

@@ -9,7 +9,7 @@ enum class PreviewBox { Question, Answer, Combined };
 // What the deck logic does to the main window's controls. The window implements it over
 // its widgets; tests implement it over plain fields.
 class DeckView {
-public:
+  public:
     virtual ~DeckView() = default;
 
     virtual void SetStatus(const std::string& text) = 0;

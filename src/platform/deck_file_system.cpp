@@ -14,7 +14,8 @@ bool PosixDeckFileSystem::PathExists(const std::string& path) { return brisolo::
 
 bool PosixDeckFileSystem::MakeFolder(const std::string& path) { return brisolo::MakeFolder(path); }
 
-std::optional<std::vector<FolderEntry>> PosixDeckFileSystem::ListEntries(const std::string& folder) {
+std::optional<std::vector<FolderEntry>> PosixDeckFileSystem::ListEntries(
+    const std::string& folder) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return std::nullopt;
     std::vector<FolderEntry> out;
@@ -26,16 +27,25 @@ std::optional<std::vector<FolderEntry>> PosixDeckFileSystem::ListEntries(const s
         if (kind == DT_UNKNOWN) {
             struct stat st {};
             if (::lstat((folder + "/" + name).c_str(), &st) == 0) {
-                kind = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK
-                                                     : S_ISREG(st.st_mode) ? DT_REG
-                                                                           : DT_UNKNOWN;
+                kind = S_ISDIR(st.st_mode)   ? DT_DIR
+                       : S_ISLNK(st.st_mode) ? DT_LNK
+                       : S_ISREG(st.st_mode) ? DT_REG
+                                             : DT_UNKNOWN;
             }
         }
         switch (kind) {
-            case DT_DIR: type = EntryType::Folder; break;
-            case DT_LNK: type = EntryType::Link; break;
-            case DT_REG: type = EntryType::File; break;
-            default: type = EntryType::Other; break;
+            case DT_DIR:
+                type = EntryType::Folder;
+                break;
+            case DT_LNK:
+                type = EntryType::Link;
+                break;
+            case DT_REG:
+                type = EntryType::File;
+                break;
+            default:
+                type = EntryType::Other;
+                break;
         }
         out.push_back({name, type});
     }

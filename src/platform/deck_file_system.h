@@ -7,7 +7,7 @@ namespace brisolo {
 // The real file system for loading a deck. Listing reports links as links (lstat), so
 // that emptying the extraction folder never follows one out of it.
 class PosixDeckFileSystem final : public DeckFileSystem {
-public:
+  public:
     bool FileExists(const std::string& path) override;
     bool PathExists(const std::string& path) override;
     bool MakeFolder(const std::string& path) override;

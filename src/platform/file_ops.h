@@ -2,15 +2,7 @@
 
 #include <string>
 
-#include "deck/folder_listing.h"
-
 namespace brisolo {
-
-// Ordinary, non-hidden files directly in a folder; folders and hidden files are left out.
-class FsLister final : public FolderLister {
-public:
-    std::vector<std::string> ListFiles(const std::string& folder) override;
-};
 
 // True for an existing ordinary, non-hidden file; folders, hidden files and every failure
 // are false.

@@ -8,8 +8,7 @@
 namespace brisolo {
 
 std::optional<std::string> QtArchiveChooser::ChooseArchive(const std::string& startFolder) {
-    QFileDialog dialog(parent_, "DiaShow laden", QString::fromStdString(startFolder),
-                       kDeckFilter);
+    QFileDialog dialog(parent_, "DiaShow laden", QString::fromStdString(startFolder), kDeckFilter);
     dialog.setObjectName("CommonDialog1");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -20,7 +19,8 @@ std::optional<std::string> QtArchiveChooser::ChooseArchive(const std::string& st
 
 std::optional<int32_t> QtColourChooser::ChooseColour(int32_t current) {
     const QColor initial(current & 0xFF, (current >> 8) & 0xFF, (current >> 16) & 0xFF);
-    const QColor chosen = QColorDialog::getColor(initial, parent_, "Hintergrundfarbe wählen");
+    const QColor chosen = QColorDialog::getColor(initial, parent_, "Hintergrundfarbe wählen",
+                                                 QColorDialog::DontUseNativeDialog);
     if (!chosen.isValid()) return std::nullopt;
     return static_cast<int32_t>(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
 }

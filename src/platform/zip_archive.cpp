@@ -116,15 +116,16 @@ Survey SurveyArchive(const std::string& path, uint64_t freeBytes) {
         m.parts = std::move(*parts);
         m.folder = type == AE_IFDIR;
         m.sizeKnown = archive_entry_size_is_set(e) != 0;
-        m.size = m.sizeKnown && archive_entry_size(e) > 0 ? static_cast<uint64_t>(archive_entry_size(e)) : 0;
+        m.size = m.sizeKnown && archive_entry_size(e) > 0
+                     ? static_cast<uint64_t>(archive_entry_size(e))
+                     : 0;
         s.declared += m.size;
         s.members.push_back(std::move(m));
     }
     std::error_code ec;
     const auto archiveSize = fs::file_size(path, ec);
-    if (s.declared > freeBytes ||
-        (!ec && s.declared > LibarchiveZip::kRatioFloor &&
-         s.declared / LibarchiveZip::kMaxExpansion > archiveSize)) {
+    if (s.declared > freeBytes || (!ec && s.declared > LibarchiveZip::kRatioFloor &&
+                                   s.declared / LibarchiveZip::kMaxExpansion > archiveSize)) {
         s.verdict = ZipVerdict::TooLarge;
     }
     return s;

@@ -11,7 +11,7 @@ namespace brisolo {
 // ZIP decks over libarchive's seekable reader, which trusts the central directory and
 // so notices an archive whose end is cut off.
 class LibarchiveZip final : public ZipArchive {
-public:
+  public:
     // Bytes free for new files in a folder; replaceable so that tests can pretend a full disk.
     using FreeSpace = std::function<uint64_t(const std::string& folder)>;
 
@@ -27,7 +27,7 @@ public:
     static constexpr uint64_t kMaxExpansion = 40;
     static constexpr uint64_t kRatioFloor = 16ull << 20;
 
-private:
+  private:
     FreeSpace freeSpace_;
 };
 

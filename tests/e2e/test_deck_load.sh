@@ -4,6 +4,42 @@
 # with "Ungültiges Zip-File!", and a cancelled dialog leaves the deck as it was.
 source "$(dirname "$0")/lib.sh"
 
+# The status lines are read over the accessibility bus, as a screen reader reads them.
+eval "$(dbus-launch --sh-syntax)"
+E2E_PIDS+=("$DBUS_SESSION_BUS_PID")
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+labels() {
+    /usr/bin/python3 - <<'PY'
+import pyatspi
+def walk(node, depth=0):
+    if depth > 30:
+        return
+    try:
+        if node.getRole() == pyatspi.ROLE_LABEL and node.name:
+            print(node.name)
+        for i in range(node.childCount):
+            child = node.getChildAtIndex(i)
+            if child is not None:
+                walk(child, depth + 1)
+    except Exception:
+        pass
+desktop = pyatspi.Registry.getDesktop(0)
+for i in range(desktop.childCount):
+    app = desktop.getChildAtIndex(i)
+    if app is not None and (app.name or "").lower() == "brisolo":
+        walk(app)
+PY
+}
+# Waits until a label reads exactly this text.
+expect_label() {
+    local deadline=$((SECONDS + 8))
+    while ((SECONDS < deadline)); do
+        labels 2>/dev/null | grep -qxF -- "$1" && return 0
+        sleep 0.3
+    done
+    fail "no label reads '$1'; the labels are: $(labels 2>/dev/null | tr '\n' '|')"
+}
+
 # One flat-coloured picture per card part, so that a screenshot tells which one shows.
 make_deck() {
     local out=$1
@@ -80,6 +116,8 @@ log "load Tiere.dia through the dialog"
 choose "$SETS/Tiere.dia"
 img=$(shot loaded)
 expect_boxes "$img" 255,0,0 "" "after the load"
+expect_label " Diaserie Tiere.dia enthält 2 Fragen, 2 Antworten, 2 Frage-Antwort-Kombinationen"
+expect_label " Frage wird gezeigt: 1 von 6"
 [ "$(status_of "$img")" != "$empty_status" ] || fail "the status line did not change"
 loaded_status=$(status_of "$img")
 # The program's own extraction folder, wherever its data folder lies under XDG_DATA_HOME.
@@ -92,6 +130,7 @@ expect_boxes "$(shot next-1)" 255,0,0 0,255,0 "next to answer 1"
 click_at "$id" $NEXT_X $NAV_Y; sleep 0.3
 img=$(shot next-2)
 expect_boxes "$img" 255,255,0 "" "next skips the combined picture to question 2"
+expect_label " Frage wird gezeigt: 4 von 6"
 near "$(rgb_at "$img" $A_X $A_Y)" 0,255,0 && fail "the answer box is still shown with question 2"
 click_at "$id" $NEXT_X $NAV_Y; sleep 0.3
 expect_boxes "$(shot next-3)" 255,255,0 255,0,255 "next to answer 2"
@@ -99,6 +138,7 @@ click_at "$id" $NEXT_X $NAV_Y; sleep 0.3
 expect_boxes "$(shot next-4)" 255,255,0 255,0,255 "next at the end does nothing"
 click_at "$id" $LAST_X $NAV_Y; sleep 0.3
 expect_boxes "$(shot last)" 255,255,0 255,0,255 "last stops before the combined picture"
+expect_label "Antwort wird gezeigt: 5 von 6"
 click_at "$id" $PREV_X $NAV_Y; sleep 0.3
 expect_boxes "$(shot previous)" 255,255,0 "" "previous to question 2"
 click_at "$id" $PREV_X $NAV_Y; sleep 0.3
@@ -122,6 +162,7 @@ log "a damaged archive is refused"
 choose "$SETS/Kaputt.dia"
 msg=$(wait_window "Brisolo" 10) || fail "no message for the damaged archive"
 shot refused >/dev/null
+expect_label "Ungültiges Zip-File!"
 KEY_X=20 KEY_Y=20 press_keys "$msg" Return
 wait_no_window "Brisolo" 5 || fail "the message did not close"
 sleep 0.5
@@ -129,6 +170,7 @@ img=$(shot empty-deck)
 [ -z "$(ls -A "$EXTRACT_DIR")" ] || fail "the refused archive left files: $(ls -A "$EXTRACT_DIR")"
 near "$(rgb_at "$img" $Q_X $Q_Y)" 255,0,0 && fail "the preview still shows the deleted deck"
 [ "$(status_of "$img")" != "$loaded_status" ] || fail "the status line still names the old deck"
+expect_label "keine Voxtrel-Dias geladen"
 [ "$(get_setting Einstellung letzte_Datei)" = Kaputt.dia ] || fail "the refused file is not the last file"
 
 close_window "$id"

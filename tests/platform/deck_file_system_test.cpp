@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "deck/deck_loading.h"
+#include "deck/folder_listing.h"
+#include "platform/posix_lister.h"
 #include "zip_fixtures.h"
 
 namespace brisolo {
@@ -41,6 +43,23 @@ TEST(ClearFolderOnDisk, EmptiesEveryFolderButNeverFollowsALinkOut) {
 TEST(ClearFolderOnDisk, MissingFolderIsAFailure) {
     PosixDeckFileSystem files;
     EXPECT_FALSE(ClearFolder(files, "/nonexistent/brisolo/Diatemp"));
+}
+
+TEST(PosixLister, ListsOrdinaryVisibleFilesOnlyInTheDeckOrder) {
+    char tmpl[] = "/tmp/brisolo-list-XXXXXX";
+    const std::string x = ::mkdtemp(tmpl);
+    for (const char* name : {"000002__Frage.jpg", "000001_Antwort.jpg", "000001__Frage.JPG",
+                             ".000003__Frage.jpg", "000001__Frage.wav", "notiz.txt"})
+        WriteBytes(x + "/" + name, "x");
+    fs::create_directories(x + "/000004__Frage.jpg");
+    fs::create_symlink(x + "/notiz.txt", x + "/000005__Frage.jpg");
+    PosixLister lister;
+    EXPECT_EQ(
+        ListPictures(lister, x),
+        (std::vector<std::string>{"000001__Frage.JPG", "000001_Antwort.jpg", "000002__Frage.jpg"}));
+    EXPECT_EQ(ListSounds(lister, x), std::vector<std::string>{"000001__Frage.wav"});
+    EXPECT_TRUE(lister.ListFiles(x + "/fehlt").empty());
+    fs::remove_all(x);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <algorithm>
 
 #include "platform/instance_guard.h"
 
@@ -44,22 +43,14 @@ TEST(FileOps, ExistenceTestsTellFilesFromFoldersAndHiddenFiles) {
     }
 }
 
-TEST(FileOps, ListerGivesOrdinaryVisibleFilesOnly) {
+TEST(FileOps, MakeFolderCreatesParentsAndFailsBelowAFile) {
     QTemporaryDir dir;
     const QString base = dir.path();
     Touch(base + "/000001__Frage.jpg");
-    Touch(base + "/000001__Frage.WAV");
-    Touch(base + "/.versteckt.jpg");
-    QDir(base).mkdir("unter.jpg");
-    Touch(base + "/unter.jpg/000002__Frage.jpg");
-    FsLister lister;
-    auto names = lister.ListFiles(base.toStdString());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"000001__Frage.WAV", "000001__Frage.jpg"}));
-    EXPECT_TRUE(lister.ListFiles((base + "/missing").toStdString()).empty());
     EXPECT_TRUE(MakeFolder((base + "/a/b/c").toStdString()));
     EXPECT_TRUE(QDir(base + "/a/b/c").exists());
     EXPECT_FALSE(MakeFolder((base + "/000001__Frage.jpg/sub").toStdString()));
+    EXPECT_FALSE(MakeFolder(""));
 }
 
 TEST(InstanceGuard, OneLivingInstancePerUserAndNoLockoutAfterACrash) {

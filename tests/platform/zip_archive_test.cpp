@@ -11,6 +11,7 @@
 
 #include "deck/folder_listing.h"
 #include "platform/file_ops.h"
+#include "platform/posix_lister.h"
 #include "zip_fixtures.h"
 
 namespace brisolo {
@@ -33,7 +34,7 @@ std::string Noise(size_t n, unsigned seed) {
 }
 
 class ZipArchiveTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/brisolo-zip-XXXXXX";
         root_ = ::mkdtemp(tmpl);
@@ -125,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"WrongChecksum",
                 [](const std::string& zip, const std::vector<Member>&) {
                     const std::string data = Noise(5000, 9);
-                    WriteZip(zip, {{"000001__Frage.jpg", Noise(3000, 8)}, {"000002__Frage.jpg", data}},
+                    WriteZip(zip,
+                             {{"000001__Frage.jpg", Noise(3000, 8)}, {"000002__Frage.jpg", data}},
                              false);
                     std::string bytes = ReadBytes(zip);
                     const size_t at = bytes.find(data.substr(0, 64));
@@ -164,9 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteZip(zip, {{"000001__Frage.jpg", std::string(40u << 20, '\0')}});
                 },
                 kPlenty},
-        Refusal{"LargerThanTheFreeSpace",
-                [](const std::string& zip, const std::vector<Member>& good) { WriteZip(zip, good); },
-                50000, true}),
+        Refusal{
+            "LargerThanTheFreeSpace",
+            [](const std::string& zip, const std::vector<Member>& good) { WriteZip(zip, good); },
+            50000, true}),
     [](const auto& info) { return std::string(info.param.fault); });
 
 TEST_F(ZipArchiveTest, MemberInASubfolderIsKeptThereAndTakesNoPart) {
@@ -181,7 +184,7 @@ TEST_F(ZipArchiveTest, MemberInASubfolderIsKeptThereAndTakesNoPart) {
     ASSERT_EQ(reader.ExtractChecked(zip, target_, {}), ZipVerdict::Ok);
     EXPECT_EQ(ReadBytes(target_ + "/bilder/000001__Frage.jpg"), "q1");
     EXPECT_EQ(ReadBytes(target_ + "/tief/er/000003__Frage.jpg"), "q3");
-    FsLister lister;
+    PosixLister lister;
     EXPECT_EQ(ListPictures(lister, target_), std::vector<std::string>{"000002__Frage.jpg"});
 }
 
@@ -203,9 +206,10 @@ TEST_F(ZipArchiveTest, UpperCaseExtensionsAreListedInTheDeckOrder) {
                    {"000001_Antwort.MP3", "m"}});
     LibarchiveZip reader;
     ASSERT_EQ(reader.ExtractChecked(zip, target_, {}), ZipVerdict::Ok);
-    FsLister lister;
-    EXPECT_EQ(ListPictures(lister, target_),
-              (std::vector<std::string>{"000001__Frage.jpg", "000001_Antwort.Jpg", "000002__Frage.JPG"}));
+    PosixLister lister;
+    EXPECT_EQ(
+        ListPictures(lister, target_),
+        (std::vector<std::string>{"000001__Frage.jpg", "000001_Antwort.Jpg", "000002__Frage.JPG"}));
     EXPECT_EQ(ListSounds(lister, target_),
               (std::vector<std::string>{"000001__Frage.WAV", "000001_Antwort.MP3"}));
 }

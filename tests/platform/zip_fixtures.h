@@ -37,7 +37,8 @@ inline void WriteZip(const std::string& path, const std::vector<Member>& members
         if (m.type == AE_IFLNK) archive_entry_set_symlink(e, m.linkTarget.c_str());
         archive_entry_set_size(e, m.type == AE_IFREG ? static_cast<la_int64_t>(m.data.size()) : 0);
         archive_write_header(a, e);
-        if (m.type == AE_IFREG && !m.data.empty()) archive_write_data(a, m.data.data(), m.data.size());
+        if (m.type == AE_IFREG && !m.data.empty())
+            archive_write_data(a, m.data.data(), m.data.size());
         archive_entry_free(e);
     }
     archive_write_close(a);

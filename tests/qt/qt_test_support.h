@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/file_ops.h"
+#include "platform/posix_lister.h"
 #include "shell/ui/app_context.h"
 
 namespace brisolo::testing {
@@ -34,25 +35,12 @@ public:
     }
 };
 
-class ScriptedErrors final : public ErrorDialog {
-public:
-    std::vector<std::string> shown;
-    std::deque<ErrorAnswer> answers;  // Ignore when the script is empty
-    ErrorAnswer Ask(const std::string& text) override {
-        shown.push_back(text);
-        if (answers.empty()) return ErrorAnswer::Ignore;
-        const ErrorAnswer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-};
-
 // A context over a fresh folder, an in-memory store and recording message boxes.
 struct TestContext {
     std::unique_ptr<AppContext> app = std::make_unique<AppContext>();
     MemorySettingsStore* store = nullptr;
     RecordingMessages* messages = nullptr;
-    ScriptedErrors* errors = nullptr;
+    ScriptedErrorDialog* errors = nullptr;
     FakeClock* clock = nullptr;
     QTemporaryDir dir;
 
@@ -70,10 +58,10 @@ struct TestContext {
         auto m = std::make_unique<RecordingMessages>();
         messages = m.get();
         app->messages = std::move(m);
-        auto e = std::make_unique<ScriptedErrors>();
+        auto e = std::make_unique<ScriptedErrorDialog>();
         errors = e.get();
         app->errorDialog = std::move(e);
-        app->lister = std::make_unique<FsLister>();
+        app->lister = std::make_unique<PosixLister>();
         auto c = std::make_unique<FakeClock>();
         clock = c.get();
         app->clock = std::move(c);

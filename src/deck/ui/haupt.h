@@ -108,8 +108,6 @@ public:
     void OpenInfoPage();
     // Opens the sound notice after a deck with sounds was loaded; set by its owner.
     std::function<void()> openSoundNotice;
-    // The toolbar's "update" button; set by the update window's owner.
-    std::function<void()> openUpdateWindow;
     std::unique_ptr<DeckView> deckView;
     bool loadingDeck = false;
 

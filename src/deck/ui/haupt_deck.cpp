@@ -21,7 +21,7 @@ namespace {
 
 // The deck logic's view of the main window's controls.
 class HauptDeckView final : public DeckView {
-public:
+  public:
     explicit HauptDeckView(haupt& w) : w_(w) {}
 
     void SetStatus(const std::string& text) override {
@@ -74,12 +74,15 @@ public:
         if (w_.openSoundNotice) w_.openSoundNotice();
     }
 
-private:
+  private:
     QLabel* Box(PreviewBox box) const {
         switch (box) {
-            case PreviewBox::Question: return w_.fragepic;
-            case PreviewBox::Answer: return w_.antwortpic;
-            case PreviewBox::Combined: break;
+            case PreviewBox::Question:
+                return w_.fragepic;
+            case PreviewBox::Answer:
+                return w_.antwortpic;
+            case PreviewBox::Combined:
+                break;
         }
         return w_.beides;
     }
@@ -87,24 +90,22 @@ private:
 };
 
 class HauptToolbar final : public ToolbarCommands {
-public:
+  public:
     explicit HauptToolbar(haupt& w) : w_(w) {}
     void LoadDeck() override { w_.LoadDeck(); }
-    void ShowUpdateWindow() override {
-        if (w_.openUpdateWindow) w_.openUpdateWindow();
-    }
+    void ShowUpdateWindow() override { w_.ShowUpdateWindow(); }
     void OpenInfoPage() override { w_.OpenInfoPage(); }
     void CloseMainWindow() override { w_.close(); }
     void PressStart() override { w_.Command25->click(); }
 
-private:
+  private:
     haupt& w_;
 };
 
 // Shows a progress dialog once an extraction has taken longer than a moment, and keeps
 // the window painted meanwhile. User input waits until the load is done.
 class LoadProgress {
-public:
+  public:
     explicit LoadProgress(QWidget* owner) : owner_(owner) { clock_.start(); }
 
     void Report(uint64_t done, uint64_t total) {
@@ -127,7 +128,7 @@ public:
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 
-private:
+  private:
     QWidget* owner_;
     QElapsedTimer clock_;
     qint64 lastUpdate_ = 0;
@@ -175,14 +176,24 @@ void haupt::LoadDeck() {
 }
 
 void haupt::Zip_Unzip() {
-    DeckLoadEnv env{*app_.settings,       *app_.archiveChooser,      *app_.zip,
-                    *app_.deckFiles,      *app_.lister,              *app_.messages,
-                    *deckView,            app_.paths.sharedDecks,    app_.paths.DefaultDeck(),
-                    app_.paths.extractionFolder, app_.state.noticeEnabled, {}};
+    DeckLoadEnv env{*app_.settings,
+                    *app_.archiveChooser,
+                    *app_.zip,
+                    *app_.deckFiles,
+                    *app_.lister,
+                    *app_.messages,
+                    *deckView,
+                    app_.paths.sharedDecks,
+                    app_.paths.DefaultDeck(),
+                    app_.paths.extractionFolder,
+                    app_.state.noticeEnabled,
+                    {}};
     brisolo::Zip_Unzip(deck, env);
 }
 
-bool haupt::ClearFolder(const std::string& path) { return brisolo::ClearFolder(*app_.deckFiles, path); }
+bool haupt::ClearFolder(const std::string& path) {
+    return brisolo::ClearFolder(*app_.deckFiles, path);
+}
 
 void haupt::UpdateDeckSummary() { brisolo::UpdateDeckSummary(deck, *deckView); }
 
@@ -211,7 +222,8 @@ void haupt::ChooseBackgroundColour() {
 void haupt::OpenInfoPage() {
     std::string address =
         app_.settings->Read(keys::kEinstellung, keys::kInfoAddress, kDefaultInfoAddress);
-    if (!app_.addressOpener->OpenAddress(address)) app_.addressOpener->OpenAddress(kDefaultInfoAddress);
+    if (!app_.addressOpener->OpenAddress(address))
+        app_.addressOpener->OpenAddress(kDefaultInfoAddress);
 }
 
 }  // namespace brisolo

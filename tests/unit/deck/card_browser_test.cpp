@@ -1,6 +1,7 @@
+#include "deck/card_browser.h"
+
 #include <gtest/gtest.h>
 
-#include "deck/card_browser.h"
 #include "deck/deck_summary.h"
 #include "deck_fakes.h"
 
@@ -23,20 +24,30 @@ enum class Cmd { Loaded, First, Previous, Next, Last };
 
 struct Step {
     Cmd cmd;
-    int32_t index;          // currentIndex afterwards
-    std::string status2;    // status2 afterwards
-    std::string question;   // what the question box shows ("" = don't care)
+    int32_t index;         // currentIndex afterwards
+    std::string status2;   // status2 afterwards
+    std::string question;  // what the question box shows ("" = don't care)
     bool questionVisible;
     bool answerVisible;
 };
 
 void Apply(Deck& deck, FakeDeckView& view, Cmd cmd) {
     switch (cmd) {
-        case Cmd::Loaded: UpdateDeckSummary(deck, view); break;
-        case Cmd::First: ShowFirstPicture(deck, view); break;
-        case Cmd::Previous: ShowPreviousPicture(deck, view); break;
-        case Cmd::Next: ShowNextPicture(deck, view); break;
-        case Cmd::Last: ShowLastPicture(deck, view); break;
+        case Cmd::Loaded:
+            UpdateDeckSummary(deck, view);
+            break;
+        case Cmd::First:
+            ShowFirstPicture(deck, view);
+            break;
+        case Cmd::Previous:
+            ShowPreviousPicture(deck, view);
+            break;
+        case Cmd::Next:
+            ShowNextPicture(deck, view);
+            break;
+        case Cmd::Last:
+            ShowLastPicture(deck, view);
+            break;
     }
 }
 
@@ -73,7 +84,8 @@ TEST(CardBrowser, SixPictureDeckWalksQuestionAnswerAndNeverReachesCombined) {
 }
 
 TEST(CardBrowser, CombinedOnlyDeckReachesEveryPictureInTheCombinedBox) {
-    Deck deck = MakeDeck({"000001_Beidseitig.jpg", "000002_Beidseitig.jpg", "000003_Beidseitig.jpg"});
+    Deck deck =
+        MakeDeck({"000001_Beidseitig.jpg", "000002_Beidseitig.jpg", "000003_Beidseitig.jpg"});
     FakeDeckView view;
     UpdateDeckSummary(deck, view);
     for (int i = 1; i <= 3; ++i) {
@@ -162,7 +174,8 @@ TEST(CardBrowser, NameWithoutJpgEndingShowsNothing) {
 }
 
 TEST(FindQuestionFor, ReplacesEveryAnswerSuffixAndComparesExactly) {
-    const Deck deck = MakeDeck({"000001__Frage.jpg", "000002__Frage__Frage.jpg", "000003__Frage.JPG"});
+    const Deck deck =
+        MakeDeck({"000001__Frage.jpg", "000002__Frage__Frage.jpg", "000003__Frage.JPG"});
     struct Case {
         const char* answer;
         const char* question;

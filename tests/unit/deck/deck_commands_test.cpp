@@ -1,14 +1,14 @@
+#include "deck/deck_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
-
-#include "deck/deck_commands.h"
 
 namespace brisolo {
 namespace {
 
 class RecordingCommands final : public ToolbarCommands {
-public:
+  public:
     std::string ran;
     void LoadDeck() override { ran += "load;"; }
     void ShowUpdateWindow() override { ran += "update;"; }
@@ -22,10 +22,16 @@ TEST(Toolbar, EachKeyRunsItsCommandAndOtherKeysNothing) {
         const char* key;
         const char* ran;
     } cases[] = {
-        {"import", "load;"},      {"update", "update;"}, {"info", "info;"},
-        {"ende", "close;"},       {"einstellungen", "start;"},
-        {"Import", ""},           {"löschen", ""},       {"hilfe", ""},
-        {"import ", ""},          {"", ""},
+        {"import", "load;"},
+        {"update", "update;"},
+        {"info", "info;"},
+        {"ende", "close;"},
+        {"einstellungen", "start;"},
+        {"Import", ""},
+        {"löschen", ""},
+        {"hilfe", ""},
+        {"import ", ""},
+        {"", ""},
     };
     for (const Case& c : cases) {
         RecordingCommands commands;
@@ -35,7 +41,7 @@ TEST(Toolbar, EachKeyRunsItsCommandAndOtherKeysNothing) {
 }
 
 class ScriptedColour final : public ColourChooser {
-public:
+  public:
     enum { Confirm, Cancel, Fail } mode = Confirm;
     int32_t answer = 0;
     int32_t offered = -1;

@@ -17,7 +17,7 @@ namespace brisolo::fakes {
 
 // The main window's deck controls as plain fields.
 class FakeDeckView final : public DeckView {
-public:
+  public:
     struct Box {
         bool visible = false;
         std::string shows;  // a file path, "placeholder" or ""
@@ -56,7 +56,7 @@ public:
 
 // A file tree in memory: full paths of files, folders and links (links name a target).
 class FakeFileSystem final : public DeckFileSystem {
-public:
+  public:
     std::map<std::string, EntryType> entries;
     std::map<std::string, std::string> linkTargets;
     std::set<std::string> undeletable;
@@ -96,7 +96,8 @@ public:
         std::string real = p;
         // A path through a link reaches the link's target.
         for (const auto& [link, target] : linkTargets)
-            if (p.compare(0, link.size() + 1, link + "/") == 0) real = target + p.substr(link.size());
+            if (p.compare(0, link.size() + 1, link + "/") == 0)
+                real = target + p.substr(link.size());
         if (undeletable.count(real) || !Has(real) || entries.at(real) == EntryType::Folder)
             return false;
         entries.erase(real);
@@ -107,7 +108,7 @@ public:
 
 // The file lists over the fake tree: ordinary files directly in the folder, no hidden ones.
 class FakeLister final : public FolderLister {
-public:
+  public:
     explicit FakeLister(FakeFileSystem& fs) : fs_(fs) {}
     std::vector<std::string> ListFiles(const std::string& folder) override {
         std::vector<std::string> out;
@@ -117,13 +118,13 @@ public:
         return out;
     }
 
-private:
+  private:
     FakeFileSystem& fs_;
 };
 
 // An archive reader that "extracts" a fixed list of names into the fake tree.
 class FakeZip final : public ZipArchive {
-public:
+  public:
     explicit FakeZip(FakeFileSystem& fs) : fs_(fs) {}
     ZipVerdict verdict = ZipVerdict::Ok;
     std::vector<std::string> members;
@@ -139,12 +140,12 @@ public:
         return verdict;
     }
 
-private:
+  private:
     FakeFileSystem& fs_;
 };
 
 class ScriptedChooser final : public ArchiveChooser {
-public:
+  public:
     std::deque<std::optional<std::string>> answers;
     std::vector<std::string> startedIn;
     std::optional<std::string> ChooseArchive(const std::string& start) override {
@@ -157,7 +158,7 @@ public:
 };
 
 class RecordingMessages final : public MessagePort {
-public:
+  public:
     struct Shown {
         std::string title, text;
         MessageIcon icon;

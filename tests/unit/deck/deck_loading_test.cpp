@@ -1,7 +1,8 @@
+#include "deck/deck_loading.h"
+
 #include <gtest/gtest.h>
 
 #include "deck/card_browser.h"
-#include "deck/deck_loading.h"
 #include "deck_fakes.h"
 #include "shell/settings_keys.h"
 
@@ -21,8 +22,10 @@ struct Rig {
     FakeLister lister{fs};
     RecordingMessages messages;
     FakeDeckView view;
-    DeckLoadEnv env{settings, chooser, zip, fs, lister, messages, view,
-                    kShared, std::string(kShared) + "/Graffiti.dia", kExtract, true, {}};
+    DeckLoadEnv env{settings, chooser, zip,
+                    fs,       lister,  messages,
+                    view,     kShared, std::string(kShared) + "/Graffiti.dia",
+                    kExtract, true,    {}};
     Deck deck;
     bool firstRun = false;
 
@@ -65,7 +68,8 @@ TEST(LoadDeck, ChosenPathIsStoredAndTheNextDialogStartsInItsFolder) {
     EXPECT_EQ(r.settings.Read(keys::kEinstellung, keys::kLetzteDatei, "?"), "Tiere.dia");
     EXPECT_EQ(r.deck.lastFileName, "Tiere.dia");
     EXPECT_EQ(r.zip.extractedFrom, std::vector<std::string>{"/home/u/Sets/Tiere.dia"});
-    EXPECT_EQ(r.deck.pictures, (std::vector<std::string>{"000001__Frage.jpg", "000001_Antwort.jpg"}));
+    EXPECT_EQ(r.deck.pictures,
+              (std::vector<std::string>{"000001__Frage.jpg", "000001_Antwort.jpg"}));
     EXPECT_EQ(r.view.status, " Diaserie Tiere.dia enthält 1 Fragen, 1 Antworten");
     EXPECT_EQ(r.view.status2, " Frage wird gezeigt: 1 von 2");
 

@@ -1,6 +1,7 @@
+#include "deck/deck_summary.h"
+
 #include <gtest/gtest.h>
 
-#include "deck/deck_summary.h"
 #include "deck_fakes.h"
 
 namespace brisolo {
@@ -60,29 +61,48 @@ TEST_P(SummaryRows, StatusOptionsPreselectionAndFirstPicture) {
 
 INSTANTIATE_TEST_SUITE_P(
     Decks, SummaryRows,
-    ::testing::Values(
-        SummaryRow{"AllThreeKinds", Cards(100, true, true, true),
-                   " Diaserie Tiere.dia enthält 100 Fragen, 100 Antworten, "
-                   "100 Frage-Antwort-Kombinationen",
-                   {true, true, true, true, true, true, true}, 3, true, PreviewBox::Question,
-                   " Frage wird gezeigt: 1 von 300"},
-        SummaryRow{"QuestionsAndAnswersOnly", Cards(12, true, true, false),
-                   " Diaserie Tiere.dia enthält 12 Fragen, 12 Antworten",
-                   {true, true, false, true, true, false, false}, 3, false, PreviewBox::Question,
-                   " Frage wird gezeigt: 1 von 24"},
-        SummaryRow{"AnswersOnly", Cards(7, false, true, false),
-                   " Diaserie Tiere.dia enthält , 7 Antworten",
-                   {false, true, false, false, false, false, false}, 1, false,
-                   PreviewBox::Answer, "Antwort wird gezeigt: 1 von 7"},
-        SummaryRow{"QuestionsOnly", Cards(2, true, false, false),
-                   " Diaserie Tiere.dia enthält 2 Fragen",
-                   {true, false, false, false, false, false, false}, 0, false,
-                   PreviewBox::Question, " Frage wird gezeigt: 1 von 2"},
-        // Mode 2 is ticked although it stays disabled.
-        SummaryRow{"CombinedOnly", Cards(3, false, false, true),
-                   " Diaserie Tiere.dia enthält , 3 Frage-Antwort-Kombinationen",
-                   {false, false, false, false, false, false, false}, 2, false,
-                   PreviewBox::Combined, "Frage-Antwort wird gezeigt: 1 von 3"}),
+    ::testing::Values(SummaryRow{"AllThreeKinds",
+                                 Cards(100, true, true, true),
+                                 " Diaserie Tiere.dia enthält 100 Fragen, 100 Antworten, "
+                                 "100 Frage-Antwort-Kombinationen",
+                                 {true, true, true, true, true, true, true},
+                                 3,
+                                 true,
+                                 PreviewBox::Question,
+                                 " Frage wird gezeigt: 1 von 300"},
+                      SummaryRow{"QuestionsAndAnswersOnly",
+                                 Cards(12, true, true, false),
+                                 " Diaserie Tiere.dia enthält 12 Fragen, 12 Antworten",
+                                 {true, true, false, true, true, false, false},
+                                 3,
+                                 false,
+                                 PreviewBox::Question,
+                                 " Frage wird gezeigt: 1 von 24"},
+                      SummaryRow{"AnswersOnly",
+                                 Cards(7, false, true, false),
+                                 " Diaserie Tiere.dia enthält , 7 Antworten",
+                                 {false, true, false, false, false, false, false},
+                                 1,
+                                 false,
+                                 PreviewBox::Answer,
+                                 "Antwort wird gezeigt: 1 von 7"},
+                      SummaryRow{"QuestionsOnly",
+                                 Cards(2, true, false, false),
+                                 " Diaserie Tiere.dia enthält 2 Fragen",
+                                 {true, false, false, false, false, false, false},
+                                 0,
+                                 false,
+                                 PreviewBox::Question,
+                                 " Frage wird gezeigt: 1 von 2"},
+                      // Mode 2 is ticked although it stays disabled.
+                      SummaryRow{"CombinedOnly",
+                                 Cards(3, false, false, true),
+                                 " Diaserie Tiere.dia enthält , 3 Frage-Antwort-Kombinationen",
+                                 {false, false, false, false, false, false, false},
+                                 2,
+                                 false,
+                                 PreviewBox::Combined,
+                                 "Frage-Antwort wird gezeigt: 1 von 3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DeckSummary, EmptyDeckDisablesStartAndKeepsEverythingElse) {
@@ -98,7 +118,8 @@ TEST(DeckSummary, EmptyDeckDisablesStartAndKeepsEverythingElse) {
 
     EXPECT_EQ(view.status, "keine Voxtrel-Dias geladen");
     EXPECT_FALSE(view.startEnabled);
-    EXPECT_EQ(view.modeEnabled, (std::array<bool, 7>{false, true, false, false, false, false, false}));
+    EXPECT_EQ(view.modeEnabled,
+              (std::array<bool, 7>{false, true, false, false, false, false, false}));
     EXPECT_EQ(view.ticked, 1);
     EXPECT_EQ(deck.currentIndex, 4);
     EXPECT_EQ(deck.lastIndex, 9);

@@ -7,18 +7,6 @@
 namespace brisolo {
 namespace {
 
-class ScriptedDialog : public ErrorDialog {
-public:
-    std::deque<ErrorAnswer> answers;
-    std::vector<std::string> shown;
-    ErrorAnswer Ask(const std::string& text) override {
-        shown.push_back(text);
-        ErrorAnswer a = answers.empty() ? ErrorAnswer::Ignore : answers.front();
-        if (!answers.empty()) answers.pop_front();
-        return a;
-    }
-};
-
 // Runs a routine of three operations, the second of which fails with `number`.
 std::vector<int> RunRoutine(ErrorReport& report, int number) {
     std::vector<int> done;
@@ -35,7 +23,7 @@ TEST(ErrorReport, AnswersDecideWhetherTheRoutineGoesOn) {
     };
     for (const Case& c : {Case{ErrorAnswer::Retry, {1, 3}}, Case{ErrorAnswer::Ignore, {1, 3}},
                           Case{ErrorAnswer::Abort, {1}}}) {
-        ScriptedDialog dialog;
+        ScriptedErrorDialog dialog;
         dialog.answers = {c.answer};
         ErrorReport report(dialog, "backform", "2 Nummer: ");
         EXPECT_EQ(RunRoutine(report, 53), c.expected);
@@ -45,7 +33,7 @@ TEST(ErrorReport, AnswersDecideWhetherTheRoutineGoesOn) {
 }
 
 TEST(ErrorReport, Number484PassesSilently) {
-    ScriptedDialog dialog;
+    ScriptedErrorDialog dialog;
     ErrorReport report(dialog, "haupt", "10: Nummer: ");
     EXPECT_EQ(RunRoutine(report, 484), (std::vector<int>{1, 3}));
     EXPECT_TRUE(dialog.shown.empty());

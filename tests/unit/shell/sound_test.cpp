@@ -49,23 +49,11 @@ class RecordingMci : public MciDevice {
     Log& log_;
 };
 
-class ScriptedDialog : public ErrorDialog {
-  public:
-    std::deque<ErrorAnswer> answers;
-    std::vector<std::string> shown;
-    ErrorAnswer Ask(const std::string& text) override {
-        shown.push_back(text);
-        ErrorAnswer a = answers.empty() ? ErrorAnswer::Ignore : answers.front();
-        if (!answers.empty()) answers.pop_front();
-        return a;
-    }
-};
-
 struct Rig {
     Log log;
     RecordingWaves waves{log};
     RecordingMci mci{log};
-    ScriptedDialog dialog;
+    ScriptedErrorDialog dialog;
     ErrorReport report{dialog, "backform", "5 Nummer: "};
     CardSounds sounds{waves, mci};
 
@@ -263,7 +251,7 @@ TEST(PlayCardSound, APathWithBlanksPlaysThroughOurDevice) {
     MciCommandDevice device(stream);
     Log log;
     RecordingWaves waves(log);
-    ScriptedDialog dialog;
+    ScriptedErrorDialog dialog;
     ErrorReport report(dialog, "backform", "5 Nummer: ");
     CardSounds sounds(waves, device);
     sounds.PlayCardSound("000001__Frage", {"000001__Frage.mp3"}, dir.string(), report);

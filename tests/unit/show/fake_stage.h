@@ -126,19 +126,6 @@ class FakeSound final : public ShowSoundPort {
     void StopAlias() override { ++stops; }
 };
 
-class ScriptedDialog final : public ErrorDialog {
-  public:
-    std::deque<ErrorAnswer> answers;
-    std::vector<std::string> texts;
-    ErrorAnswer Ask(const std::string& text) override {
-        texts.push_back(text);
-        if (answers.empty()) return ErrorAnswer::Ignore;
-        ErrorAnswer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-};
-
 // Hands out the numbers a test scripts, then 0.
 class ScriptedRandom final : public RandomSource {
   public:
@@ -162,7 +149,7 @@ struct ShowRig {
     FakeStage stage;
     FakeReveal reveal;
     FakeSound sound;
-    ScriptedDialog dialog;
+    ScriptedErrorDialog dialog;
     AppState app;
     ScriptedRandom random;
     FakeClock clock{123456789};

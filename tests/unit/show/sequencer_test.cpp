@@ -243,8 +243,8 @@ TEST(ShowNextStep, FailedLoadAnswers) {
         rig.reveal.calls.clear();
         rig.sound.played.clear();
         rig.seq.Tick();
-        ASSERT_EQ(rig.dialog.texts.size(), 1u);
-        EXPECT_EQ(rig.dialog.texts[0], "Fehler in Form backform2 Nummer: 481");
+        ASSERT_EQ(rig.dialog.shown.size(), 1u);
+        EXPECT_EQ(rig.dialog.shown[0], "Fehler in Form backform2 Nummer: 481");
         EXPECT_TRUE(rig.seq.run().secondStepPending);
         EXPECT_EQ(rig.seq.run().partnerPictureName, "000002_Antwort.jpg");
         if (c.goesOn) {
@@ -280,8 +280,8 @@ TEST(ShowNextStep, FailedPartnerLoadUsesItsOwnLocation) {
         rig.stage.failingLoads[c.partner] = errnum::kFileNotFound;
         rig.dialog.answers = {ErrorAnswer::Abort};
         rig.seq.Tick();
-        ASSERT_EQ(rig.dialog.texts.size(), 1u);
-        EXPECT_EQ(rig.dialog.texts[0], c.text);
+        ASSERT_EQ(rig.dialog.shown.size(), 1u);
+        EXPECT_EQ(rig.dialog.shown[0], c.text);
         // Abort leaves the partner done with: the next tick searches the next card.
         EXPECT_FALSE(rig.seq.run().secondStepPending);
         rig.seq.Tick();
@@ -336,10 +336,10 @@ TEST(ShowOpening, IntervalAndReveals) {
         EXPECT_TRUE(rig.stage.timerEnabled);
         EXPECT_EQ(rig.stage.picture2Name, "000001__Frage.jpg");
         if (*c.message) {
-            ASSERT_EQ(rig.dialog.texts.size(), 1u);
-            EXPECT_EQ(rig.dialog.texts[0], c.message);
+            ASSERT_EQ(rig.dialog.shown.size(), 1u);
+            EXPECT_EQ(rig.dialog.shown[0], c.message);
         } else {
-            EXPECT_TRUE(rig.dialog.texts.empty());
+            EXPECT_TRUE(rig.dialog.shown.empty());
             EXPECT_EQ(rig.stage.timerInterval, c.interval);
         }
     }

@@ -110,7 +110,7 @@ TEST(SlidePlacement, NarrowingStopsAtZeroWidth) {
     double smallest = 1e9;
     for (const Box& b : rig.stage.placements) smallest = std::min(smallest, b.width);
     EXPECT_EQ(smallest, 0.0);
-    EXPECT_TRUE(rig.dialog.texts.empty());
+    EXPECT_TRUE(rig.dialog.shown.empty());
     EXPECT_EQ(rig.seq.picture2(), (Box{0, 0, 15360, 11520}));  // centred again afterwards
 }
 
@@ -122,7 +122,7 @@ TEST(SlidePlacement, FailingDirectRevealStillResetsTheBoxSteps) {
         rig.stage.folder = {"000001__Frage.jpg", "000001_Beidseitig.jpg"};
         rig.dialog.answers = {answer};
         rig.seq.Open(rig.Opening(5));
-        EXPECT_EQ(rig.dialog.texts.at(0), "Fehler in Form backform2 Nummer: 380");
+        EXPECT_EQ(rig.dialog.shown.at(0), "Fehler in Form backform2 Nummer: 380");
         EXPECT_EQ(AppPair(rig.app), std::make_pair(0, 0));
         // Ignore goes on with centring and the display; Abort leaves the step at once.
         EXPECT_EQ(rig.seq.run().listPosition, answer == ErrorAnswer::Ignore ? 1 : 0);

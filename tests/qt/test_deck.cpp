@@ -1,0 +1,322 @@
+#include <QBuffer>
+#include <QProgressDialog>
+#include <QSignalSpy>
+#include <QtTest>
+#include <thread>
+
+#include "../platform/zip_fixtures.h"
+#include "deck/ui/haupt.h"
+#include "platform/zip_archive.h"
+#include "qt_test_support.h"
+#include "shell/settings_keys.h"
+
+using namespace brisolo;
+using brisolo::testing::TestContext;
+using brisolo::zipfixtures::Member;
+using brisolo::zipfixtures::WriteZip;
+
+namespace {
+
+class ScriptedChooser final : public ArchiveChooser {
+  public:
+    std::deque<std::optional<std::string>> answers;
+    std::vector<std::string> startedIn;
+    std::optional<std::string> ChooseArchive(const std::string& start) override {
+        startedIn.push_back(start);
+        if (answers.empty()) return std::nullopt;
+        auto a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+class ScriptedColour final : public ColourChooser {
+  public:
+    std::deque<std::optional<int32_t>> answers;
+    std::optional<int32_t> ChooseColour(int32_t) override {
+        if (answers.empty()) return std::nullopt;
+        auto a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+class RecordingOpener final : public AddressOpener {
+  public:
+    std::vector<std::string> opened;
+    bool OpenAddress(const std::string& a) override {
+        opened.push_back(a);
+        return true;
+    }
+};
+
+// A reader that takes its time and records whether the window showed progress meanwhile.
+class SlowZip final : public ZipArchive {
+  public:
+    QWidget* window = nullptr;
+    bool progressShown = false;
+    ZipVerdict CheckZipFile(const std::string&) override { return ZipVerdict::Ok; }
+    ZipVerdict ExtractChecked(const std::string&, const std::string&,
+                              const ZipProgress& progress) override {
+        for (int i = 1; i <= 20; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            progress(static_cast<uint64_t>(i), 20);
+            auto* dialog = window->findChild<QProgressDialog*>("ladefortschritt");
+            progressShown = progressShown || (dialog && dialog->isVisible());
+        }
+        return ZipVerdict::Ok;
+    }
+};
+
+std::string Jpeg(QColor colour) {
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 95);
+    return bytes.toStdString();
+}
+
+bool Shows(const QLabel* box, QColor colour) {
+    const QImage image = box->pixmap().toImage();
+    if (image.isNull()) return false;
+    const QColor c = image.pixelColor(20, 20);
+    return std::abs(c.red() - colour.red()) < 24 && std::abs(c.green() - colour.green()) < 24 &&
+           std::abs(c.blue() - colour.blue()) < 24;
+}
+
+struct Rig {
+    TestContext t;
+    ScriptedChooser* chooser;
+    ScriptedColour* colour;
+    RecordingOpener* opener;
+    std::unique_ptr<haupt> w;
+    std::string sets;
+
+    Rig() {
+        auto c = std::make_unique<ScriptedChooser>();
+        chooser = c.get();
+        t.app->archiveChooser = std::move(c);
+        auto k = std::make_unique<ScriptedColour>();
+        colour = k.get();
+        t.app->colourChooser = std::move(k);
+        auto o = std::make_unique<RecordingOpener>();
+        opener = o.get();
+        t.app->addressOpener = std::move(o);
+        sets = t.dir.path().toStdString() + "/Sets";
+        QDir().mkpath(QString::fromStdString(sets));
+        t.store->Write(keys::kNeuinstall, keys::kNeu, "1");
+        t.store->Write(keys::kEinstellung, keys::kUpdateSwitch, keys::kOff);
+    }
+    void Start() {
+        w = std::make_unique<haupt>(*t.app);
+        w->Form_Load();
+    }
+    std::string Deck(const std::string& name, const std::vector<Member>& members) {
+        const std::string path = sets + "/" + name;
+        WriteZip(path, members);
+        return path;
+    }
+    void Load(const std::optional<std::string>& path) {
+        chooser->answers.push_back(path);
+        w->CoolbarButton("import")->trigger();
+    }
+};
+
+const QColor kRed(255, 0, 0), kGreen(0, 255, 0), kBlue(0, 0, 255), kYellow(255, 255, 0),
+    kMagenta(255, 0, 255), kCyan(0, 255, 255);
+
+std::vector<Member> SixPictures() {
+    return {{"000001__Frage.jpg", Jpeg(kRed)},      {"000001_Antwort.jpg", Jpeg(kGreen)},
+            {"000001_Beidseitig.jpg", Jpeg(kBlue)}, {"000002__Frage.jpg", Jpeg(kYellow)},
+            {"000002_Antwort.jpg", Jpeg(kMagenta)}, {"000002_Beidseitig.jpg", Jpeg(kCyan)}};
+}
+
+}  // namespace
+
+class TestDeck : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void importLoadsTheDeckShowsItsSummaryAndFirstPicture();
+    void theFourButtonsStepThroughQuestionsAndAnswers();
+    void damagedArchiveIsRefusedAndLeavesAClearEmptyDeck();
+    void cancelledDialogKeepsTheDeck();
+    void undecodablePreviewShowsThePlaceholderAndSaysSo();
+    void soundsEnableTheirOptionsAndOpenTheNotice();
+    void toolbarKeysReachTheirCommandsOnlyWhenExact();
+    void colourButtonKeepsTheChoiceWhenCancelled();
+    void longExtractionShowsProgress();
+};
+
+void TestDeck::importLoadsTheDeckShowsItsSummaryAndFirstPicture() {
+    Rig r;
+    r.Start();
+    const std::string path = r.Deck("Tiere.dia", SixPictures());
+    r.Load(path);
+    QCOMPARE(r.chooser->startedIn.at(0), r.t.app->paths.sharedDecks);
+    QCOMPARE(
+        r.w->status->text(),
+        QString(
+            " Diaserie Tiere.dia enthält 2 Fragen, 2 Antworten, 2 Frage-Antwort-Kombinationen"));
+    QCOMPARE(r.w->status2->text(), QString(" Frage wird gezeigt: 1 von 6"));
+    QVERIFY(Shows(r.w->fragepic, kRed));
+    QVERIFY(!r.w->fragepic->isHidden());
+    QVERIFY(r.w->antwortpic->isHidden());
+    QVERIFY(r.w->Command25->isEnabled());
+    QCOMPARE(r.w->TickedDisplayMode(), 3);
+    for (auto* option : r.w->sevOption1) QVERIFY(option->isEnabled());
+    QCOMPARE(r.t.store->Read(keys::kEinstellung, keys::kPfad, "?"), r.sets + "/");
+    QCOMPARE(r.t.store->Read(keys::kEinstellung, keys::kLetzteDatei, "?"),
+             std::string("Tiere.dia"));
+
+    r.Load(std::nullopt);
+    QCOMPARE(r.chooser->startedIn.at(1), r.sets + "/");
+}
+
+void TestDeck::theFourButtonsStepThroughQuestionsAndAnswers() {
+    Rig r;
+    r.Start();
+    r.Load(r.Deck("Tiere.dia", SixPictures()));
+    r.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(r.w.get()));
+    QTest::mouseClick(r.w->Command2, Qt::LeftButton);
+    QCOMPARE(r.w->status2->text(), QString("Antwort wird gezeigt: 2 von 6"));
+    QVERIFY(Shows(r.w->antwortpic, kGreen) && r.w->antwortpic->isVisible());
+    QVERIFY(Shows(r.w->fragepic, kRed));
+    QTest::mouseClick(r.w->Command4, Qt::LeftButton);
+    QCOMPARE(r.w->status2->text(), QString("Antwort wird gezeigt: 5 von 6"));
+    QVERIFY(Shows(r.w->fragepic, kYellow) && Shows(r.w->antwortpic, kMagenta));
+    QTest::mouseClick(r.w->Command1, Qt::LeftButton);
+    QCOMPARE(r.w->status2->text(), QString(" Frage wird gezeigt: 4 von 6"));
+    QVERIFY(!r.w->antwortpic->isVisible());
+    QTest::mouseClick(r.w->Command3, Qt::LeftButton);
+    QCOMPARE(r.w->status2->text(), QString(" Frage wird gezeigt: 1 von 6"));
+    QVERIFY(Shows(r.w->fragepic, kRed));
+}
+
+void TestDeck::damagedArchiveIsRefusedAndLeavesAClearEmptyDeck() {
+    Rig r;
+    r.Start();
+    r.Load(r.Deck("Tiere.dia", SixPictures()));
+    const std::string bad = r.Deck("Kaputt.dia", SixPictures());
+    QFile::resize(QString::fromStdString(bad), 3000);
+    r.Load(bad);
+    QCOMPARE(r.t.messages->shown.size(), size_t(1));
+    QCOMPARE(r.t.messages->shown[0].text, std::string("Ungültiges Zip-File!"));
+    QCOMPARE(r.t.messages->shown[0].title, std::string("Brisolo"));
+    QCOMPARE(r.t.messages->shown[0].icon, MessageIcon::Exclamation);
+    QCOMPARE(r.w->status->text(), QString("keine Voxtrel-Dias geladen"));
+    QVERIFY(!r.w->Command25->isEnabled());
+    QVERIFY(r.w->fragepic->isHidden() && r.w->antwortpic->isHidden());
+    QCOMPARE(r.w->status2->text(), QString());
+    QCOMPARE(
+        QDir(r.t.Extraction()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList());
+    QTest::mouseClick(r.w->Command2, Qt::LeftButton);
+    QCOMPARE(r.w->status2->text(), QString());
+}
+
+void TestDeck::cancelledDialogKeepsTheDeck() {
+    Rig r;
+    r.Start();
+    r.Load(r.Deck("Tiere.dia", SixPictures()));
+    QTest::mouseClick(r.w->Command2, Qt::LeftButton);
+    const QString status = r.w->status->text(), status2 = r.w->status2->text();
+    r.Load(std::nullopt);
+    QCOMPARE(r.w->status->text(), status);
+    QCOMPARE(r.w->status2->text(), status2);
+    QCOMPARE(r.w->deck.pictures.size(), size_t(6));
+    QVERIFY(QFile::exists(r.t.Extraction() + "/000001__Frage.jpg"));
+    QVERIFY(r.t.messages->shown.empty());
+}
+
+void TestDeck::undecodablePreviewShowsThePlaceholderAndSaysSo() {
+    Rig r;
+    r.Start();
+    r.Load(r.Deck("Halb.dia", {{"000001__Frage.jpg", "kein Bild, nur Text"}}));
+    QCOMPARE(r.w->status2->text(), QString("Bild 1 von 1 ist nicht lesbar"));
+    QVERIFY(!r.w->fragepic->pixmap().isNull());
+    QCOMPARE(r.w->fragepic->pixmap().size(), r.w->fragepic->size());
+    QVERIFY(r.t.messages->shown.empty());
+}
+
+void TestDeck::soundsEnableTheirOptionsAndOpenTheNotice() {
+    Rig r;
+    r.Start();
+    int notices = 0;
+    r.w->openSoundNotice = [&notices] { ++notices; };
+    r.t.app->state.noticeEnabled = true;
+    r.Load(r.Deck("Ton.dia", {{"000001__Frage.jpg", Jpeg(kRed)}, {"000001__Frage.wav", "RIFF"}}));
+    QVERIFY(r.w->sevCheck1->isEnabled() && r.w->sevCheck2->isEnabled());
+    QCOMPARE(notices, 1);
+    r.t.app->state.noticeEnabled = false;
+    r.Load(r.Deck("Ton.dia", {{"000001__Frage.jpg", Jpeg(kRed)}, {"000001__Frage.wav", "RIFF"}}));
+    QCOMPARE(notices, 1);
+    r.Load(r.Deck("Still.dia", {{"000001__Frage.jpg", Jpeg(kRed)}}));
+    QVERIFY(!r.w->sevCheck1->isEnabled() && !r.w->sevCheck2->isEnabled());
+}
+
+void TestDeck::toolbarKeysReachTheirCommandsOnlyWhenExact() {
+    Rig r;
+    r.Start();
+    r.Load(r.Deck("Tiere.dia", SixPictures()));
+    auto updateWindowOpen = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "update" && top->isVisible()) return true;
+        return false;
+    };
+    QSignalSpy starts(r.w->Command25, &QPushButton::clicked);
+
+    for (const char* key : {"Import", "löschen", "hilfe", "INFO", ""})
+        r.w->Coolbar1_ButtonClick(key);
+    QCOMPARE(r.chooser->startedIn.size(), size_t(1));
+    QVERIFY(r.opener->opened.empty());
+    QVERIFY(!updateWindowOpen());
+    QCOMPARE(starts.count(), 0);
+
+    r.w->CoolbarButton("info")->trigger();
+    QCOMPARE(r.opener->opened.back(), std::string("https://www.brisolo.de/Info.htm"));
+    r.t.store->Write(keys::kEinstellung, keys::kInfoAddress, "https://example.org/karten/Info.htm");
+    r.w->CoolbarButton("info")->trigger();
+    QCOMPARE(r.opener->opened.back(), std::string("https://example.org/karten/Info.htm"));
+
+    r.w->CoolbarButton("update")->trigger();
+    QVERIFY(updateWindowOpen());
+    r.w->CoolbarButton("einstellungen")->trigger();
+    QCOMPARE(starts.count(), 1);
+
+    r.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(r.w.get()));
+    r.w->CoolbarButton("ende")->trigger();
+    QVERIFY(!r.w->isVisible());
+    QCOMPARE(r.t.store->Read(keys::kUpdate, keys::kStatus, "?"), std::string("bereit"));
+}
+
+void TestDeck::colourButtonKeepsTheChoiceWhenCancelled() {
+    Rig r;
+    r.Start();
+    r.colour->answers = {0x0000FF, std::nullopt};
+    QTest::mouseClick(r.w->Command28, Qt::LeftButton);
+    QCOMPARE(r.w->backgroundColor, int32_t(0x0000FF));
+    QTest::mouseClick(r.w->Command28, Qt::LeftButton);
+    QCOMPARE(r.w->backgroundColor, int32_t(0x0000FF));
+}
+
+void TestDeck::longExtractionShowsProgress() {
+    Rig r;
+    auto zip = std::make_unique<SlowZip>();
+    SlowZip* slow = zip.get();
+    r.t.app->zip = std::move(zip);
+    r.Start();
+    slow->window = r.w.get();
+    r.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(r.w.get()));
+    r.Load(r.Deck("Gross.dia", {}));
+    QVERIFY(slow->progressShown);
+    QVERIFY(!r.w->findChild<QProgressDialog*>("ladefortschritt"));
+}
+
+QTEST_MAIN(TestDeck)
+#include "test_deck.moc"
