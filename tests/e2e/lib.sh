@@ -200,3 +200,25 @@ mean_in() {
 close_window() {
     python3 "$BRISOLO_SOURCE/tests/e2e/x_close.py" "$1"
 }
+
+# A session bus, and with it the accessibility bus, for this test alone. Call it after
+# start_x and new_user/returning_user: the bus then lives in this user's runtime folder,
+# so tests running side by side never share one.
+start_accessibility() {
+    eval "$(dbus-launch --sh-syntax)"
+    E2E_PIDS+=("$DBUS_SESSION_BUS_PID")
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+# The texts of the program's labels, one a line, as a screen reader reads them.
+labels() { /usr/bin/python3 "$BRISOLO_SOURCE/tests/e2e/atspi_labels.py" brisolo "${1:-10}"; }
+
+# Waits until one of the program's labels reads exactly this text.
+expect_label() {
+    local deadline=$((SECONDS + 8))
+    while ((SECONDS < deadline)); do
+        labels 2 2>/dev/null | grep -qxF -- "$1" && return 0
+        sleep 0.3
+    done
+    fail "no label reads '$1'; the labels are: $(labels 2 2>/dev/null | tr '\n' '|')"
+}

@@ -4,42 +4,6 @@
 # with "Ungültiges Zip-File!", and a cancelled dialog leaves the deck as it was.
 source "$(dirname "$0")/lib.sh"
 
-# The status lines are read over the accessibility bus, as a screen reader reads them.
-eval "$(dbus-launch --sh-syntax)"
-E2E_PIDS+=("$DBUS_SESSION_BUS_PID")
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-labels() {
-    /usr/bin/python3 - <<'PY'
-import pyatspi
-def walk(node, depth=0):
-    if depth > 30:
-        return
-    try:
-        if node.getRole() == pyatspi.ROLE_LABEL and node.name:
-            print(node.name)
-        for i in range(node.childCount):
-            child = node.getChildAtIndex(i)
-            if child is not None:
-                walk(child, depth + 1)
-    except Exception:
-        pass
-desktop = pyatspi.Registry.getDesktop(0)
-for i in range(desktop.childCount):
-    app = desktop.getChildAtIndex(i)
-    if app is not None and (app.name or "").lower() == "brisolo":
-        walk(app)
-PY
-}
-# Waits until a label reads exactly this text.
-expect_label() {
-    local deadline=$((SECONDS + 8))
-    while ((SECONDS < deadline)); do
-        labels 2>/dev/null | grep -qxF -- "$1" && return 0
-        sleep 0.3
-    done
-    fail "no label reads '$1'; the labels are: $(labels 2>/dev/null | tr '\n' '|')"
-}
-
 # One flat-coloured picture per card part, so that a screenshot tells which one shows.
 make_deck() {
     local out=$1
@@ -66,6 +30,8 @@ truncate -s 20000 "$SETS/Kaputt.dia"
 
 start_x 1024x768
 returning_user
+# The status lines are read over the accessibility bus, as a screen reader reads them.
+start_accessibility
 start_brisolo
 id=$(wait_main_window) || fail "the main window did not appear"
 read -r wx wy ww wh <<<"$(window_geometry "$id")"

@@ -6,8 +6,6 @@
 source "$(dirname "$0")/lib.sh"
 
 STATUS=" Diaserie Graffiti.dia enthält 100 Fragen, 100 Antworten, 100 Frage-Antwort-Kombinationen"
-# Prints the texts of the program's labels, one a line.
-labels() { /usr/bin/python3 "$BRISOLO_SOURCE/tests/e2e/atspi_labels.py" brisolo 10; }
 
 DECK="$BRISOLO_BUILD/share/brisolo/Dias/Graffiti.dia"
 [ -f "$DECK" ] || fail "the shipped deck was not built: $DECK"
@@ -30,11 +28,7 @@ pictures_extracted() { find "$XDG_DATA_HOME" -path '*/Diatemp/*.jpg' | wc -l; }
 
 start_x 1024x768
 new_user fresh
-# The session bus and the accessibility bus it starts come after the X server and the user's
-# own runtime folder, so that tests running side by side never share an accessibility bus.
-eval "$(dbus-launch --sh-syntax)"
-E2E_PIDS+=("$DBUS_SESSION_BUS_PID")
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_accessibility
 start_brisolo
 id=$(wait_main_window) || fail "the main window did not appear"
 read -r wx wy ww wh <<<"$(window_geometry "$id")"
