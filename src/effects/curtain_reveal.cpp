@@ -79,7 +79,7 @@ void CurtainReveal(Surface& dest, const Surface& source, int32_t width, int16_t 
         // step before put it to rightX.
         SlideHalves(dest, {0, step, sideWidth},
                     {rightX, RoundEven32(half + step * (i - 1)), rightWidth}, height, i % 2 == 0);
-        // The strip of the new picture only grows: the part the step before copied still
+        // The strip of the new picture only grows: what the step before copied still
         // shows it unless a half was moved over it, so only the new columns at its two
         // sides are copied (the same picture for a fraction of the pixels).
         const int32_t gapEnd = sideWidth + 2 * i * step;

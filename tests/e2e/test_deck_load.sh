@@ -10,10 +10,10 @@ make_deck() {
     shift
     local dir="$E2E_SCRATCH/deck-$(basename "$out" .dia)"
     mkdir -p "$dir"
-    local spec name colour
-    for spec in "$@"; do
-        name=${spec%%=*}
-        colour=${spec#*=}
+    local entry name colour
+    for entry in "$@"; do
+        name=${entry%%=*}
+        colour=${entry#*=}
         convert -size 300x200 "xc:$colour" -fill black -pointsize 22 \
             -annotate +12+34 "$name" "$dir/$name"
     done
