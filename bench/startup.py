@@ -26,7 +26,7 @@ def run(variant):
     with tempfile.TemporaryDirectory() as home:
         env = dict(os.environ, DISPLAY=":" + display, QT_QPA_PLATFORM="xcb", HOME=home,
                    XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
-                   XDG_RUNTIME_DIR=home + "/run", SDL_AUDIODRIVER="dummy")
+                   XDG_RUNTIME_DIR=home + "/run")
         os.makedirs(home + "/run", mode=0o700)
         os.makedirs(home + "/config/Brisolo")
         with open(home + "/config/Brisolo/Brisolo.conf", "w") as f:

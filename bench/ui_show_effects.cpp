@@ -144,7 +144,7 @@ std::unique_ptr<AppContext> MakeContext(const QString& root) {
 
 backform* OpenShow(AppContext& app, int mode, double seconds) {
     auto* show = new backform(
-        app, std::make_unique<CardSoundsPort>(app.sound->cards(), app.paths.extractionFolder),
+        app, std::make_unique<CardSoundsPort>(app.Sound().cards(), app.paths.extractionFolder),
         nullptr);
     ShowOpening opening;
     opening.modeButtons[static_cast<size_t>(mode)] = true;

@@ -33,7 +33,7 @@ void TestShowHiDpi::onePicturePixelIsOneDevicePixel() {
 
     backform show(
         *t.app,
-        std::make_unique<CardSoundsPort>(t.app->sound->cards(), t.app->paths.extractionFolder),
+        std::make_unique<CardSoundsPort>(t.app->Sound().cards(), t.app->paths.extractionFolder),
         nullptr);
     ShowOpening opening;
     opening.intervalSeconds = 10;

@@ -47,7 +47,7 @@ void TestShowScreenSaver::aRunningShowHoldsOffTheScreenSaver() {
     t.PutFile("000001__Frage.jpg", QByteArray());
     backform show(
         *t.app,
-        std::make_unique<CardSoundsPort>(t.app->sound->cards(), t.app->paths.extractionFolder),
+        std::make_unique<CardSoundsPort>(t.app->Sound().cards(), t.app->paths.extractionFolder),
         nullptr);
     ShowOpening opening;
     opening.intervalSeconds = 10;

@@ -65,7 +65,7 @@ void haupt::StartShow() {
         opening.backgroundColor = static_cast<uint32_t>(backgroundColor);
         try {
             auto* show = new backform(
-                app_, std::make_unique<CardSoundsPort>(app_.sound->cards(), folder), this);
+                app_, std::make_unique<CardSoundsPort>(app_.Sound().cards(), folder), this);
             showWindow = show;
             connect(show, &backform::closed, this, [this, show] {
                 if (showWindow == show) showWindow = nullptr;

@@ -21,7 +21,7 @@ std::unique_ptr<AppContext> MakeAppContext() {
         std::chrono::steady_clock::now().time_since_epoch().count());
     app->random = std::make_unique<Mt19937Random>(seed);
     // ---- sound ----
-    app->sound = SoundSystem::Open();
+    app->openSound = [] { return SoundSystem::Open(); };
     return app;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "deck/deck_ports.h"
@@ -38,9 +39,16 @@ struct AppContext {
     // ---- show ----
 
     // ---- sound ----
-    // Null (silent) unless the program opened the audio device, so a window built in a test
-    // can always play: sound->cards().PlayCardSound(...), sound->cards().MciStop(kSoundAlias).
-    std::unique_ptr<SoundSystem> sound = SoundSystem::Null();
+    // Opened on first use: finding out that a machine has no audio device can take a tenth
+    // of a second, which the program's start should not wait for. Silent unless the program
+    // asks for the real devices, so a window built in a test can always play:
+    // Sound().cards().PlayCardSound(...), Sound().cards().MciStop(kSoundAlias).
+    std::function<std::unique_ptr<SoundSystem>()> openSound = [] { return SoundSystem::Null(); };
+    SoundSystem& Sound() {
+        if (!sound) sound = openSound();
+        return *sound;
+    }
+    std::unique_ptr<SoundSystem> sound;
 
     // ---- update ----
 
