@@ -38,11 +38,12 @@ wait_frames() {
 
 start_brisolo
 main_id=$(wait_main_window) || fail "main window did not appear"
-[ -s "$MIX" ] || wait_frames 1
-log "the program opened the disk device"
 
+# The audio device opens with the first show.
 click_at "$main_id" 649 142
 show_id=$(wait_window backform 10) || fail "show window did not open"
+wait_frames 1
+log "the show opened the disk device"
 # The opening step has started the wave before the window appeared.
 opened=$(frames_now)
 shot "question"
