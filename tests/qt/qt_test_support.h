@@ -13,28 +13,6 @@
 
 namespace brisolo::testing {
 
-// Message boxes that record what they were asked and answer from a script.
-class RecordingMessages final : public MessagePort {
-public:
-    struct Shown {
-        std::string title, text;
-        MessageIcon icon;
-    };
-    std::vector<Shown> shown;
-    std::deque<bool> answers;  // for AskYesNo; "No" when the script is empty
-
-    void Show(const std::string& title, const std::string& text, MessageIcon icon) override {
-        shown.push_back({title, text, icon});
-    }
-    bool AskYesNo(const std::string& title, const std::string& text, MessageIcon icon) override {
-        shown.push_back({title, text, icon});
-        if (answers.empty()) return false;
-        const bool a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-};
-
 // A context over a fresh folder, an in-memory store and recording message boxes.
 struct TestContext {
     std::unique_ptr<AppContext> app = std::make_unique<AppContext>();

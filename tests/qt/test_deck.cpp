@@ -5,30 +5,19 @@
 #include <thread>
 
 #include "../platform/zip_fixtures.h"
+#include "../unit/deck/deck_fakes.h"
 #include "deck/ui/haupt.h"
 #include "platform/zip_archive.h"
 #include "qt_test_support.h"
 #include "shell/settings_keys.h"
 
 using namespace brisolo;
+using brisolo::fakes::ScriptedChooser;
 using brisolo::testing::TestContext;
 using brisolo::zipfixtures::Member;
 using brisolo::zipfixtures::WriteZip;
 
 namespace {
-
-class ScriptedChooser final : public ArchiveChooser {
-  public:
-    std::deque<std::optional<std::string>> answers;
-    std::vector<std::string> startedIn;
-    std::optional<std::string> ChooseArchive(const std::string& start) override {
-        startedIn.push_back(start);
-        if (answers.empty()) return std::nullopt;
-        auto a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-};
 
 class ScriptedColour final : public ColourChooser {
   public:

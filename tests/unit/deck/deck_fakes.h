@@ -157,20 +157,4 @@ class ScriptedChooser final : public ArchiveChooser {
     }
 };
 
-class RecordingMessages final : public MessagePort {
-  public:
-    struct Shown {
-        std::string title, text;
-        MessageIcon icon;
-    };
-    std::vector<Shown> shown;
-    void Show(const std::string& t, const std::string& x, MessageIcon i) override {
-        shown.push_back({t, x, i});
-    }
-    bool AskYesNo(const std::string& t, const std::string& x, MessageIcon i) override {
-        shown.push_back({t, x, i});
-        return false;
-    }
-};
-
 }  // namespace brisolo::fakes
