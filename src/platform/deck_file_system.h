@@ -13,6 +13,9 @@ class PosixDeckFileSystem final : public DeckFileSystem {
     bool MakeFolder(const std::string& path) override;
     std::optional<std::vector<FolderEntry>> ListEntries(const std::string& folder) override;
     bool DeleteFile(const std::string& path) override;
+    std::optional<std::string> MakeUniqueFolder(const std::string& prefix) override;
+    bool RemoveTree(const std::string& path) override;
+    bool SwapFolders(const std::string& from, const std::string& to) override;
 };
 
 }  // namespace brisolo

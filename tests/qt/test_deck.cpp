@@ -44,8 +44,8 @@ class SlowZip final : public ZipArchive {
   public:
     QWidget* window = nullptr;
     bool progressShown = false;
-    ZipVerdict CheckZipFile(const std::string&) override { return ZipVerdict::Ok; }
-    ZipVerdict ExtractChecked(const std::string&, const std::string&,
+    ZipResult CheckZipFile(const std::string&) override { return {}; }
+    ZipResult ExtractChecked(const std::string&, const std::string&,
                               const ZipProgress& progress) override {
         for (int i = 1; i <= 20; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -53,7 +53,7 @@ class SlowZip final : public ZipArchive {
             auto* dialog = window->findChild<QProgressDialog*>("ladefortschritt");
             progressShown = progressShown || (dialog && dialog->isVisible());
         }
-        return ZipVerdict::Ok;
+        return {};
     }
 };
 
@@ -130,7 +130,7 @@ class TestDeck : public QObject {
   private slots:
     void importLoadsTheDeckShowsItsSummaryAndFirstPicture();
     void theFourButtonsStepThroughQuestionsAndAnswers();
-    void damagedArchiveIsRefusedAndLeavesAClearEmptyDeck();
+    void damagedArchiveIsRefusedAndKeepsTheDeckOnScreen();
     void cancelledDialogKeepsTheDeck();
     void undecodablePreviewShowsThePlaceholderAndSaysSo();
     void soundsEnableTheirOptionsAndOpenTheNotice();
@@ -185,10 +185,14 @@ void TestDeck::theFourButtonsStepThroughQuestionsAndAnswers() {
     QVERIFY(Shows(r.w->fragepic, kRed));
 }
 
-void TestDeck::damagedArchiveIsRefusedAndLeavesAClearEmptyDeck() {
+void TestDeck::damagedArchiveIsRefusedAndKeepsTheDeckOnScreen() {
     Rig r;
     r.Start();
     r.Load(r.Deck("Tiere.dia", SixPictures()));
+    QTest::mouseClick(r.w->Command2, Qt::LeftButton);
+    const QString status = r.w->status->text(), status2 = r.w->status2->text();
+    const QStringList files =
+        QDir(r.t.Extraction()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     const std::string bad = r.Deck("Kaputt.dia", SixPictures());
     QFile::resize(QString::fromStdString(bad), 3000);
     r.Load(bad);
@@ -196,15 +200,19 @@ void TestDeck::damagedArchiveIsRefusedAndLeavesAClearEmptyDeck() {
     QCOMPARE(r.t.messages->shown[0].text, std::string("Ungültiges Zip-File!"));
     QCOMPARE(r.t.messages->shown[0].title, std::string("Brisolo"));
     QCOMPARE(r.t.messages->shown[0].icon, MessageIcon::Exclamation);
-    QCOMPARE(r.w->status->text(), QString("keine Voxtrel-Dias geladen"));
-    QVERIFY(!r.w->Command25->isEnabled());
-    QVERIFY(r.w->fragepic->isHidden() && r.w->antwortpic->isHidden());
-    QCOMPARE(r.w->status2->text(), QString());
+    QCOMPARE(r.w->status->text(), status);
+    QCOMPARE(r.w->status2->text(), status2);
+    QVERIFY(r.w->Command25->isEnabled());
+    QVERIFY(Shows(r.w->antwortpic, kGreen) && Shows(r.w->fragepic, kRed));
+    QCOMPARE(r.t.store->Read(keys::kEinstellung, keys::kLetzteDatei, "?"),
+             std::string("Tiere.dia"));
     QCOMPARE(
         QDir(r.t.Extraction()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-        QStringList());
-    QTest::mouseClick(r.w->Command2, Qt::LeftButton);
-    QCOMPARE(r.w->status2->text(), QString());
+        files);
+    // Nothing of the staging folder stays beside the deck.
+    QCOMPARE(QDir(r.t.Extraction() + "/..")
+                 .entryList(QStringList{".Diatemp-*"}, QDir::AllEntries | QDir::Hidden),
+             QStringList());
 }
 
 void TestDeck::cancelledDialogKeepsTheDeck() {

@@ -11,6 +11,7 @@
 
 #include "deck/card_table.h"
 #include "deck/deck_audit.h"
+#include "deck/printable_name.h"
 #include "platform/deck_authoring.h"
 #include "platform/zip_inventory.h"
 
@@ -74,7 +75,8 @@ void Err(const QString& text) {
     std::fputs(("brisolo-dia: " + text).toLocal8Bit().constData(), stderr);
     std::fputc('\n', stderr);
 }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+// Every name the tool prints comes from a file or an archive, so none reaches the terminal raw.
+QString Q(const std::string& s) { return QString::fromStdString(PrintableName(s)); }
 
 int Usage(const QString& why) {
     Err(why);
@@ -135,6 +137,7 @@ void PrintCards(const QString& deckName, const DeckAudit& audit) {
 
 int Check(const QString& target) {
     const QFileInfo info(target);
+    const QString deckName = Q(info.fileName().toStdString());
     std::vector<DeckEntry> entries;
     if (info.isDir()) {
         entries = ListFolderEntries(target);
@@ -142,7 +145,12 @@ int Check(const QString& target) {
         QString error;
         if (!ReadZipInventory(target, entries, error)) {
             Out(QStringLiteral("  FEHLER   %1: %2. Brisolo lädt diese Diaserie nicht.")
-                    .arg(info.fileName(), error));
+                    .arg(deckName, error));
+            return kFindings;
+        }
+        if (entries.empty()) {
+            Out(QStringLiteral("Diaserie %1 ist leer: Brisolo lädt sie als Diaserie ohne Bilder.")
+                    .arg(deckName));
             return kFindings;
         }
     } else {
@@ -150,8 +158,8 @@ int Check(const QString& target) {
         return kUsage;
     }
     const DeckAudit audit = AuditDeck(entries);
-    Out(QStringLiteral("Diaserie %1").arg(info.fileName()));
-    PrintCards(info.fileName(), audit);
+    Out(QStringLiteral("Diaserie %1").arg(deckName));
+    PrintCards(deckName, audit);
     return PrintFindings(audit) > 0 ? kFindings : kOk;
 }
 

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QStyle>
 
+#include "deck/deck_loading.h"
 #include "platform/file_ops.h"
 #include "shell/settings_keys.h"
 #include "shell/version.h"
@@ -277,6 +278,8 @@ void haupt::FillIntervalChoices() {
 
 void haupt::Form_Load() {
     const AppPaths& paths = app_.paths;
+    // A load that was cut short leaves its staging folder; the deck in place is whole.
+    RemoveStaleStaging(*app_.deckFiles, paths.extractionFolder);
     if (!PathExists(paths.extractionFolder)) MakeFolder(paths.extractionFolder);
     deck.folder = paths.extractionFolder;
     deck.pictures = ListPictures(*app_.lister, deck.folder);
