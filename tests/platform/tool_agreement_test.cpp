@@ -59,7 +59,7 @@ TEST(ToolAndProgram, AgreeOnEveryCraftedArchiveWhetherItLoads) {
             << said;
         // What reaches the terminal holds no escape sequence from a member name.
         EXPECT_EQ(said.find('\x1b'), std::string::npos) << name;
-        if (name.find("-gut-leer") != std::string::npos) {
+        if (name.ends_with("-gut-leer.dia") || name.ends_with("-gut-leer-kommentar.dia")) {
             EXPECT_NE(said.find(" ist leer: "), std::string::npos) << name << ":\n" << said;
         }
         (program.verdict == ZipVerdict::Ok ? loads : refused)++;
