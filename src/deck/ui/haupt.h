@@ -126,7 +126,7 @@ public:
     // The toolbar's "update": opens the update window, or brings it to the front.
     void ShowUpdateWindow();
     class UpdateController* updateController_ = nullptr;  // child of this window
-    QWidget* updateWindow_ = nullptr;                      // while it is open
+    QPointer<QWidget> updateWindow_;                       // while it is open
 
     // ---- lifecycle ----
     void WireLifecycle();

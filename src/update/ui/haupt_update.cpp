@@ -21,8 +21,9 @@ void haupt::ShowUpdateWindow() {
     }
     auto* window = new UpdateWindow(
         *app_.settings, [this] { updateController_->CheckNow(); }, this);
+    // A guarded pointer, not a slot on destroyed(): the main window's own destruction
+    // deletes this child after the main window's members are gone.
     updateWindow_ = window;
-    connect(window, &QObject::destroyed, this, [this] { updateWindow_ = nullptr; });
     window->show();
 }
 
