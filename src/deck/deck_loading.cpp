@@ -1,8 +1,8 @@
 #include "deck/deck_loading.h"
 
 #include "deck/deck_summary.h"
+#include "base/settings_keys.h"
 #include "deck/printable_name.h"
-#include "shell/settings_keys.h"
 
 namespace brisolo {
 

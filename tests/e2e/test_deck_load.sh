@@ -23,7 +23,8 @@ make_deck() {
         name=${entry%%=*}
         colour=${entry#*=}
         convert -size 300x200 "xc:$colour" -fill black -pointsize 22 \
-            -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf -annotate +12+34 "$name" "$dir/$name"
+            -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
+            -annotate +12+34 "$name" "$dir/$name"
     done
     (cd "$dir" && zip -q -X "$out" -- *)
 }

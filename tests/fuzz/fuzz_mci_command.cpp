@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "shell/mci_device.h"
+#include "show/mci_device.h"
 
 namespace {
 

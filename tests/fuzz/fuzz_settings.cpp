@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/settings.h"
-#include "shell/settings_keys.h"
-#include "shell/settings_store.h"
+#include "show/show_settings.h"
+#include "base/settings_keys.h"
+#include "base/settings_store.h"
 #include "update/key_text.h"
 #include "update/update_settings.h"
 

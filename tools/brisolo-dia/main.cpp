@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <thread>
 
-#include "deck/card_table.h"
+#include "brisolo-dia/card_table.h"
 #include "deck/deck_audit.h"
+#include "brisolo-dia/deck_authoring.h"
+#include "brisolo-dia/zip_inventory.h"
 #include "deck/printable_name.h"
-#include "platform/deck_authoring.h"
-#include "platform/zip_inventory.h"
 
 using namespace brisolo;
 

@@ -1,0 +1,71 @@
+#include "brisolo-dia/zip_inventory.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include "deck/deck_loading.h"
+#include "deck/printable_name.h"
+#include "platform/zip_archive.h"
+
+namespace brisolo {
+
+bool ReadZipInventory(const QString& path, std::vector<DeckEntry>& entries, QString& error) {
+    LibarchiveZip zip;
+    const ZipResult result = zip.Inspect(QFile::encodeName(path).toStdString(), entries);
+    const QString name = QString::fromStdString(PrintableName(result.name, 200));
+    switch (result.verdict) {
+        case ZipVerdict::Ok:
+            return true;
+        case ZipVerdict::Unreadable:
+            error = QStringLiteral("kein lesbares ZIP-Archiv");
+            break;
+        case ZipVerdict::Broken:
+            error = name.isEmpty() ? QStringLiteral("das Archiv ist beschädigt")
+                                   : QStringLiteral("Mitglied „%1“ ist beschädigt").arg(name);
+            break;
+        case ZipVerdict::Unsafe:
+            error = QStringLiteral("Eintrag „%1“ ist ein Link oder Gerät, hat keinen lesbaren "
+                                   "Namen oder führt aus dem Ordner hinaus")
+                        .arg(name);
+            break;
+        case ZipVerdict::TooLarge:
+            error = QStringLiteral("entpackt weit größer, als eine Diaserie je wird");
+            break;
+        case ZipVerdict::NameClash:
+            error = QStringLiteral("der Name „%1“ kommt mehrfach vor oder ist zugleich Datei "
+                                   "und Ordner")
+                        .arg(name);
+            break;
+        case ZipVerdict::NameTooLong:
+            error = QStringLiteral("der Name „%1“ ist für das Dateisystem zu lang").arg(name);
+            break;
+        case ZipVerdict::NoSpace:
+        case ZipVerdict::WriteFailed:
+            error = QString::fromStdString(LoadFailureText(result));
+            break;
+    }
+    return false;
+}
+
+std::vector<DeckEntry> ListFolderEntries(const QString& folder) {
+    std::vector<DeckEntry> entries;
+    const QDir root(QFileInfo(folder).absoluteFilePath());
+    QDirIterator it(root.path(),
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        DeckEntry entry;
+        entry.path = root.relativeFilePath(info.absoluteFilePath()).toStdString();
+        entry.type = info.isSymLink() ? DeckEntry::Type::Other
+                     : info.isDir()   ? DeckEntry::Type::Folder
+                     : info.isFile()  ? DeckEntry::Type::File
+                                      : DeckEntry::Type::Other;
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+}  // namespace brisolo
