@@ -119,6 +119,13 @@ TEST_P(RefusedArchives, AreRefusedForTheirOwnReasonAndWriteNothingOutside) {
 
 constexpr uint64_t kPlenty = 1ull << 40;
 
+// 120 folders deep: over a thousand bytes of path.
+std::string DeepPath() {
+    std::string path;
+    for (int i = 0; i < 120; ++i) path += "ordner" + std::to_string(i) + "/";
+    return path + "x.jpg";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, RefusedArchives,
     ::testing::Values(
@@ -205,15 +212,9 @@ INSTANTIATE_TEST_SUITE_P(
                 kPlenty, ZipVerdict::NameTooLong, std::string(256, 'n') + ".jpg"},
         Refusal{"PathDeeperThanAnyDeck",
                 [](const std::string& zip, const std::vector<Member>&) {
-                    std::string path;
-                    for (int i = 0; i < 120; ++i) path += "ordner" + std::to_string(i) + "/";
-                    WriteZip(zip, {{path + "x.jpg", "q"}});
+                    WriteZip(zip, {{DeepPath(), "q"}});
                 },
-                kPlenty, ZipVerdict::NameTooLong, [] {
-                    std::string path;
-                    for (int i = 0; i < 120; ++i) path += "ordner" + std::to_string(i) + "/";
-                    return path + "x.jpg";
-                }()}),
+                kPlenty, ZipVerdict::NameTooLong, DeepPath()}),
     [](const auto& info) { return std::string(info.param.fault); });
 
 TEST_F(ZipArchiveTest, MemberInASubfolderIsKeptThereAndTakesNoPart) {
