@@ -1,11 +1,15 @@
 #include "platform/zip_archive.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
+#include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -255,6 +259,26 @@ TEST_F(ZipArchiveTest, UpperCaseExtensionsAreListedInTheDeckOrder) {
         (std::vector<std::string>{"000001__Frage.jpg", "000001_Antwort.Jpg", "000002__Frage.JPG"}));
     EXPECT_EQ(ListSounds(lister, target_),
               (std::vector<std::string>{"000001__Frage.WAV", "000001_Antwort.MP3"}));
+}
+
+// A write the system refuses for a reason of its own is told with that reason. A file-size
+// limit makes the system refuse (EFBIG) without a full disk.
+TEST_F(ZipArchiveTest, WriteErrorCarriesTheSystemsReason) {
+    const std::string zip = Archive("gross.dia");
+    WriteZip(zip, goodDeck_);
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 25000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    LibarchiveZip reader;
+    const ZipResult result = reader.ExtractChecked(zip, target_, {});
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(result.verdict, ZipVerdict::WriteFailed);
+    EXPECT_EQ(result.reason, std::strerror(EFBIG));
+    EXPECT_EQ(result.name, "000001__Frage.jpg");
 }
 
 // libarchive turns member names into the thread's character set; the verdict and the names
