@@ -1,7 +1,7 @@
 #include "deck/deck_loading.h"
 
-#include "deck/deck_summary.h"
 #include "base/settings_keys.h"
+#include "deck/deck_summary.h"
 #include "deck/printable_name.h"
 
 namespace brisolo {
@@ -132,8 +132,8 @@ bool Zip_Unzip(Deck& deck, DeckLoadEnv& env) {
     // The extraction folder's parent is the data folder, which start-up makes.
     RemoveStaleStaging(env.files, env.extractionFolder);
     if (!env.files.PathExists(env.extractionFolder) && !env.files.MakeFolder(env.extractionFolder))
-        return fail({ZipVerdict::WriteFailed, "", 0, 0, "Der Ordner " + env.extractionFolder +
-                                                            " lässt sich nicht anlegen"});
+        return fail({ZipVerdict::WriteFailed, "", 0, 0,
+                     "Der Ordner " + env.extractionFolder + " lässt sich nicht anlegen"});
     const auto staging = env.files.MakeUniqueFolder(StagingPrefix(env.extractionFolder));
     if (!staging)
         return fail({ZipVerdict::WriteFailed, "", 0, 0,

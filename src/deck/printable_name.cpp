@@ -20,10 +20,14 @@ size_t SequenceLength(const std::string& text, size_t at) {
     unsigned min = 0;
     unsigned cp = 0;
     if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) len = 2, min = 0x80, cp = lead & 0x1F;
-    else if ((lead & 0xF0) == 0xE0) len = 3, min = 0x800, cp = lead & 0x0F;
-    else if ((lead & 0xF8) == 0xF0) len = 4, min = 0x10000, cp = lead & 0x07;
-    else return 0;
+    if ((lead & 0xE0) == 0xC0)
+        len = 2, min = 0x80, cp = lead & 0x1F;
+    else if ((lead & 0xF0) == 0xE0)
+        len = 3, min = 0x800, cp = lead & 0x0F;
+    else if ((lead & 0xF8) == 0xF0)
+        len = 4, min = 0x10000, cp = lead & 0x07;
+    else
+        return 0;
     if (at + len > text.size()) return 0;
     for (size_t i = 1; i < len; ++i) {
         if ((b(at + i) & 0xC0) != 0x80) return 0;

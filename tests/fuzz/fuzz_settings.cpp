@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "show/show_settings.h"
 #include "base/settings_keys.h"
 #include "base/settings_store.h"
+#include "show/show_settings.h"
 #include "update/key_text.h"
 #include "update/update_settings.h"
 
@@ -21,10 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         values.push_back(text.substr(from, at - from));
     values.push_back(text.substr(from));
 
-    const char* keysInOrder[] = {keys::kFragen,   keys::kEffekt,    keys::kEffektaktiv,
-                                 keys::kZufall,   keys::kTonF,      keys::kTonA,
-                                 keys::kIntervall, keys::kFarbe,    keys::kUpdateHost,
-                                 keys::kUpdateKey};
+    const char* keysInOrder[] = {
+        keys::kFragen, keys::kEffekt,    keys::kEffektaktiv, keys::kZufall,     keys::kTonF,
+        keys::kTonA,   keys::kIntervall, keys::kFarbe,       keys::kUpdateHost, keys::kUpdateKey};
     MemorySettingsStore store;
     for (size_t i = 0; i < values.size() && i < std::size(keysInOrder); ++i)
         store.Write(keys::kEinstellung, keysInOrder[i], values[i]);

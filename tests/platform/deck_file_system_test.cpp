@@ -85,7 +85,8 @@ TEST(DeckFoldersOnDisk, SwapExchangesWholeFoldersAndRemoveTreeStaysInside) {
     EXPECT_EQ(ReadBytes(x + "/000002__Frage.jpg"), "neu");
     EXPECT_TRUE(fs::is_symlink(x + "/link"));
     EXPECT_FALSE(fs::exists(x + "/000001__Frage.jpg"));
-    EXPECT_EQ(Tree(*staging), (std::vector<std::string>{"000001__Frage.jpg", "alt", "alt/note.txt"}));
+    EXPECT_EQ(Tree(*staging),
+              (std::vector<std::string>{"000001__Frage.jpg", "alt", "alt/note.txt"}));
 
     EXPECT_TRUE(files.RemoveTree(*staging));
     EXPECT_TRUE(files.RemoveTree(x));

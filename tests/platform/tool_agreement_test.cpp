@@ -49,10 +49,11 @@ TEST(ToolAndProgram, AgreeOnEveryCraftedArchiveWhetherItLoads) {
         const ZipResult program = zip.ExtractChecked(archive, staging, {});
         fs::remove_all(staging);
 
-        const std::string said = Output("LC_ALL=C LANG=C QT_QPA_PLATFORM=offscreen " +
-                                        Quoted(BRISOLO_DIA_TOOL) + " check " + Quoted(archive) +
-                                        " 2>&1");
-        const bool toolRefuses = said.find("Brisolo lädt diese Diaserie nicht.") != std::string::npos;
+        const std::string said =
+            Output("LC_ALL=C LANG=C QT_QPA_PLATFORM=offscreen " + Quoted(BRISOLO_DIA_TOOL) +
+                   " check " + Quoted(archive) + " 2>&1");
+        const bool toolRefuses =
+            said.find("Brisolo lädt diese Diaserie nicht.") != std::string::npos;
         EXPECT_EQ(toolRefuses, program.verdict != ZipVerdict::Ok)
             << name << ": the program's verdict is " << static_cast<int>(program.verdict)
             << ", the tool said:\n"

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -70,12 +70,13 @@ TEST_F(ZipArchiveTest, GoodDeckPassesTheCheckAndArrivesByteForByte) {
 
         uint64_t lastDone = 0, lastTotal = 0;
         bool monotonic = true;
-        ASSERT_EQ(reader.ExtractChecked(zip, target_,
-                                        [&](uint64_t done, uint64_t total) {
-                                            monotonic = monotonic && done >= lastDone;
-                                            lastDone = done;
-                                            lastTotal = total;
-                                        })
+        ASSERT_EQ(reader
+                      .ExtractChecked(zip, target_,
+                                      [&](uint64_t done, uint64_t total) {
+                                          monotonic = monotonic && done >= lastDone;
+                                          lastDone = done;
+                                          lastTotal = total;
+                                      })
                       .verdict,
                   ZipVerdict::Ok);
         for (const Member& m : goodDeck_) EXPECT_EQ(ReadBytes(target_ + "/" + m.name), m.data);
@@ -132,93 +133,99 @@ std::string DeepPath() {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, RefusedArchives,
-    ::testing::Values(
-        Refusal{"TruncatedArchive",
-                [](const std::string& zip, const std::vector<Member>& good) {
-                    WriteZip(zip, good);
-                    const std::string bytes = ReadBytes(zip);
-                    WriteBytes(zip, bytes.substr(0, bytes.size() / 2));
-                },
-                kPlenty, ZipVerdict::Unreadable},
-        Refusal{"DirectoryCutOffAtTheEnd",
-                [](const std::string& zip, const std::vector<Member>& good) {
-                    WriteZip(zip, good);
-                    const std::string bytes = ReadBytes(zip);
-                    WriteBytes(zip, bytes.substr(0, bytes.size() - 10));
-                },
-                kPlenty, ZipVerdict::Unreadable},
-        Refusal{"WrongChecksum",
-                [](const std::string& zip, const std::vector<Member>&) {
-                    const std::string data = Noise(5000, 9);
-                    WriteZip(zip,
-                             {{"000001__Frage.jpg", Noise(3000, 8)}, {"000002__Frage.jpg", data}},
-                             false);
-                    std::string bytes = ReadBytes(zip);
-                    const size_t at = bytes.find(data.substr(0, 64));
-                    ASSERT_NE(at, std::string::npos);
-                    bytes[at + 2500] = static_cast<char>(bytes[at + 2500] ^ 0x5A);
-                    WriteBytes(zip, bytes);
-                },
-                kPlenty, ZipVerdict::Broken, "000002__Frage.jpg"},
-        Refusal{"MemberClimbsOutWithDotDot",
-                [](const std::string& zip, const std::vector<Member>&) {
-                    WriteZip(zip, {{"000001__Frage.jpg", "gut"}, {"../evil.jpg", "evil!"}});
-                },
-                kPlenty, ZipVerdict::Unsafe, "../evil.jpg"},
-        Refusal{"MemberClimbsOutInsideAPath",
-                [](const std::string& zip, const std::vector<Member>&) {
-                    WriteZip(zip, {{"bilder/../../evil.jpg", "evil!"}});
-                },
-                kPlenty, ZipVerdict::Unsafe, "bilder/../../evil.jpg"},
-        Refusal{"AbsoluteMemberPath",
-                [](const std::string& zip, const std::vector<Member>&) {
-                    WriteZip(zip, {{"/abs.jpg", "evil!"}});
-                },
-                kPlenty, ZipVerdict::Unsafe, "/abs.jpg"},
-        Refusal{"SymbolicLinkMember",
-                [](const std::string& zip, const std::vector<Member>&) {
-                    WriteZip(zip, {{"000001__Frage.jpg", "", AE_IFLNK, "/etc/passwd"}});
-                },
-                kPlenty, ZipVerdict::Unsafe, "000001__Frage.jpg"},
-        Refusal{"NotAZipAtAll",
-                [](const std::string& zip, const std::vector<Member>&) {
-                    WriteBytes(zip, Noise(4096, 5));
-                },
-                kPlenty, ZipVerdict::Unreadable},
-        Refusal{"ExpandsLikeNoRealDeck",
-                [](const std::string& zip, const std::vector<Member>&) {
-                    WriteZip(zip, {{"000001__Frage.jpg", std::string(40u << 20, '\0')}});
-                },
-                kPlenty, ZipVerdict::TooLarge},
-        Refusal{
-            "LargerThanTheFreeSpace",
-            [](const std::string& zip, const std::vector<Member>& good) { WriteZip(zip, good); },
-            50000, ZipVerdict::NoSpace},
-        Refusal{"FileAndFolderOfOneName",
-                [](const std::string& zip, const std::vector<Member>&) {
-                    WriteZip(zip, {{"bilder", "q"}, {"bilder/000001__Frage.jpg", "q1"}});
-                },
-                kPlenty, ZipVerdict::NameClash, "bilder/000001__Frage.jpg"},
-        Refusal{"FolderAndThenFileOfOneName",
-                [](const std::string& zip, const std::vector<Member>&) {
-                    WriteZip(zip, {{"a/b/000001__Frage.jpg", "q1"}, {"a/b", "q"}});
-                },
-                kPlenty, ZipVerdict::NameClash, "a/b"},
-        Refusal{"OneNameTwice",
-                [](const std::string& zip, const std::vector<Member>&) {
-                    WriteZip(zip, {{"000001__Frage.jpg", "eins"}, {"./000001__Frage.jpg", "zwei"}});
-                },
-                kPlenty, ZipVerdict::NameClash, "./000001__Frage.jpg"},
-        Refusal{"NameLongerThanAFolderHolds",
-                [](const std::string& zip, const std::vector<Member>&) {
-                    WriteZip(zip, {{std::string(256, 'n') + ".jpg", "q"}});
-                },
-                kPlenty, ZipVerdict::NameTooLong, std::string(256, 'n') + ".jpg"},
-        Refusal{"PathDeeperThanAnyDeck",
-                [](const std::string& zip, const std::vector<Member>&) {
-                    WriteZip(zip, {{DeepPath(), "q"}});
-                },
-                kPlenty, ZipVerdict::NameTooLong, DeepPath()}),
+    ::testing::Values(Refusal{"TruncatedArchive",
+                              [](const std::string& zip, const std::vector<Member>& good) {
+                                  WriteZip(zip, good);
+                                  const std::string bytes = ReadBytes(zip);
+                                  WriteBytes(zip, bytes.substr(0, bytes.size() / 2));
+                              },
+                              kPlenty, ZipVerdict::Unreadable},
+                      Refusal{"DirectoryCutOffAtTheEnd",
+                              [](const std::string& zip, const std::vector<Member>& good) {
+                                  WriteZip(zip, good);
+                                  const std::string bytes = ReadBytes(zip);
+                                  WriteBytes(zip, bytes.substr(0, bytes.size() - 10));
+                              },
+                              kPlenty, ZipVerdict::Unreadable},
+                      Refusal{"WrongChecksum",
+                              [](const std::string& zip, const std::vector<Member>&) {
+                                  const std::string data = Noise(5000, 9);
+                                  WriteZip(zip,
+                                           {{"000001__Frage.jpg", Noise(3000, 8)},
+                                            {"000002__Frage.jpg", data}},
+                                           false);
+                                  std::string bytes = ReadBytes(zip);
+                                  const size_t at = bytes.find(data.substr(0, 64));
+                                  ASSERT_NE(at, std::string::npos);
+                                  bytes[at + 2500] = static_cast<char>(bytes[at + 2500] ^ 0x5A);
+                                  WriteBytes(zip, bytes);
+                              },
+                              kPlenty, ZipVerdict::Broken, "000002__Frage.jpg"},
+                      Refusal{"MemberClimbsOutWithDotDot",
+                              [](const std::string& zip, const std::vector<Member>&) {
+                                  WriteZip(zip, {{"000001__Frage.jpg", "gut"},
+                                                 {"../evil.jpg", "evil!"}});
+                              },
+                              kPlenty, ZipVerdict::Unsafe, "../evil.jpg"},
+                      Refusal{"MemberClimbsOutInsideAPath",
+                              [](const std::string& zip, const std::vector<Member>&) {
+                                  WriteZip(zip, {{"bilder/../../evil.jpg", "evil!"}});
+                              },
+                              kPlenty, ZipVerdict::Unsafe, "bilder/../../evil.jpg"},
+                      Refusal{"AbsoluteMemberPath",
+                              [](const std::string& zip, const std::vector<Member>&) {
+                                  WriteZip(zip, {{"/abs.jpg", "evil!"}});
+                              },
+                              kPlenty, ZipVerdict::Unsafe, "/abs.jpg"},
+                      Refusal{
+                          "SymbolicLinkMember",
+                          [](const std::string& zip, const std::vector<Member>&) {
+                              WriteZip(zip, {{"000001__Frage.jpg", "", AE_IFLNK, "/etc/passwd"}});
+                          },
+                          kPlenty, ZipVerdict::Unsafe, "000001__Frage.jpg"},
+                      Refusal{"NotAZipAtAll",
+                              [](const std::string& zip, const std::vector<Member>&) {
+                                  WriteBytes(zip, Noise(4096, 5));
+                              },
+                              kPlenty, ZipVerdict::Unreadable},
+                      Refusal{
+                          "ExpandsLikeNoRealDeck",
+                          [](const std::string& zip, const std::vector<Member>&) {
+                              WriteZip(zip, {{"000001__Frage.jpg", std::string(40u << 20, '\0')}});
+                          },
+                          kPlenty, ZipVerdict::TooLarge},
+                      Refusal{"LargerThanTheFreeSpace",
+                              [](const std::string& zip, const std::vector<Member>& good) {
+                                  WriteZip(zip, good);
+                              },
+                              50000, ZipVerdict::NoSpace},
+                      Refusal{
+                          "FileAndFolderOfOneName",
+                          [](const std::string& zip, const std::vector<Member>&) {
+                              WriteZip(zip, {{"bilder", "q"}, {"bilder/000001__Frage.jpg", "q1"}});
+                          },
+                          kPlenty, ZipVerdict::NameClash, "bilder/000001__Frage.jpg"},
+                      Refusal{"FolderAndThenFileOfOneName",
+                              [](const std::string& zip, const std::vector<Member>&) {
+                                  WriteZip(zip, {{"a/b/000001__Frage.jpg", "q1"}, {"a/b", "q"}});
+                              },
+                              kPlenty, ZipVerdict::NameClash, "a/b"},
+                      Refusal{"OneNameTwice",
+                              [](const std::string& zip, const std::vector<Member>&) {
+                                  WriteZip(zip, {{"000001__Frage.jpg", "eins"},
+                                                 {"./000001__Frage.jpg", "zwei"}});
+                              },
+                              kPlenty, ZipVerdict::NameClash, "./000001__Frage.jpg"},
+                      Refusal{"NameLongerThanAFolderHolds",
+                              [](const std::string& zip, const std::vector<Member>&) {
+                                  WriteZip(zip, {{std::string(256, 'n') + ".jpg", "q"}});
+                              },
+                              kPlenty, ZipVerdict::NameTooLong, std::string(256, 'n') + ".jpg"},
+                      Refusal{"PathDeeperThanAnyDeck",
+                              [](const std::string& zip, const std::vector<Member>&) {
+                                  WriteZip(zip, {{DeepPath(), "q"}});
+                              },
+                              kPlenty, ZipVerdict::NameTooLong, DeepPath()}),
     [](const auto& info) { return std::string(info.param.fault); });
 
 TEST_F(ZipArchiveTest, MemberInASubfolderIsKeptThereAndTakesNoPart) {

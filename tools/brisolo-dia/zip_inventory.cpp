@@ -25,16 +25,18 @@ bool ReadZipInventory(const QString& path, std::vector<DeckEntry>& entries, QStr
                                    : QStringLiteral("Mitglied „%1“ ist beschädigt").arg(name);
             break;
         case ZipVerdict::Unsafe:
-            error = QStringLiteral("Eintrag „%1“ ist ein Link oder Gerät, hat keinen lesbaren "
-                                   "Namen oder führt aus dem Ordner hinaus")
+            error = QStringLiteral(
+                        "Eintrag „%1“ ist ein Link oder Gerät, hat keinen lesbaren "
+                        "Namen oder führt aus dem Ordner hinaus")
                         .arg(name);
             break;
         case ZipVerdict::TooLarge:
             error = QStringLiteral("entpackt weit größer, als eine Diaserie je wird");
             break;
         case ZipVerdict::NameClash:
-            error = QStringLiteral("der Name „%1“ kommt mehrfach vor oder ist zugleich Datei "
-                                   "und Ordner")
+            error = QStringLiteral(
+                        "der Name „%1“ kommt mehrfach vor oder ist zugleich Datei "
+                        "und Ordner")
                         .arg(name);
             break;
         case ZipVerdict::NameTooLong:

@@ -12,10 +12,14 @@ TEST(PrintableName, ControlsAndBrokenUtf8AreEscapedTheRestStays) {
     } cases[] = {
         {"000001__Frage.jpg", "000001__Frage.jpg"},
         {"000002__Fräge.jpg", "000002__Fräge.jpg"},
-        {"a\x1b]0;owned\x07" "b", "a\\x1B]0;owned\\x07b"},
+        {"a\x1b]0;owned\x07"
+         "b",
+         "a\\x1B]0;owned\\x07b"},
         {"zeile\neins\r\t", "zeile\\x0Aeins\\x0D\\x09"},
         {"del\x7f", "del\\x7F"},
-        {"c1\xc2\x9b" "31m", "c1\\xC2\\x9B31m"},  // U+009B, the one-byte CSI
+        {"c1\xc2\x9b"
+         "31m",
+         "c1\\xC2\\x9B31m"},  // U+009B, the one-byte CSI
         {"nbsp\xc2\xa0", "nbsp\xc2\xa0"},
         {"latin1 \xe4.jpg", "latin1 \\xE4.jpg"},
         {"overlong \xc0\xaf", "overlong \\xC0\\xAF"},
