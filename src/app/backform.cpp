@@ -29,10 +29,10 @@ ShowWindow::ShowWindow(AppContext& app, std::unique_ptr<ShowSoundPort> sound, QW
     setObjectName("backform");
     setWindowTitle("backform");
     setAutoFillBackground(true);
-    SetBackgroundColor(0x404000);
+    SetBackgroundColor(kDefaultBackgroundColor);
     setFocusPolicy(Qt::StrongFocus);
     Picture2 = new PictureBox(this);
-    Picture2->SetFill(FromBgr(0x404000));
+    Picture2->SetFill(FromBgr(kDefaultBackgroundColor));
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setTimerType(Qt::PreciseTimer);  // a coarse timer drifts by up to 5 % a step
