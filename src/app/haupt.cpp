@@ -17,7 +17,7 @@
 #include "app/show_panel.h"
 #include "app/update_controller.h"
 #include "app/update_window.h"
-#include "app/window_geometry.h"
+#include "app/window_units.h"
 #include "base/settings_keys.h"
 #include "base/version.h"
 #include "deck/deck_commands.h"

@@ -3,7 +3,7 @@
 #include <QLocale>
 
 #include "app/interval_text.h"
-#include "app/window_geometry.h"
+#include "app/window_units.h"
 #include "deck/deck_commands.h"
 #include "deck/show_start.h"
 
