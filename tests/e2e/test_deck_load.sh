@@ -8,7 +8,7 @@
 #
 # The test runs in a mount namespace of its own, where the data folder can be a small tmpfs.
 if [ -z "${BRISOLO_E2E_OWN_MOUNTS:-}" ] && unshare -m --propagation private true 2>/dev/null; then
-    BRISOLO_E2E_OWN_MOUNTS=1 exec unshare -m --propagation private "$0" "$@"
+    BRISOLO_E2E_OWN_MOUNTS=1 exec unshare -m --propagation private bash "$0" "$@"
 fi
 source "$(dirname "$0")/lib.sh"
 
