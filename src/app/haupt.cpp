@@ -78,6 +78,9 @@ class LoadProgress {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 
+    // A message about the load must not stand beside a dialog still saying it is under way.
+    void Close() { dialog_.reset(); }
+
   private:
     QWidget* owner_;
     QElapsedTimer clock_;
@@ -249,7 +252,8 @@ void MainWindow::LoadDeck() {
                     app_.paths.DefaultDeck(),
                     app_.paths.extractionFolder,
                     app_.state.noticeEnabled,
-                    [&progress](uint64_t done, uint64_t total) { progress.Report(done, total); }};
+                    [&progress](uint64_t done, uint64_t total) { progress.Report(done, total); },
+                    [&progress] { progress.Close(); }};
     brisolo::LoadDeck(deck_, firstRun_, env);
     loadingDeck_ = false;
 }

@@ -102,6 +102,13 @@ std::string LoadFailureText(const ZipResult& result) {
         case ZipVerdict::Ok:
             return "";
         case ZipVerdict::NoSpace:
+            // Many small files take more room than their bytes: the disk can fill although
+            // the sizes alone would fit.
+            if (result.needed <= result.available)
+                return "Nicht genug freier Speicherplatz für die Diaserie: Ihre Dateien belegen "
+                       "mehr als die " +
+                       ByteSizeText(result.available) + ", die frei waren (ihre Daten allein: " +
+                       ByteSizeText(result.needed) + ").";
             return "Nicht genug freier Speicherplatz für die Diaserie: Sie braucht " +
                    ByteSizeText(result.needed) + ", frei sind nur " +
                    ByteSizeText(result.available) + ".";
@@ -140,6 +147,7 @@ bool Zip_Unzip(Deck& deck, DeckLoadEnv& env) {
                      "Im Ordner der Diaserien lässt sich kein Arbeitsordner anlegen"});
 
     const ZipResult result = env.zip.ExtractChecked(deck.archivePath, *staging, env.progress);
+    if (env.extractionEnded) env.extractionEnded();
     if (result.verdict != ZipVerdict::Ok) {
         env.files.RemoveTree(*staging);
         return fail(result);

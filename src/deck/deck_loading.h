@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "deck/deck.h"
@@ -53,6 +54,8 @@ struct DeckLoadEnv {
     std::string extractionFolder;  // deck.folder
     bool noticeEnabled = true;
     ZipProgress progress;
+    // Called once the archive has been read, before any message: a progress display goes.
+    std::function<void()> extractionEnded;
 };
 
 // Checks the archive at deck.archivePath and extracts it into a fresh staging folder beside

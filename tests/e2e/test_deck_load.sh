@@ -179,6 +179,9 @@ refused() {
     msg=$(wait_window "Brisolo" 10) || fail "no message for $what"
     shot "message-$what" >/dev/null
     expect_label "$text"
+    # A long load shows a progress dialog; it must be gone once the message tells the outcome.
+    ! labels 2 2>/dev/null | grep -qxF "DiaShow wird geladen …" ||
+        fail "the progress dialog stands beside the message for $what"
     KEY_X=20 KEY_Y=20 press_keys "$msg" Return
     wait_no_window "Brisolo" 5 || fail "the message did not close"
     sleep 0.5
@@ -190,18 +193,37 @@ refused "$SETS/Kaputt.dia" "Ungültiges Zip-File!" damaged
 refused "$SETS/Doppelt.dia" \
     "Die Diaserie lässt sich nicht entpacken: Der Name „bilder/000002__Frage.jpg“ kommt mehrfach vor oder ist zugleich Datei und Ordner." \
     name-clash
-if [ -n "$SMALL_DISK" ]; then
-    free=$(df -B1 --output=avail "$DATA_DIR" | tail -n1 | tr -d ' ')
-    refused "$SETS/Gross.dia" \
-        "$(python3 -c 'import sys
+# The message about a full disk, as the program words the sizes.
+no_space_text() {
+    python3 - "$1" "$2" <<'PY'
+import sys
 def size(n):
     for unit, div in (("GB", 10**9), ("MB", 10**6), ("KB", 10**3)):
         if n >= div:
             t = (n * 10 + div // 2) // div
             return f"{t // 10},{t % 10} {unit}"
     return f"{n} Bytes"
-print(f"Nicht genug freier Speicherplatz für die Diaserie: Sie braucht {size(4000000)}, frei sind nur {size(int(sys.argv[1]))}.")' "$free")" \
-        full-disk
+needed, free = map(int, sys.argv[1:])
+if needed <= free:
+    print(f"Nicht genug freier Speicherplatz für die Diaserie: Ihre Dateien belegen mehr als die {size(free)}, die frei waren (ihre Daten allein: {size(needed)}).")
+else:
+    print(f"Nicht genug freier Speicherplatz für die Diaserie: Sie braucht {size(needed)}, frei sind nur {size(free)}.")
+PY
+}
+if [ -n "$SMALL_DISK" ]; then
+    free=$(df -B1 --output=avail "$DATA_DIR" | tail -n1 | tr -d ' ')
+    refused "$SETS/Gross.dia" "$(no_space_text 4000000 "$free")" full-disk
+    # Fits by its sizes, not by the blocks its 600 small files take: the disk fills during
+    # the write itself.
+    python3 - "$SETS/Viele.dia" <<'PY'
+import os, sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_STORED) as z:
+    for i in range(600):
+        z.writestr(f"{i:06d}__Frage.jpg", os.urandom(4100))
+PY
+    free=$(df -B1 --output=avail "$DATA_DIR" | tail -n1 | tr -d ' ')
+    ((600 * 4100 < free)) || fail "the small disk is smaller than this test assumes"
+    refused "$SETS/Viele.dia" "$(no_space_text $((600 * 4100)) "$free")" disk-fills-while-writing
 fi
 
 close_window "$id"

@@ -25,7 +25,9 @@ struct Rig {
     DeckLoadEnv env{settings, chooser, zip,
                     fs,       lister,  messages,
                     view,     kShared, std::string(kShared) + "/Graffiti.dia",
-                    kExtract, true,    {}};
+                    kExtract, true,    {},
+                    [this] { messagesWhenReadEnded.push_back(messages.shown.size()); }};
+    std::vector<size_t> messagesWhenReadEnded;  // one entry a load that read an archive
     Deck deck;
     bool firstRun = false;
 
@@ -145,6 +147,9 @@ TEST(LoadDeck, EveryRefusalKeepsTheOldDeckAndSaysWhy) {
         {Result(ZipVerdict::NoSpace, "", 52'400'000, 3'100'000), false,
          "Nicht genug freier Speicherplatz für die Diaserie: Sie braucht 52,4 MB, frei sind nur "
          "3,1 MB."},
+        {Result(ZipVerdict::NoSpace, "", 2'460'000, 3'100'000), false,
+         "Nicht genug freier Speicherplatz für die Diaserie: Ihre Dateien belegen mehr als die "
+         "3,1 MB, die frei waren (ihre Daten allein: 2,5 MB)."},
         {Result(ZipVerdict::NameClash, "bilder"), false,
          "Die Diaserie lässt sich nicht entpacken: Der Name „bilder“ kommt mehrfach vor oder ist "
          "zugleich Datei und Ordner."},
@@ -174,6 +179,8 @@ TEST(LoadDeck, EveryRefusalKeepsTheOldDeckAndSaysWhy) {
         r.Load();
         ASSERT_EQ(r.messages.shown.size(), 1u);
         EXPECT_EQ(r.messages.shown[0].text, c.text);
+        // The progress display was told to go before the message came.
+        EXPECT_EQ(r.messagesWhenReadEnded, (std::vector<size_t>{0, 0}));
         EXPECT_EQ(r.messages.shown[0].title, "Brisolo");
         EXPECT_EQ(r.messages.shown[0].icon, MessageIcon::Exclamation);
         EXPECT_EQ(r.deck.pictures,
