@@ -6,6 +6,8 @@ set -euo pipefail
 : "${BRISOLO_BUILD:?BRISOLO_BUILD must name the build folder}"
 : "${BRISOLO_SOURCE:?BRISOLO_SOURCE must name the source folder}"
 BRISOLO_BIN="$BRISOLO_BUILD/bin/brisolo"
+# Text drawn into test pictures names a font file: a minimal system knows no font by name.
+E2E_FONT=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 
 E2E_SCRATCH=$(mktemp -d /tmp/brisolo-e2e.XXXXXX)
 E2E_NAME=$(basename "$0" .sh)

@@ -14,7 +14,7 @@ make_deck() {
     for entry in "$@"; do
         name=${entry%%=*}
         colour=${entry#*=}
-        convert -size 300x200 "xc:$colour" -fill black -pointsize 22 \
+        convert -size 300x200 "xc:$colour" -fill black -font "$E2E_FONT" -pointsize 22 \
             -annotate +12+34 "$name" "$dir/$name"
     done
     (cd "$dir" && zip -q -X "$out" -- *)
