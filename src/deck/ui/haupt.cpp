@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QLocale>
 #include <QPainter>
 #include <QScreen>
@@ -103,6 +104,7 @@ void UnloadOtherWindows() {
 haupt::haupt(AppContext& app, QWidget* parent) : QWidget(parent), app_(app) {
     setObjectName("haupt");
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(":/brisolo/brisolo.png"));
     BuildControls();
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
