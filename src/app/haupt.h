@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "deck/deck.h"
+#include "deck/deck_loading.h"
 #include "deck/deck_view.h"
 #include "show/show_settings.h"
 #include "app/app_context.h"
@@ -93,6 +95,13 @@ public:
     // ---- deck ----
     void WireDeck();
     void LoadDeck();
+    // Loads a deck named from outside (command line, another start, a drop) as the open
+    // dialog's choice would be, once the window is free for it.
+    void OpenDeckFile(const QString& path);
+    // One local ".dia" file, the only drop the window takes.
+    static bool IsDeckDrop(const QMimeData* data);
+    // Raises the window over the others, unless a show has the screen.
+    void BringToFront();
     void Zip_Unzip();
     bool ClearFolder(const std::string& path);
     void UpdateDeckSummary();
@@ -143,15 +152,21 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildControls();
+    void RunLoad(const std::function<void(DeckLoadEnv&)>& load);
+    void OpenPendingDeck();
     void FillIntervalChoices();
 
     AppContext& app_;
     QButtonGroup* modeGroup_ = nullptr;
     QButtonGroup* effectGroup_ = nullptr;
     bool closing_ = false;
+    QString pendingDeck_;
+    QTimer* pendingDeckTimer_ = nullptr;
 };
 
 // Closes every open top-level window whose name is not "haupt"; a nested call does nothing.

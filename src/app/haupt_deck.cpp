@@ -1,4 +1,9 @@
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QPainter>
@@ -152,9 +157,19 @@ void haupt::WireDeck() {
     connect(Command2, &QToolButton::clicked, this, [this] { Command2_Click(); });
     connect(Command4, &QToolButton::clicked, this, [this] { Command4_Click(); });
     connect(Command28, &QPushButton::clicked, this, [this] { ChooseBackgroundColour(); });
+
+    setAcceptDrops(true);
+    pendingDeckTimer_ = new QTimer(this);
+    pendingDeckTimer_->setSingleShot(true);
+    pendingDeckTimer_->setInterval(250);
+    connect(pendingDeckTimer_, &QTimer::timeout, this, [this] { OpenPendingDeck(); });
 }
 
 void haupt::LoadDeck() {
+    RunLoad([this](DeckLoadEnv& env) { brisolo::LoadDeck(deck, firstRun, env); });
+}
+
+void haupt::RunLoad(const std::function<void(DeckLoadEnv&)>& load) {
     // The progress dialog lets timers run during a load; none of them may start another.
     if (loadingDeck) return;
     loadingDeck = true;
@@ -171,8 +186,54 @@ void haupt::LoadDeck() {
                     app_.paths.extractionFolder,
                     app_.state.noticeEnabled,
                     [&progress](uint64_t done, uint64_t total) { progress.Report(done, total); }};
-    brisolo::LoadDeck(deck, firstRun, env);
+    load(env);
     loadingDeck = false;
+}
+
+void haupt::OpenDeckFile(const QString& path) {
+    pendingDeck_ = path;
+    OpenPendingDeck();
+}
+
+void haupt::BringToFront() {
+    if (showWindow) return;
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+}
+
+bool haupt::IsDeckDrop(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return false;
+    const QList<QUrl> urls = data->urls();
+    return urls.size() == 1 && urls.front().isLocalFile() &&
+           urls.front().toLocalFile().endsWith(".dia", Qt::CaseInsensitive);
+}
+
+void haupt::OpenPendingDeck() {
+    if (pendingDeck_.isEmpty()) return;
+    // A deck that arrives while a show runs, a load or the first-run greeting is under way,
+    // or a dialog waits for an answer, is loaded as soon as that is over.
+    if (loadingDeck || showWindow || Timer2->isActive() || QApplication::activeModalWidget()) {
+        pendingDeckTimer_->start();
+        return;
+    }
+    const std::string path = pendingDeck_.toStdString();
+    pendingDeck_.clear();
+    RunLoad([this, &path](DeckLoadEnv& env) { LoadGivenDeck(deck, path, env); });
+}
+
+void haupt::dragEnterEvent(QDragEnterEvent* event) {
+    if (IsDeckDrop(event->mimeData())) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void haupt::dropEvent(QDropEvent* event) {
+    if (!IsDeckDrop(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    OpenDeckFile(event->mimeData()->urls().front().toLocalFile());
 }
 
 void haupt::Zip_Unzip() {

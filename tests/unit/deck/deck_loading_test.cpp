@@ -148,6 +148,41 @@ TEST(LoadDeck, RefusedArchiveSaysSoAndLeavesAnEmptyDeckWithAClearPreview) {
     EXPECT_EQ(r.view.status2, "");
 }
 
+TEST(LoadGivenDeck, LoadsLikeTheDialogsChoiceWithoutOpeningIt) {
+    Rig r;
+    r.fs.AddFile("/home/u/Sets/Tiere.dia");
+    r.zip.members = {"000001__Frage.jpg", "000001_Antwort.jpg"};
+    LoadGivenDeck(r.deck, "/home/u/Sets/Tiere.dia", r.env);
+    EXPECT_TRUE(r.chooser.startedIn.empty());
+    EXPECT_EQ(r.zip.extractedFrom, std::vector<std::string>{"/home/u/Sets/Tiere.dia"});
+    EXPECT_EQ(r.settings.Read(keys::kEinstellung, keys::kPfad, "?"), "/home/u/Sets/");
+    EXPECT_EQ(r.settings.Read(keys::kEinstellung, keys::kLetzteDatei, "?"), "Tiere.dia");
+    EXPECT_EQ(r.view.status, " Diaserie Tiere.dia enthält 1 Fragen, 1 Antworten");
+    EXPECT_TRUE(r.messages.shown.empty());
+
+    // The open dialog then starts in the given deck's folder.
+    r.Choose("/home/u/Sets/Vögel.dia", {});
+    r.Load();
+    EXPECT_EQ(r.chooser.startedIn.at(0), "/home/u/Sets/");
+}
+
+TEST(LoadGivenDeck, MissingFileSaysSoAndChangesNothing) {
+    Rig r;
+    r.Choose("/s/Tiere.dia", {"000001__Frage.jpg"});
+    r.Load();
+    const auto statusBefore = r.view.status;
+    const auto settingsWrites = r.settings.writes();
+    LoadGivenDeck(r.deck, "/s/Fehlt.dia", r.env);
+    ASSERT_EQ(r.messages.shown.size(), 1u);
+    EXPECT_EQ(r.messages.shown[0].title, "Brisolo");
+    EXPECT_EQ(r.messages.shown[0].text, "Die Datei wurde nicht gefunden:\n/s/Fehlt.dia");
+    EXPECT_EQ(r.deck.pictures, std::vector<std::string>{"000001__Frage.jpg"});
+    EXPECT_TRUE(r.fs.Has(std::string(kExtract) + "/000001__Frage.jpg"));
+    EXPECT_EQ(r.view.status, statusBefore);
+    EXPECT_EQ(r.settings.writes(), settingsWrites);
+    EXPECT_EQ(r.zip.extractedFrom.size(), 1u);
+}
+
 TEST(LoadDeck, FolderThatWillNotTakeTheFilesIsNoInvalidArchive) {
     Rig r;
     r.Choose("/s/Tiere.dia", {"000001__Frage.jpg"});
