@@ -101,9 +101,26 @@ start_x() {
     export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
 }
 
-# Starts Brisolo in the background; BRISOLO_PID names it.
+# One flat-coloured picture per card part, so that a screenshot tells which one shows.
+# make_deck OUT.dia NAME=COLOUR ...: a deck of 300 x 200 pictures in those colours.
+make_deck() {
+    local out=$1
+    shift
+    local dir="$E2E_SCRATCH/deck-$(basename "$out" .dia)"
+    mkdir -p "$dir"
+    local entry name colour
+    for entry in "$@"; do
+        name=${entry%%=*}
+        colour=${entry#*=}
+        convert -size 300x200 "xc:$colour" -fill black -font "$E2E_FONT" -pointsize 22 \
+            -annotate +12+34 "$name" "$dir/$name"
+    done
+    (cd "$dir" && zip -q -X "$out" -- *)
+}
+
+# Starts Brisolo in the background with the given arguments; BRISOLO_PID names it.
 start_brisolo() {
-    "$BRISOLO_BIN" >"$E2E_SCRATCH/brisolo.log" 2>&1 &
+    "$BRISOLO_BIN" "$@" >"$E2E_SCRATCH/brisolo.log" 2>&1 &
     BRISOLO_PID=$!
     E2E_PIDS+=("$BRISOLO_PID")
 }
