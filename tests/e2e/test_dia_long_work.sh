@@ -2,14 +2,10 @@
 # brisolo-dia on long work: make shows its progress on a terminal and keeps a pipe clean; check
 # warns about pictures larger than a standard screen; pack --fit scales them down in the deck
 # while the folder keeps its originals.
-set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 tool="$BRISOLO_BUILD/bin/brisolo-dia"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
-fail() { echo "FAIL: $*" >&2; exit 1; }
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+new_user
+cd "$E2E_SCRATCH"
 
 for i in $(seq 1 12); do echo "Frage $i | Antwort $i"; done >tabelle.txt
 # script gives the tool a pseudo-terminal, as a person at a terminal has.

@@ -34,13 +34,18 @@ void WhileServing(Work work) {
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+sockaddr_un UnixAddress(const QString& socketPath) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s",
+                  QFile::encodeName(socketPath).constData());
+    return addr;
+}
+
 // A peer that is not the program: connects, sends bytes, and says what came back.
 std::string SendRaw(const QString& socketPath, const std::string& bytes) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    const QByteArray native = QFile::encodeName(socketPath);
-    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", native.constData());
+    sockaddr_un addr = UnixAddress(socketPath);
     std::string answer;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
         (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -63,6 +68,13 @@ struct Arrivals {
     std::vector<QString> paths;
 };
 
+// The program's own way of handing over, run against the server in this thread.
+bool HandOver(const QString& path, const QString& socket) {
+    bool sent = false;
+    WhileServing([&] { sent = DeckHandover::Send(path, socket); });
+    return sent;
+}
+
 QString SocketIn(const char* name) {
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/" + name;
 }
@@ -72,9 +84,7 @@ TEST(DeckHandover, APathReachesTheRunningProgramWhichConfirmsIt) {
     DeckHandover server;
     ASSERT_TRUE(server.Listen(socket));
     Arrivals arrived(server);
-    bool sent = false;
-    WhileServing([&] { sent = DeckHandover::Send("/home/u/Sätze/Vögel 1.dia", socket); });
-    EXPECT_TRUE(sent);
+    EXPECT_TRUE(HandOver("/home/u/Sätze/Vögel 1.dia", socket));
     ASSERT_EQ(arrived.paths.size(), 1u);
     EXPECT_EQ(arrived.paths.at(0), QString("/home/u/Sätze/Vögel 1.dia"));
 
@@ -117,9 +127,7 @@ TEST(DeckHandover, ASocketLeftByACrashedRunIsReplaced) {
     {
         // Bound and closed without removing it, as a killed program leaves it.
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", QFile::encodeName(socket).constData());
+        sockaddr_un addr = UnixAddress(socket);
         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
         ::close(fd);
     }
@@ -127,9 +135,7 @@ TEST(DeckHandover, ASocketLeftByACrashedRunIsReplaced) {
     DeckHandover server;
     ASSERT_TRUE(server.Listen(socket));
     Arrivals arrived(server);
-    bool sent = false;
-    WhileServing([&] { sent = DeckHandover::Send("/a/Tiere.dia", socket); });
-    EXPECT_TRUE(sent);
+    EXPECT_TRUE(HandOver("/a/Tiere.dia", socket));
     EXPECT_EQ(arrived.paths.size(), 1u);
 }
 

@@ -78,20 +78,31 @@ TEST(LoadDeck, ChosenPathIsStoredAndTheNextDialogStartsInItsFolder) {
     EXPECT_EQ(r.chooser.startedIn.at(1), "/home/u/Sets/");
 }
 
+// A one-picture deck, loaded, and what a load that changes nothing must leave as it is.
+struct LoadedRig : Rig {
+    LoadedRig() {
+        Choose("/s/Tiere.dia", {"000001__Frage.jpg"});
+        Load();
+        statusBefore = view.status;
+        writesBefore = settings.writes();
+    }
+    void ExpectDeckKept() {
+        EXPECT_EQ(deck.pictures, std::vector<std::string>{"000001__Frage.jpg"});
+        EXPECT_TRUE(fs.Has(std::string(kExtract) + "/000001__Frage.jpg"));
+        EXPECT_EQ(view.status, statusBefore);
+        EXPECT_EQ(settings.writes(), writesBefore);
+        EXPECT_EQ(zip.extractedFrom.size(), 1u);
+    }
+    std::string statusBefore;
+    decltype(settings.writes()) writesBefore;
+};
+
 TEST(LoadDeck, CancelledDialogLeavesTheDeckAsItWas) {
-    Rig r;
-    r.Choose("/s/Tiere.dia", {"000001__Frage.jpg"});
-    r.Load();
-    const auto statusBefore = r.view.status;
-    const auto settingsWrites = r.settings.writes();
+    LoadedRig r;
     r.chooser.answers.push_back(std::nullopt);
     r.Load();
     EXPECT_EQ(r.deck.archivePath, "");
-    EXPECT_EQ(r.deck.pictures, std::vector<std::string>{"000001__Frage.jpg"});
-    EXPECT_TRUE(r.fs.Has(std::string(kExtract) + "/000001__Frage.jpg"));
-    EXPECT_EQ(r.view.status, statusBefore);
-    EXPECT_EQ(r.settings.writes(), settingsWrites);
-    EXPECT_EQ(r.zip.extractedFrom.size(), 1u);
+    r.ExpectDeckKept();
 }
 
 TEST(LoadDeck, FirstRunTakesTheDefaultSetWithoutADialog) {
@@ -167,20 +178,12 @@ TEST(LoadGivenDeck, LoadsLikeTheDialogsChoiceWithoutOpeningIt) {
 }
 
 TEST(LoadGivenDeck, MissingFileSaysSoAndChangesNothing) {
-    Rig r;
-    r.Choose("/s/Tiere.dia", {"000001__Frage.jpg"});
-    r.Load();
-    const auto statusBefore = r.view.status;
-    const auto settingsWrites = r.settings.writes();
+    LoadedRig r;
     LoadGivenDeck(r.deck, "/s/Fehlt.dia", r.env);
     ASSERT_EQ(r.messages.shown.size(), 1u);
     EXPECT_EQ(r.messages.shown[0].title, "Brisolo");
     EXPECT_EQ(r.messages.shown[0].text, "Die Datei wurde nicht gefunden:\n/s/Fehlt.dia");
-    EXPECT_EQ(r.deck.pictures, std::vector<std::string>{"000001__Frage.jpg"});
-    EXPECT_TRUE(r.fs.Has(std::string(kExtract) + "/000001__Frage.jpg"));
-    EXPECT_EQ(r.view.status, statusBefore);
-    EXPECT_EQ(r.settings.writes(), settingsWrites);
-    EXPECT_EQ(r.zip.extractedFrom.size(), 1u);
+    r.ExpectDeckKept();
 }
 
 TEST(LoadDeck, FolderThatWillNotTakeTheFilesIsNoInvalidArchive) {
