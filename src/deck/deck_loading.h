@@ -26,6 +26,8 @@ bool ClearFolder(DeckFileSystem& files, const std::string& folder);
 
 inline constexpr const char* kInvalidArchiveText = "Ungültiges Zip-File!";
 inline constexpr const char* kApplicationTitle = "Brisolo";
+// Followed by the path that was given.
+inline constexpr const char* kDeckNotFoundText = "Die Datei wurde nicht gefunden:\n";
 
 // Staging folders lie beside the extraction folder, in its file system, under this prefix
 // (for ".../Diatemp" it is ".../.Diatemp-").
@@ -68,5 +70,10 @@ bool Zip_Unzip(Deck& deck, DeckLoadEnv& env);
 // it the current deck and stores its folder and name. A refused or failed load leaves the
 // deck, its view and the stored settings as they were.
 void LoadDeck(Deck& deck, bool& firstRun, DeckLoadEnv& env);
+
+// Loads an archive named from outside the open dialog (the command line, another start, a
+// drop) exactly as if the dialog had chosen it; a path that does not exist says so and
+// changes nothing.
+void LoadGivenDeck(Deck& deck, const std::string& archivePath, DeckLoadEnv& env);
 
 }  // namespace brisolo
