@@ -25,10 +25,7 @@
 #include "deck/deck_summary.h"
 #include "deck/folder_listing.h"
 #include "deck/show_start.h"
-#include "platform/deck_file_system.h"
 #include "platform/file_ops.h"
-#include "platform/qt_deck_dialogs.h"
-#include "platform/zip_archive.h"
 #include "show/card_sounds_port.h"
 
 namespace brisolo {
@@ -129,14 +126,8 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QWidget(parent), app_
     updtimer->setObjectName("updtimer");
     updtimer->setInterval(5000);
 
-    if (!app_.archiveChooser) app_.archiveChooser = std::make_unique<QtArchiveChooser>(this);
-    if (!app_.zip) app_.zip = std::make_unique<LibarchiveZip>();
-    if (!app_.deckFiles) app_.deckFiles = std::make_unique<PosixDeckFileSystem>();
-    if (!app_.colourChooser) app_.colourChooser = std::make_unique<QtColourChooser>(this);
-    if (!app_.addressOpener) app_.addressOpener = std::make_unique<QtAddressOpener>();
-    updateController_ = new UpdateController(
-        this, updtimer,
-        {app_.state, *app_.settings, *app_.messages, app_.paths.dataFolder, [this] { close(); }});
+    CompleteAppContext(app_, *this);
+    updateController_ = new UpdateController(app_, updtimer, [this] { close(); }, this);
 
     connect(Coolbar1, &QToolBar::actionTriggered, this,
             [this](QAction* action) { Coolbar1_ButtonClick(action->data().toString()); });

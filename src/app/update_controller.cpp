@@ -1,12 +1,5 @@
 #include "app/update_controller.h"
 
-#include <QWidget>
-
-#include "platform/ed25519_signature.h"
-#include "platform/http_downloader.h"
-#include "platform/ping_host.h"
-#include "platform/update_file_ops.h"
-#include "platform/updater_process.h"
 
 namespace brisolo {
 
@@ -49,39 +42,27 @@ class MessageDialogs final : public UpdateDialogs {
 
 class UpdateController::Adapters {
   public:
-    Adapters(QTimer* timer, MessagePort& messages, Downloader& downloader)
-        : timerPort(timer), dialogs(messages), downloads(downloader) {}
+    Adapters(QTimer* timer, MessagePort& messages) : timerPort(timer), dialogs(messages) {}
 
-    IcmpProbe probe;
     QtUpdateTimer timerPort;
     MessageDialogs dialogs;
-    DownloaderPort downloads;
-    DiskUpdateFiles files;
-    SodiumSignatureVerifier verifier;
-    DetachedUpdaterLauncher launcher;
 };
 
-UpdateController::UpdateController(QWidget* host, QTimer* timer, Services services)
-    : QObject(host) {
-    downloader_ = new Downloader(host);
-    MessagePort& messages = services.messages;
-    downloader_->SetStartFailureReporter([&messages](const QString& text) {
-        messages.Show("Brisolo", text.toStdString(), MessageIcon::None);
-    });
-    adapters_ = std::make_unique<Adapters>(timer, messages, *downloader_);
+UpdateController::UpdateController(AppContext& app, QTimer* timer, std::function<void()> closeHost,
+                                   QObject* parent)
+    : QObject(parent), adapters_(std::make_unique<Adapters>(timer, *app.messages)) {
     workflow_ = std::make_unique<UpdateWorkflow>(
-        services.state, services.settings,
-        UpdatePorts{adapters_->probe, adapters_->downloads, adapters_->timerPort,
-                    adapters_->dialogs, adapters_->files, adapters_->verifier, adapters_->launcher,
-                    std::move(services.closeHost)},
-        services.dataFolder);
-
-    connect(downloader_, &Downloader::DownloadComplete, this,
-            [this](qint32 total, const QString& saveFile) {
-                workflow_->DownloadComplete(total, saveFile.toStdString());
-            });
-    connect(downloader_, &Downloader::DownloadError, this,
-            [this](const QString& saveFile) { workflow_->DownloadError(saveFile.toStdString()); });
+        app.state, *app.settings,
+        UpdatePorts{*app.probe, *app.downloads, adapters_->timerPort, adapters_->dialogs,
+                    *app.updateFiles, *app.verifier, *app.launcher, std::move(closeHost)},
+        app.paths.dataFolder);
+    UpdateWorkflow* workflow = workflow_.get();
+    app.downloads->failed = [workflow](const std::string& saveFile) {
+        workflow->DownloadError(saveFile);
+    };
+    app.downloads->complete = [workflow](int32_t total, const std::string& saveFile) {
+        workflow->DownloadComplete(total, saveFile);
+    };
 }
 
 UpdateController::~UpdateController() = default;

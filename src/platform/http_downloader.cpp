@@ -118,4 +118,22 @@ void Downloader::Finished(QNetworkReply* reply) {
     emit DownloadComplete(total, request.saveFile);
 }
 
+DownloaderService::DownloaderService(QWidget* host) : downloader_(new Downloader(host)) {
+    QObject::connect(downloader_, &Downloader::DownloadError, downloader_,
+                     [this](const QString& saveFile) {
+                         if (failed) failed(saveFile.toStdString());
+                     });
+    QObject::connect(downloader_, &Downloader::DownloadComplete, downloader_,
+                     [this](qint32 total, const QString& saveFile) {
+                         if (complete) complete(total, saveFile.toStdString());
+                     });
+}
+
+void DownloaderService::BeginDownload(const std::string& url, const std::string& saveFile,
+                                      int64_t maxBytes) {
+    if (downloader_)
+        downloader_->BeginDownload(QString::fromStdString(url), QString::fromStdString(saveFile),
+                                   maxBytes);
+}
+
 }  // namespace brisolo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,15 @@ class DownloadStarter {
     // DownloadComplete naming saveFile. A body larger than maxBytes is a failed transfer.
     virtual void BeginDownload(const std::string& url, const std::string& saveFile,
                                int64_t maxBytes) = 0;
+};
+
+// Transfers together with their outcome reports, which the workflow's runner installs.
+class DownloadService : public DownloadStarter {
+  public:
+    // Called on the user-interface thread: failed first when a transfer failed, then complete
+    // (with 0 bytes after a failure).
+    std::function<void(const std::string& saveFile)> failed;
+    std::function<void(int32_t totalSize, const std::string& saveFile)> complete;
 };
 
 class UpdateTimer {

@@ -24,7 +24,7 @@ struct Request {
     int64_t maxBytes;
 };
 
-struct FakeDownloads : DownloadStarter {
+struct FakeDownloads : DownloadService {
     std::vector<Request> requests;
     void BeginDownload(const std::string& url, const std::string& saveFile,
                        int64_t maxBytes) override {
