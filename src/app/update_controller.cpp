@@ -21,39 +21,21 @@ class QtUpdateTimer final : public UpdateTimer {
     QTimer* timer_;
 };
 
-class MessageDialogs final : public UpdateDialogs {
-  public:
-    explicit MessageDialogs(MessagePort& messages) : messages_(messages) {}
-    bool AskYesNo(const std::string& title, const std::string& text) override {
-        return messages_.AskYesNo(title, text, MessageIcon::None);
-    }
-    void ShowInformation(const std::string& title, const std::string& text) override {
-        messages_.Show(title, text, MessageIcon::Information);
-    }
-    void ShowWarning(const std::string& title, const std::string& text) override {
-        messages_.Show(title, text, MessageIcon::Exclamation);
-    }
-
-  private:
-    MessagePort& messages_;
-};
-
 }  // namespace
 
 class UpdateController::Adapters {
   public:
-    Adapters(QTimer* timer, MessagePort& messages) : timerPort(timer), dialogs(messages) {}
+    explicit Adapters(QTimer* timer) : timerPort(timer) {}
 
     QtUpdateTimer timerPort;
-    MessageDialogs dialogs;
 };
 
 UpdateController::UpdateController(AppContext& app, QTimer* timer, std::function<void()> closeHost,
                                    QObject* parent)
-    : QObject(parent), adapters_(std::make_unique<Adapters>(timer, *app.messages)) {
+    : QObject(parent), adapters_(std::make_unique<Adapters>(timer)) {
     workflow_ = std::make_unique<UpdateWorkflow>(
         app.state, *app.settings,
-        UpdatePorts{*app.probe, *app.downloads, adapters_->timerPort, adapters_->dialogs,
+        UpdatePorts{*app.probe, *app.downloads, adapters_->timerPort, *app.messages,
                     *app.updateFiles, *app.verifier, *app.launcher, std::move(closeHost)},
         app.paths.dataFolder);
     UpdateWorkflow* workflow = workflow_.get();

@@ -44,17 +44,6 @@ class UpdateTimer {
     virtual void SetInterval(int milliseconds) = 0;
 };
 
-class UpdateDialogs {
-  public:
-    virtual ~UpdateDialogs() = default;
-    // Yes/No question without an icon; true for Yes.
-    virtual bool AskYesNo(const std::string& title, const std::string& text) = 0;
-    // Information icon, OK button.
-    virtual void ShowInformation(const std::string& title, const std::string& text) = 0;
-    // Warning icon, OK button.
-    virtual void ShowWarning(const std::string& title, const std::string& text) = 0;
-};
-
 class UpdateFiles {
   public:
     virtual ~UpdateFiles() = default;
