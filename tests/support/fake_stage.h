@@ -94,8 +94,6 @@ struct RevealCall {
 class FakeReveal final : public RevealPort {
   public:
     std::vector<RevealCall> calls;
-    AppState* app = nullptr;  // to see the application-wide pair during a call
-    std::vector<std::pair<int, int>> pairsSeen;
     int throwFromOutward = 0;
 
     void RunTransition(int16_t kind, Surface&, const Surface&, int width, int height,
@@ -106,7 +104,6 @@ class FakeReveal final : public RevealPort {
                        int32_t budgetMs, int32_t limitMs, BoxShiftPort& box, int16_t boxLeftStep,
                        int16_t boxWidthStep) override {
         calls.push_back({true, -1, width, height, boxLeftStep, boxWidthStep, budgetMs, limitMs});
-        if (app) pairsSeen.emplace_back(app->boxLeftStep, app->boxWidthStep);
         if (throwFromOutward) throw PlatformError{throwFromOutward};
         const int steps = static_cast<int>(RoundHalfEven(height / 4.0)) + 1;
         for (int i = 0; i < steps; ++i) box.ShiftBox(-boxLeftStep, -boxWidthStep);
