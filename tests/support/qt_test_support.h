@@ -87,6 +87,14 @@ T* Find(const Owner& owner, const QString& name) {
     return c;
 }
 
+// One tick of a window's timer, now, as its timeout would deliver it.
+template <class Owner>
+void Fire(const Owner& owner, const QString& timerName) {
+    QTimer* timer = Find<QTimer>(owner, timerName);
+    if (!QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection))
+        qFatal("timer %s did not fire", qPrintable(timerName));
+}
+
 template <class Owner>
 QRadioButton* Mode(const Owner& owner, size_t i) {
     return Find<QRadioButton>(owner, QString("sevOption1_%1").arg(i));
