@@ -9,7 +9,7 @@ build_pkgs=(build-essential cmake ninja-build pkgconf ccache qt6-base-dev qt6-ba
             libsox-fmt-mp3)
 test_pkgs=(xvfb xauth xdotool x11-utils imagemagick zip unzip libarchive-tools sox
            libsox-fmt-mp3 lame python3 iproute2 dbus-daemon dbus-x11 at-spi2-core
-           python3-pyatspi)
+           python3-pyatspi clang-format)
 
 want=("${build_pkgs[@]}")
 [ "${1:-build}" = test ] && want+=("${test_pkgs[@]}")
