@@ -9,6 +9,7 @@
 
 #include "app/window_units.h"
 #include "deck/folder_listing.h"
+#include "platform/logging.h"
 #include "platform/screen_saver.h"
 
 namespace brisolo {
@@ -39,6 +40,8 @@ ShowWindow::~ShowWindow() = default;
 
 void ShowWindow::Open(const ShowOpening& opening, QScreen* screen) {
     if (!screen) screen = QGuiApplication::primaryScreen();
+    qCDebug(lcShow) << "show opens on" << (screen ? screen->name() : QString("no screen"))
+                    << "in mode" << static_cast<int>(DisplayModeFromButtons(opening.modeButtons));
     if (screen) {
         setScreen(screen);
         screenArea_ = screen->geometry();
@@ -58,6 +61,7 @@ void ShowWindow::Open(const ShowOpening& opening, QScreen* screen) {
 void ShowWindow::EndTheShow() {
     if (ended_) return;
     ended_ = true;
+    qCDebug(lcShow) << "show ends at list position" << sequencer_.run().listPosition;
     Timer1->stop();
     if (mainWindow_) mainWindow_->show();
     close();

@@ -1,4 +1,5 @@
 #include "platform/zip_archive.h"
+#include "platform/logging.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -264,8 +265,11 @@ LibarchiveZip::LibarchiveZip(FreeSpace freeSpace) : freeSpace_(std::move(freeSpa
 ZipVerdict LibarchiveZip::CheckZipFile(const std::string& archivePath) {
     const uint64_t unlimited = ~uint64_t{0};
     const Survey survey = SurveyArchive(archivePath, unlimited);
-    if (survey.verdict != ZipVerdict::Ok) return survey.verdict;
-    return ReadMembers(archivePath, survey, nullptr, {}, unlimited);
+    const ZipVerdict verdict = survey.verdict != ZipVerdict::Ok
+                                   ? survey.verdict
+                                   : ReadMembers(archivePath, survey, nullptr, {}, unlimited);
+    qCDebug(lcDeck) << "check" << archivePath.c_str() << "verdict" << static_cast<int>(verdict);
+    return verdict;
 }
 
 ZipVerdict LibarchiveZip::ExtractChecked(const std::string& archivePath,
@@ -273,7 +277,11 @@ ZipVerdict LibarchiveZip::ExtractChecked(const std::string& archivePath,
                                          const ZipProgress& progress) {
     const uint64_t freeBytes = freeSpace_(targetFolder);
     const Survey survey = SurveyArchive(archivePath, freeBytes);
-    if (survey.verdict != ZipVerdict::Ok) return survey.verdict;
+    if (survey.verdict != ZipVerdict::Ok) {
+        qCDebug(lcDeck) << "extract" << archivePath.c_str() << "refused, verdict"
+                        << static_cast<int>(survey.verdict);
+        return survey.verdict;
+    }
 
     // The data is checked while it is written into a hidden staging folder inside the
     // target; only a clean archive is moved into place, so a refused one leaves nothing.
@@ -281,6 +289,8 @@ ZipVerdict LibarchiveZip::ExtractChecked(const std::string& archivePath,
     if (!::mkdtemp(pattern.data())) return ZipVerdict::WriteFailed;
     const std::string staging = pattern;
     const ZipVerdict verdict = ReadMembers(archivePath, survey, &staging, progress, freeBytes);
+    qCDebug(lcDeck) << "extract" << archivePath.c_str() << "into" << targetFolder.c_str()
+                    << "verdict" << static_cast<int>(verdict);
     if (verdict == ZipVerdict::Ok) MoveInto(staging, targetFolder);
     std::error_code ec;
     fs::remove_all(staging, ec);
