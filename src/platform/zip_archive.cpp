@@ -1,4 +1,5 @@
 #include "platform/zip_archive.h"
+#include "deck/member_path.h"
 #include "platform/logging.h"
 
 #include <archive.h>
@@ -32,23 +33,10 @@ ArchivePtr OpenZip(const std::string& path) {
     return a;
 }
 
-// A member path split into its parts, or nothing when it could lead outside the folder.
+// A member without a name (libarchive found none it could read) leaves the folder too.
 std::optional<std::vector<std::string>> SafeParts(const char* name) {
-    if (!name || !*name) return std::nullopt;
-    const std::string path(name);
-    if (path.front() == '/') return std::nullopt;
-    std::vector<std::string> parts;
-    size_t from = 0;
-    while (from <= path.size()) {
-        size_t to = path.find('/', from);
-        if (to == std::string::npos) to = path.size();
-        std::string part = path.substr(from, to - from);
-        if (part == "..") return std::nullopt;
-        if (!part.empty() && part != ".") parts.push_back(std::move(part));
-        from = to + 1;
-    }
-    if (parts.empty()) return std::nullopt;
-    return parts;
+    if (!name) return std::nullopt;
+    return MemberPathParts(name);
 }
 
 const char* MemberName(archive_entry* e) {
