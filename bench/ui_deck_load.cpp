@@ -27,6 +27,7 @@
 #include "platform/file_ops.h"
 #include "platform/posix_lister.h"
 #include "base/settings_keys.h"
+#include "support/base_fakes.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "app/app_context.h"
 #include "show/card_sounds_port.h"
 #include "app/backform.h"
+#include "support/base_fakes.h"
 
 using namespace brisolo;
 

@@ -392,3 +392,4 @@ void TestLifecycle::aMinimisedWindowIsLeftAlone() {
 
 QTEST_MAIN(TestLifecycle)
 #include "test_lifecycle.moc"
+#include "support/base_fakes.h"

@@ -10,6 +10,7 @@
 #include "effects/surface.h"
 #include "show/card_sequencer.h"
 #include "show/show_stage.h"
+#include "support/base_fakes.h"
 
 namespace brisolo::testing {
 

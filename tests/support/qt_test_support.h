@@ -24,6 +24,7 @@
 #include "app/app_context.h"
 #include "deck/display_modes.h"
 #include "effects/transition.h"
+#include "support/base_fakes.h"
 
 namespace brisolo::testing {
 
