@@ -20,8 +20,7 @@
 #include <vector>
 
 #include "effects/transition.h"
-#include "platform/file_ops.h"
-#include "platform/posix_lister.h"
+#include "platform/file_system.h"
 #include "platform/picture_image.h"
 #include "app/app_context.h"
 #include "show/card_sounds_port.h"
@@ -136,7 +135,7 @@ std::unique_ptr<AppContext> MakeContext(const QString& root) {
     app->paths.extractionFolder = app->paths.dataFolder + "/Diatemp";
     app->settings = std::make_unique<MemorySettingsStore>();
     app->errorDialog = std::make_unique<QuietDialog>();
-    app->lister = std::make_unique<PosixLister>();
+    app->lister = std::make_unique<PosixFileSystem>();
     app->clock = std::make_unique<SteadyClock>();
     app->random = std::make_unique<Mt19937Random>(7);
     QDir().mkpath(QString::fromStdString(app->paths.extractionFolder));

@@ -25,7 +25,6 @@
 #include "deck/deck_summary.h"
 #include "deck/folder_listing.h"
 #include "deck/show_start.h"
-#include "platform/file_ops.h"
 #include "show/card_sounds_port.h"
 
 namespace brisolo {
@@ -177,7 +176,8 @@ void MainWindow::Coolbar1_ButtonClick(const QString& key) {
 
 void MainWindow::Form_Load() {
     const AppPaths& paths = app_.paths;
-    if (!PathExists(paths.extractionFolder)) MakeFolder(paths.extractionFolder);
+    if (!app_.deckFiles->PathExists(paths.extractionFolder))
+        app_.deckFiles->MakeFolder(paths.extractionFolder);
     deck_.folder = paths.extractionFolder;
     deck_.pictures = ListPictures(*app_.lister, deck_.folder);
     deck_.sounds = ListSounds(*app_.lister, deck_.folder);
@@ -269,7 +269,7 @@ void MainWindow::StartShow() {
     const std::string& folder = app_.paths.extractionFolder;
     bool folderExists = true;
     std::vector<std::string> pictures;
-    if (!report.Run([&] { folderExists = PathExists(folder); })) return;
+    if (!report.Run([&] { folderExists = app_.deckFiles->PathExists(folder); })) return;
     if (!folderExists) return refuse(kNoDeckLoaded);
     // A list of its own: the browser's list and index stay as the deck left them.
     if (!report.Run([&] { pictures = ListPictures(*app_.lister, folder); })) return;

@@ -19,8 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_ops.h"
-#include "platform/posix_lister.h"
+#include "platform/file_system.h"
 #include "app/app_context.h"
 #include "deck/display_modes.h"
 #include "effects/transition.h"
@@ -54,7 +53,7 @@ struct TestContext {
         auto e = std::make_unique<ScriptedErrorDialog>();
         errors = e.get();
         app->errorDialog = std::move(e);
-        app->lister = std::make_unique<PosixLister>();
+        app->lister = std::make_unique<PosixFileSystem>();
         auto c = std::make_unique<FakeClock>();
         clock = c.get();
         app->clock = std::move(c);
