@@ -23,7 +23,6 @@
 #include "platform/file_system.h"
 #include "platform/picture_image.h"
 #include "app/app_context.h"
-#include "show/card_sounds_port.h"
 #include "app/backform.h"
 #include "support/base_fakes.h"
 
@@ -143,9 +142,7 @@ std::unique_ptr<AppContext> MakeContext(const QString& root) {
 }
 
 ShowWindow* OpenShow(AppContext& app, int mode, double seconds) {
-    auto* show = new ShowWindow(
-        app, std::make_unique<CardSoundsPort>(app.Sound().cards(), app.paths.extractionFolder),
-        nullptr);
+    auto* show = new ShowWindow(app, nullptr);
     ShowOpening opening;
     opening.modeButtons[static_cast<size_t>(mode)] = true;
     opening.intervalSeconds = seconds;

@@ -15,13 +15,12 @@
 namespace brisolo {
 
 
-ShowWindow::ShowWindow(AppContext& app, std::unique_ptr<ShowSoundPort> sound, QWidget* mainWindow)
+ShowWindow::ShowWindow(AppContext& app, QWidget* mainWindow)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
       app_(app),
-      sound_(std::move(sound)),
       mainWindow_(mainWindow),
       revealer_(*app.clock, *app.random),
-      sequencer_(*this, revealer_, *sound_, *app.errorDialog, app.state, *app.random, *app.clock) {
+      sequencer_(*this, revealer_, app.Sound().cards(), *app.errorDialog, app.state, *app.random, *app.clock) {
     setObjectName("backform");
     setWindowTitle("backform");
     setAutoFillBackground(true);
@@ -80,7 +79,7 @@ void ShowWindow::keyPressEvent(QKeyEvent* event) {
 void ShowWindow::closeEvent(QCloseEvent* event) {
     ended_ = true;
     Timer1->stop();
-    sound_->StopAlias();
+    app_.Sound().cards().StopAlias();
     inhibitor_.reset();
     event->accept();
     emit closed();

@@ -25,7 +25,6 @@
 #include "deck/deck_summary.h"
 #include "deck/folder_listing.h"
 #include "deck/show_start.h"
-#include "show/card_sounds_port.h"
 
 namespace brisolo {
 
@@ -290,8 +289,7 @@ void MainWindow::StartShow() {
     const bool opened = report.Run([&] {
         const ShowOpening opening = showPanel_->Opening();
         try {
-            auto* show = new ShowWindow(
-                app_, std::make_unique<CardSoundsPort>(app_.Sound().cards(), folder), this);
+            auto* show = new ShowWindow(app_, this);
             showWindow_ = show;
             connect(show, &ShowWindow::closed, this, [this, show] {
                 if (showWindow_ == show) showWindow_ = nullptr;

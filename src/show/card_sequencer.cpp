@@ -271,7 +271,7 @@ void ShowSequencer::AssignPicture2() {
 void ShowSequencer::PlaySound(bool enabled) {
     if (!run_.showHasSounds || !enabled) return;
     ErrorReport report(dialog_, kShowFormName, "5 Nummer: ");
-    sound_.PlayCardSound(run_.soundStem, stage_.Files(), report);
+    sound_.PlayCardSound(run_.soundStem, stage_.Files(), stage_.Folder(), report);
 }
 
 int16_t ShowSequencer::BoxPixels(double twips) const {

@@ -19,6 +19,7 @@ namespace brisolo::testing {
 class FakeStage final : public ShowStage {
   public:
     std::vector<std::string> folder;          // what ListFiles finds
+    std::string folderPath = "/Diatemp";
     std::map<std::string, PixelSize> sizes;   // picture sizes; others are 80 x 60
     std::map<std::string, int> failingLoads;  // name -> error number thrown
     std::function<void(int)> onYield;         // called with the yield's ordinal
@@ -38,6 +39,7 @@ class FakeStage final : public ShowStage {
     void SetBackgroundColor(uint32_t colorBgr) override { background = colorBgr; }
     void ListFiles() override { files = folder; }
     const std::vector<std::string>& Files() const override { return files; }
+    const std::string& Folder() const override { return folderPath; }
     PixelSize LoadPicture1(const std::string& name) override {
         Fail(name);
         loads.push_back("1:" + name);
@@ -117,7 +119,7 @@ class FakeSound final : public ShowSoundPort {
     std::vector<std::string> reportTexts;  // what each call's report would say for 53
     int stops = 0;
     void PlayCardSound(const std::string& stem, const std::vector<std::string>&,
-                       ErrorReport& report) override {
+                       const std::string&, ErrorReport& report) override {
         played.push_back(stem);
         reportTexts.push_back(report.MessageFor(53));
     }
