@@ -98,14 +98,14 @@ void ShowSequencer::ShowNextStep() {
     const DisplayMode mode = options_.displayMode;
     const bool twoStep = IsTwoStepMode(mode);
     if (twoStep && run_.secondStepPending) {
-        switch (mode) {
-            case DisplayMode::QuestionThenAnswer:
+        switch (*ModeInfo(mode).partner) {
+            case PictureKind::Answer:
                 ShowAnswerPartner(run_.partnerPictureName);
                 break;
-            case DisplayMode::AnswerThenQuestion:
+            case PictureKind::Question:
                 ShowQuestionPartner(run_.partnerPictureName);
                 break;
-            default:
+            case PictureKind::Combined:
                 ShowCombinedPartner(run_.partnerPictureName);
                 break;
         }
@@ -153,8 +153,8 @@ void ShowSequencer::ShowNextStep() {
         if (!report.Run([&] { CenterPictureArea(); })) return;
     }
 
-    const bool combinedModes =
-        mode == DisplayMode::QuestionThenCombined || mode == DisplayMode::AnswerThenCombined;
+    // The modes that end on the combined picture reveal with the growing rectangle.
+    const bool combinedModes = ModeInfo(mode).partner == PictureKind::Combined;
     if (!combinedModes) {
         if (app_.transitionsEnabled && !report.Run([&] {
                 reveal_.RunTransition(app_.transitionKind, stage_.Picture2Surface(),
@@ -181,7 +181,7 @@ void ShowSequencer::ShowNextStep() {
     if (mode == DisplayMode::AnswerThenQuestion && !report.Run([&] { CenterPictureArea(); }))
         return;
 
-    if (mode != DisplayMode::CombinedOnly) {
+    if (ModeInfo(mode).first != PictureKind::Combined) {
         const bool questionFirst = FirstPictureKind(mode) == PictureKind::Question;
         run_.soundStem =
             CardKey(name) + std::string(questionFirst ? kQuestionSuffix : kAnswerSuffix);
