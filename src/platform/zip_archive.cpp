@@ -1,4 +1,6 @@
 #include "platform/zip_archive.h"
+#include "deck/member_path.h"
+#include "platform/logging.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -53,23 +55,10 @@ ArchivePtr OpenZip(const std::string& path) {
     return a;
 }
 
-// A member path split into its parts, or nothing when it could lead outside the folder.
+// A member without a name (libarchive found none it could read) leaves the folder too.
 std::optional<std::vector<std::string>> SafeParts(const char* name) {
-    if (!name || !*name) return std::nullopt;
-    const std::string path(name);
-    if (path.front() == '/') return std::nullopt;
-    std::vector<std::string> parts;
-    size_t from = 0;
-    while (from <= path.size()) {
-        size_t to = path.find('/', from);
-        if (to == std::string::npos) to = path.size();
-        std::string part = path.substr(from, to - from);
-        if (part == "..") return std::nullopt;
-        if (!part.empty() && part != ".") parts.push_back(std::move(part));
-        from = to + 1;
-    }
-    if (parts.empty()) return std::nullopt;
-    return parts;
+    if (!name) return std::nullopt;
+    return MemberPathParts(name);
 }
 
 const char* MemberName(archive_entry* e) {
@@ -351,8 +340,12 @@ ZipResult LibarchiveZip::Inspect(const std::string& archivePath, std::vector<Dec
     entries.clear();
     const Utf8NamesScope utf8;
     const Survey survey = SurveyArchive(archivePath, &entries);
-    if (survey.result.verdict != ZipVerdict::Ok) return survey.result;
-    return ReadMembers(archivePath, survey, nullptr, {}, ~uint64_t{0});
+    const ZipResult result = survey.result.verdict != ZipVerdict::Ok
+                                 ? survey.result
+                                 : ReadMembers(archivePath, survey, nullptr, {}, ~uint64_t{0});
+    qCDebug(lcDeck) << "check" << archivePath.c_str() << "verdict"
+                    << static_cast<int>(result.verdict);
+    return result;
 }
 
 ZipResult LibarchiveZip::CheckZipFile(const std::string& archivePath) {
@@ -365,7 +358,11 @@ ZipResult LibarchiveZip::ExtractChecked(const std::string& archivePath,
                                         const ZipProgress& progress) {
     const Utf8NamesScope utf8;
     const Survey survey = SurveyArchive(archivePath, nullptr);
-    if (survey.result.verdict != ZipVerdict::Ok) return survey.result;
+    if (survey.result.verdict != ZipVerdict::Ok) {
+        qCDebug(lcDeck) << "extract" << archivePath.c_str() << "refused, verdict"
+                        << static_cast<int>(survey.result.verdict);
+        return survey.result;
+    }
     const uint64_t freeBytes = freeSpace_(targetFolder);
     if (survey.declared > freeBytes) {
         ZipResult r;
@@ -374,7 +371,10 @@ ZipResult LibarchiveZip::ExtractChecked(const std::string& archivePath,
         r.available = freeBytes;
         return r;
     }
-    return ReadMembers(archivePath, survey, &targetFolder, progress, freeBytes);
+    const ZipResult result = ReadMembers(archivePath, survey, &targetFolder, progress, freeBytes);
+    qCDebug(lcDeck) << "extract" << archivePath.c_str() << "into" << targetFolder.c_str()
+                    << "verdict" << static_cast<int>(result.verdict);
+    return result;
 }
 
 }  // namespace brisolo

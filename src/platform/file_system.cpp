@@ -1,5 +1,8 @@
-#include "platform/deck_file_system.h"
+#include "platform/file_system.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -9,17 +12,41 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/file_ops.h"
 
 namespace brisolo {
 
-bool PosixDeckFileSystem::FileExists(const std::string& path) { return brisolo::FileExists(path); }
+std::vector<std::string> PosixFileSystem::ListFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return names;
+    while (dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] == '.') continue;  // hidden, and "." and ".."
+        bool file = e->d_type == DT_REG;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            file = ::lstat((folder + "/" + e->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        }
+        if (file) names.emplace_back(e->d_name);
+    }
+    ::closedir(dir);
+    return names;
+}
 
-bool PosixDeckFileSystem::PathExists(const std::string& path) { return brisolo::PathExists(path); }
+bool PosixFileSystem::FileExists(const std::string& path) {
+    if (path.empty()) return false;
+    const QFileInfo info(QString::fromStdString(path));
+    return info.exists() && info.isFile() && !info.isHidden();
+}
 
-bool PosixDeckFileSystem::MakeFolder(const std::string& path) { return brisolo::MakeFolder(path); }
+bool PosixFileSystem::PathExists(const std::string& path) {
+    return !path.empty() && QFileInfo::exists(QString::fromStdString(path));
+}
 
-std::optional<std::vector<FolderEntry>> PosixDeckFileSystem::ListEntries(
+bool PosixFileSystem::MakeFolder(const std::string& path) {
+    return !path.empty() && QDir().mkpath(QString::fromStdString(path));
+}
+
+std::optional<std::vector<FolderEntry>> PosixFileSystem::ListEntries(
     const std::string& folder) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return std::nullopt;
@@ -58,17 +85,27 @@ std::optional<std::vector<FolderEntry>> PosixDeckFileSystem::ListEntries(
     return out;
 }
 
-bool PosixDeckFileSystem::DeleteFile(const std::string& path) {
+bool PosixFileSystem::DeleteFile(const std::string& path) {
     return ::unlink(path.c_str()) == 0;
 }
 
-std::optional<std::string> PosixDeckFileSystem::MakeUniqueFolder(const std::string& prefix) {
+std::optional<std::string> PosixFileSystem::ReadAll(const std::string& path, int64_t maxBytes) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxBytes) return std::nullopt;
+    const QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes) return std::nullopt;
+    return bytes.toStdString();
+}
+
+void PosixFileSystem::Remove(const std::string& path) { QFile::remove(QString::fromStdString(path)); }
+
+std::optional<std::string> PosixFileSystem::MakeUniqueFolder(const std::string& prefix) {
     std::string pattern = prefix + "XXXXXX";
     if (!::mkdtemp(pattern.data())) return std::nullopt;
     return pattern;
 }
 
-bool PosixDeckFileSystem::RemoveTree(const std::string& path) {
+bool PosixFileSystem::RemoveTree(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
     if (!S_ISDIR(st.st_mode)) return ::unlink(path.c_str()) == 0;
@@ -81,7 +118,7 @@ bool PosixDeckFileSystem::RemoveTree(const std::string& path) {
     return ::rmdir(path.c_str()) == 0 && ok;
 }
 
-bool PosixDeckFileSystem::SwapFolders(const std::string& from, const std::string& to) {
+bool PosixFileSystem::SwapFolders(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
