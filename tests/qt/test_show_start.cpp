@@ -74,6 +74,7 @@ class TestShowStart : public QObject {
     void intervalZeroNeverTicks();
     void anUndecodablePictureGoesToTheReport();
     void intervalTextFollowsTheLocale();
+    void pointerHidesAfterASecondStillAndComesBackWhenMoved();
 };
 
 void TestShowStart::refusals_data() {
@@ -256,6 +257,32 @@ void TestShowStart::intervalTextFollowsTheLocale() {
     QVERIFY(!ParseIntervalSeconds("0,1", english));  // never 1 second
     QVERIFY(!ParseIntervalSeconds("zehn", german));
     QVERIFY(!ParseIntervalSeconds("", german));
+}
+
+void TestShowStart::pointerHidesAfterASecondStillAndComesBackWhenMoved() {
+    Started s({"000001__Frage.jpg"});
+    s.Tick(0);
+    s.w->StartShow();
+    backform* show = OpenShow();
+    QVERIFY(show);
+    auto* timer = show->findChild<QTimer*>("pointerTimer");
+    QVERIFY(timer);
+    QCOMPARE(timer->interval(), 1000);
+    QVERIFY(timer->isSingleShot());
+    QVERIFY(show->cursor().shape() != Qt::BlankCursor);
+    QTRY_COMPARE_WITH_TIMEOUT(show->cursor().shape(), Qt::BlankCursor, 5000);
+    // A move over the background or over the picture brings it back for another second.
+    for (QWidget* over : {static_cast<QWidget*>(show), static_cast<QWidget*>(show->Picture2)}) {
+        QTest::mouseMove(over, QPoint(5, 5));
+        QVERIFY(show->cursor().shape() != Qt::BlankCursor);
+        QVERIFY(timer->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(show->cursor().shape(), Qt::BlankCursor, 5000);
+    }
+    // A hidden pointer still ends the show with a click.
+    QTest::mouseClick(show->Picture2, Qt::LeftButton);
+    QVERIFY(!show->isVisible());
+    QVERIFY(!timer->isActive());
+    QVERIFY(s.w->isVisible());
 }
 
 QTEST_MAIN(TestShowStart)

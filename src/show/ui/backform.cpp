@@ -2,9 +2,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QWindow>
 #include <cmath>
 
 #include "deck/folder_listing.h"
@@ -13,6 +15,11 @@
 namespace brisolo {
 
 namespace {
+// The pointer would sit in the middle of the pictures; it comes back when the mouse moves.
+constexpr int kPointerHideMs = 1000;
+// A window system that never exposes the window must not hold up the show.
+constexpr int kExposeWaitMs = 1000;
+
 QColor FromBgr(uint32_t bgr) {
     return QColor(static_cast<int>(bgr & 0xff), static_cast<int>((bgr >> 8) & 0xff),
                   static_cast<int>((bgr >> 16) & 0xff));
@@ -38,6 +45,13 @@ backform::backform(AppContext& app, std::unique_ptr<ShowSoundPort> sound, QWidge
     Timer1->setTimerType(Qt::PreciseTimer);  // a coarse timer drifts by up to 5 % a step
     Timer1->setInterval(kTimerDesignIntervalMs);
     connect(Timer1, &QTimer::timeout, this, [this] { sequencer_.Tick(); });
+    pointerTimer_ = new QTimer(this);
+    pointerTimer_->setObjectName("pointerTimer");
+    pointerTimer_->setSingleShot(true);
+    pointerTimer_->setInterval(kPointerHideMs);
+    connect(pointerTimer_, &QTimer::timeout, this, [this] { setCursor(Qt::BlankCursor); });
+    setMouseTracking(true);
+    Picture2->setMouseTracking(true);
 }
 
 backform::~backform() = default;
@@ -53,11 +67,31 @@ void backform::Open(const ShowOpening& opening, QScreen* screen) {
     setGeometry(screenArea_);
     sequencer_.Open(opening);
     if (ended_) return;
+    ComeOnScreen();
+}
+
+void backform::ComeOnScreen() {
+    if (isVisible()) return;
     showFullScreen();
     raise();
     activateWindow();
     setFocus();
     inhibitor_ = std::make_unique<ScreenSaverInhibitor>("Diashow");
+    pointerTimer_->start();
+}
+
+void backform::PresentBlank() {
+    QImage blank(Picture2->Width(), Picture2->Height(), QImage::Format_RGB32);
+    blank.fill(palette().color(QPalette::Window));
+    Picture2->SetPicture(blank);
+    ComeOnScreen();
+    // Painting before the window system has exposed the window would draw nothing.
+    QElapsedTimer waited;
+    waited.start();
+    while (!ended_ && windowHandle() && !windowHandle()->isExposed() &&
+           waited.elapsed() < kExposeWaitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!ended_) repaint();
 }
 
 void backform::EndTheShow() {
@@ -73,6 +107,15 @@ void backform::mousePressEvent(QMouseEvent* event) {
     EndTheShow();
 }
 
+void backform::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    // Only a real movement counts: some window systems repeat the position unasked.
+    if (event->globalPosition() == lastPointer_) return;
+    lastPointer_ = event->globalPosition();
+    unsetCursor();
+    if (isVisible()) pointerTimer_->start();
+}
+
 void backform::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (event->key() == Qt::Key_Escape) EndTheShow();
@@ -81,6 +124,7 @@ void backform::keyPressEvent(QKeyEvent* event) {
 void backform::closeEvent(QCloseEvent* event) {
     ended_ = true;
     Timer1->stop();
+    pointerTimer_->stop();
     sound_->StopAlias();
     inhibitor_.reset();
     event->accept();
