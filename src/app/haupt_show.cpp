@@ -9,7 +9,7 @@
 #include "platform/sdl_sound.h"
 #include "show/card_sounds_port.h"
 #include "app/backform.h"
-#include "app/interval_text.h"
+#include "app/interval_field.h"
 
 namespace brisolo {
 

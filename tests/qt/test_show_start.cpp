@@ -8,7 +8,7 @@
 #include "support/qt_test_support.h"
 #include "base/settings_keys.h"
 #include "app/backform.h"
-#include "app/interval_text.h"
+#include "app/interval_field.h"
 
 using namespace brisolo;
 using brisolo::testing::TestContext;
