@@ -26,7 +26,7 @@ QColor FromBgr(uint32_t bgr) {
 }
 }  // namespace
 
-backform::backform(AppContext& app, std::unique_ptr<ShowSoundPort> sound, QWidget* mainWindow)
+ShowWindow::ShowWindow(AppContext& app, std::unique_ptr<ShowSoundPort> sound, QWidget* mainWindow)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
       app_(app),
       sound_(std::move(sound)),
@@ -54,9 +54,9 @@ backform::backform(AppContext& app, std::unique_ptr<ShowSoundPort> sound, QWidge
     Picture2->setMouseTracking(true);
 }
 
-backform::~backform() = default;
+ShowWindow::~ShowWindow() = default;
 
-void backform::Open(const ShowOpening& opening, QScreen* screen) {
+void ShowWindow::Open(const ShowOpening& opening, QScreen* screen) {
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (screen) {
         setScreen(screen);
@@ -70,7 +70,7 @@ void backform::Open(const ShowOpening& opening, QScreen* screen) {
     ComeOnScreen();
 }
 
-void backform::ComeOnScreen() {
+void ShowWindow::ComeOnScreen() {
     if (isVisible()) return;
     showFullScreen();
     raise();
@@ -80,7 +80,7 @@ void backform::ComeOnScreen() {
     pointerTimer_->start();
 }
 
-void backform::PresentBlank() {
+void ShowWindow::PresentBlank() {
     QImage blank(Picture2->Width(), Picture2->Height(), QImage::Format_RGB32);
     blank.fill(palette().color(QPalette::Window));
     Picture2->SetPicture(blank);
@@ -94,7 +94,7 @@ void backform::PresentBlank() {
     if (!ended_) repaint();
 }
 
-void backform::EndTheShow() {
+void ShowWindow::EndTheShow() {
     if (ended_) return;
     ended_ = true;
     Timer1->stop();
@@ -102,12 +102,12 @@ void backform::EndTheShow() {
     close();
 }
 
-void backform::mousePressEvent(QMouseEvent* event) {
+void ShowWindow::mousePressEvent(QMouseEvent* event) {
     event->accept();
     EndTheShow();
 }
 
-void backform::mouseMoveEvent(QMouseEvent* event) {
+void ShowWindow::mouseMoveEvent(QMouseEvent* event) {
     event->accept();
     // Only a real movement counts: some window systems repeat the position unasked.
     if (event->globalPosition() == lastPointer_) return;
@@ -116,12 +116,12 @@ void backform::mouseMoveEvent(QMouseEvent* event) {
     if (isVisible()) pointerTimer_->start();
 }
 
-void backform::keyPressEvent(QKeyEvent* event) {
+void ShowWindow::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (event->key() == Qt::Key_Escape) EndTheShow();
 }
 
-void backform::closeEvent(QCloseEvent* event) {
+void ShowWindow::closeEvent(QCloseEvent* event) {
     ended_ = true;
     Timer1->stop();
     pointerTimer_->stop();
@@ -131,7 +131,7 @@ void backform::closeEvent(QCloseEvent* event) {
     emit closed();
 }
 
-void backform::SetBackgroundColor(uint32_t colorBgr) {
+void ShowWindow::SetBackgroundColor(uint32_t colorBgr) {
     const QColor colour = FromBgr(colorBgr);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, colour);
@@ -139,19 +139,19 @@ void backform::SetBackgroundColor(uint32_t colorBgr) {
     if (Picture2) Picture2->SetFill(colour);
 }
 
-void backform::ListFiles() { files_ = ListAllFiles(*app_.lister, app_.paths.extractionFolder); }
+void ShowWindow::ListFiles() { files_ = ListAllFiles(*app_.lister, app_.paths.extractionFolder); }
 
-QString backform::PathOf(const std::string& name) const {
+QString ShowWindow::PathOf(const std::string& name) const {
     return QString::fromStdString(app_.paths.extractionFolder + "/" + name);
 }
 
-PixelSize backform::LoadPicture1(const std::string& name) {
+PixelSize ShowWindow::LoadPicture1(const std::string& name) {
     picture1_ = LoadPictureFile(PathOf(name));
     picture1Name_ = name;
     return {picture1_.width(), picture1_.height()};
 }
 
-PixelSize backform::LoadPicture2(const std::string& name) {
+PixelSize ShowWindow::LoadPicture2(const std::string& name) {
     // The first slide loads the file that Picture1 has just decoded: share its pixels
     // rather than decode it twice before the window can come up.
     const QImage picture =
@@ -161,12 +161,12 @@ PixelSize backform::LoadPicture2(const std::string& name) {
     return {picture.width(), picture.height()};
 }
 
-void backform::AssignPicture2() {
+void ShowWindow::AssignPicture2() {
     Picture2->SetPicture(picture1_);
     Picture2->update();
 }
 
-void backform::PlacePicture2(const Box& box) {
+void ShowWindow::PlacePicture2(const Box& box) {
     const double twipsPerLogical = 1440.0 / logicalDpiX();
     const int innerW = PixelsOf(box.width, TwipsPerPixel());
     const int innerH = PixelsOf(box.height, TwipsPerPixel());
@@ -182,27 +182,27 @@ void backform::PlacePicture2(const Box& box) {
     }
 }
 
-double backform::ScreenWidthTwips() const { return screenArea_.width() * (1440.0 / logicalDpiX()); }
+double ShowWindow::ScreenWidthTwips() const { return screenArea_.width() * (1440.0 / logicalDpiX()); }
 
-double backform::ScreenHeightTwips() const {
+double ShowWindow::ScreenHeightTwips() const {
     return screenArea_.height() * (1440.0 / logicalDpiY());
 }
 
-double backform::TwipsPerPixel() const {
+double ShowWindow::TwipsPerPixel() const {
     // One picture pixel is one device pixel, so pictures stay crisp on dense screens.
     return 1440.0 / logicalDpiX() / devicePixelRatio_;
 }
 
-void backform::SetTimerInterval(int32_t ms) {
+void ShowWindow::SetTimerInterval(int32_t ms) {
     timerInterval_ = ms;
     Timer1->setInterval(ms);
 }
 
-void backform::EnableTimer() {
+void ShowWindow::EnableTimer() {
     // A QTimer of 0 ms would fire all the time; the step timer of 0 never ticks.
     if (timerInterval_ > 0) Timer1->start();
 }
 
-void backform::Yield() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void ShowWindow::Yield() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 }  // namespace brisolo

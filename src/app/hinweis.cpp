@@ -18,7 +18,7 @@ int Twips(const QWidget* w, int twips) {
 }
 }  // namespace
 
-hinweis::hinweis(AppContext& app, QWidget* owner)
+NoticeWindow::NoticeWindow(AppContext& app, QWidget* owner)
     : QWidget(owner,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       app_(app) {
@@ -72,7 +72,7 @@ hinweis::hinweis(AppContext& app, QWidget* owner)
     connect(escape, &QShortcut::activated, Command1, &QPushButton::click);
 }
 
-void hinweis::showEvent(QShowEvent* event) {
+void NoticeWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Placed once, when its frame is known; afterwards it stays where the user puts it.
     if (placed_ || !parentWidget()) return;
@@ -82,7 +82,7 @@ void hinweis::showEvent(QShowEvent* event) {
     move(frame.topLeft());
 }
 
-void hinweis::closeEvent(QCloseEvent* event) {
+void NoticeWindow::closeEvent(QCloseEvent* event) {
     // Written at every close: closing without the tick switches the notice on again.
     const bool off = sevCheck1->isChecked();
     app_.settings->Write(keys::kHinweis, keys::kAktiv, off ? "0" : "1");
