@@ -23,6 +23,17 @@ const char* const kModeCaptions[kDisplayModeCount] = {
 const char* const kEffectCaptions[kTransitionCount] = {"Kreis",   "Pixel", "> aussen",
                                                        "Vorhang", "Mühle", "Zeilen"};
 
+// Tab enters a group of options at its ticked one, as it does once the user has chosen
+// one; with none ticked, or the ticked one disabled, at the first it can reach.
+void TabIntoTickedOption(const QButtonGroup& group) {
+    const QAbstractButton* ticked = group.checkedButton();
+    const bool reachable = ticked && ticked->isEnabled();
+    for (QAbstractButton* b : group.buttons()) {
+        const bool tab = !reachable || b == ticked;
+        b->setFocusPolicy(tab ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
 }  // namespace
 
 QStringList IntervalChoices(const QLocale& locale) {
@@ -69,6 +80,7 @@ ShowPanel::ShowPanel(QWidget* window) : QWidget(window) {
     sevText5->setAccessibleName("Einblendung alle … Sekunden");
     at(sevText5, 6165, 1590, 690, 330);
     intervalLabel->setBuddy(sevText5);
+    sevText5->setValidator(new IntervalValidator(sevText5));
     secondsLabel = new QLabel("Sekunden", this);
     secondsLabel->setObjectName("secondsLabel");
     at(secondsLabel, 6915, 1620, 960, 300);
@@ -120,6 +132,7 @@ void ShowPanel::TickDisplayMode(int index) {
     for (int i = 0; i < kDisplayModeCount; ++i)
         sevOption1[static_cast<size_t>(i)]->setChecked(i == index);
     modeGroup_->setExclusive(true);
+    TabIntoTickedOption(*modeGroup_);
 }
 
 void ShowPanel::TickTransition(int index) {
@@ -127,6 +140,7 @@ void ShowPanel::TickTransition(int index) {
     for (int i = 0; i < kTransitionCount; ++i)
         effekt[static_cast<size_t>(i)]->setChecked(i == index);
     effectGroup_->setExclusive(true);
+    TabIntoTickedOption(*effectGroup_);
 }
 
 int ShowPanel::TickedDisplayMode() const {
@@ -143,6 +157,7 @@ int ShowPanel::TickedTransition() const {
 
 void ShowPanel::SetModeEnabled(int mode, bool enabled) {
     sevOption1[static_cast<size_t>(mode)]->setEnabled(enabled);
+    TabIntoTickedOption(*modeGroup_);
 }
 
 bool ShowPanel::IsModeEnabled(int mode) const {
@@ -195,6 +210,8 @@ std::array<bool, kTransitionCount> ShowPanel::TickedEffects() const {
     for (size_t i = 0; i < effects.size(); ++i) effects[i] = effekt[i]->isChecked();
     return effects;
 }
+
+bool ShowPanel::IntervalUsable() const { return IsUsableInterval(sevText5->currentText(), QLocale()); }
 
 ShowOpening ShowPanel::Opening() const {
     ShowOpening opening;
