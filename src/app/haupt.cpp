@@ -180,7 +180,8 @@ void MainWindow::BuildToolbar() {
         if (b.keys) {
             const QKeySequence keys(QString::fromLatin1(b.keys));
             a->setShortcut(keys);
-            a->setToolTip(QString("%1 (%2)").arg(a->text(), keys.toString(QKeySequence::NativeText)));
+            a->setToolTip(
+                QString("%1 (%2)").arg(a->text(), keys.toString(QKeySequence::NativeText)));
         }
         // A toolbar keeps its buttons out of the Tab chain; these are the window's commands.
         if (QWidget* button = Coolbar1->widgetForAction(a)) button->setFocusPolicy(Qt::TabFocus);

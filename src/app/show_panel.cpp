@@ -211,7 +211,9 @@ std::array<bool, kTransitionCount> ShowPanel::TickedEffects() const {
     return effects;
 }
 
-bool ShowPanel::IntervalUsable() const { return IsUsableInterval(sevText5->currentText(), QLocale()); }
+bool ShowPanel::IntervalUsable() const {
+    return IsUsableInterval(sevText5->currentText(), QLocale());
+}
 
 ShowOpening ShowPanel::Opening() const {
     ShowOpening opening;

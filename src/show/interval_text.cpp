@@ -52,7 +52,8 @@ std::optional<double> ParseIntervalSeconds(std::string_view text, std::string_vi
     std::string number = s.digits;
     if (number.front() == '.') number.insert(number.begin(), '0');
     double seconds = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), seconds);
+    const auto [end, error] =
+        std::from_chars(number.data(), number.data() + number.size(), seconds);
     // A string of digits too long for a double still names a number, one far out of range.
     if (error == std::errc::result_out_of_range) return 1e300;
     if (error != std::errc{}) return std::nullopt;

@@ -229,7 +229,8 @@ void TestLifecycle::switchIsStoredAtEveryClose() {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QCOMPARE(pressed.count(), 1);
             QTRY_VERIFY(w.CurrentNotice() == nullptr);
-            QCOMPARE(t.store->Read(keys::kHinweis, keys::kAktiv, "?"), std::string(tick ? "0" : "1"));
+            QCOMPARE(t.store->Read(keys::kHinweis, keys::kAktiv, "?"),
+                     std::string(tick ? "0" : "1"));
         }
     }
     // A later run over the same store: the deck has sounds, but the notice stays shut.

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "show/interval_text.h"
+
+#include <gtest/gtest.h>
 
 namespace brisolo {
 namespace {
