@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <cmath>
 
+#include "app/window_units.h"
 #include "deck/folder_listing.h"
 #include "platform/screen_saver.h"
 
@@ -19,11 +20,6 @@ namespace {
 constexpr int kPointerHideMs = 1000;
 // A window system that never exposes the window must not hold up the show.
 constexpr int kExposeWaitMs = 1000;
-
-QColor FromBgr(uint32_t bgr) {
-    return QColor(static_cast<int>(bgr & 0xff), static_cast<int>((bgr >> 8) & 0xff),
-                  static_cast<int>((bgr >> 16) & 0xff));
-}
 }  // namespace
 
 ShowWindow::ShowWindow(AppContext& app, std::unique_ptr<ShowSoundPort> sound, QWidget* mainWindow)
@@ -36,10 +32,10 @@ ShowWindow::ShowWindow(AppContext& app, std::unique_ptr<ShowSoundPort> sound, QW
     setObjectName("backform");
     setWindowTitle("backform");
     setAutoFillBackground(true);
-    SetBackgroundColor(0x404000);
+    SetBackgroundColor(kDefaultBackgroundColor);
     setFocusPolicy(Qt::StrongFocus);
     Picture2 = new PictureBox(this);
-    Picture2->SetFill(FromBgr(0x404000));
+    Picture2->SetFill(ColourFromBgr(kDefaultBackgroundColor));
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setTimerType(Qt::PreciseTimer);  // a coarse timer drifts by up to 5 % a step
@@ -132,7 +128,7 @@ void ShowWindow::closeEvent(QCloseEvent* event) {
 }
 
 void ShowWindow::SetBackgroundColor(uint32_t colorBgr) {
-    const QColor colour = FromBgr(colorBgr);
+    const QColor colour = ColourFromBgr(colorBgr);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, colour);
     setPalette(pal);
@@ -167,7 +163,7 @@ void ShowWindow::AssignPicture2() {
 }
 
 void ShowWindow::PlacePicture2(const Box& box) {
-    const double twipsPerLogical = 1440.0 / logicalDpiX();
+    const double twipsPerLogical = TwipsPerLogicalX(*this);
     const int innerW = PixelsOf(box.width, TwipsPerPixel());
     const int innerH = PixelsOf(box.height, TwipsPerPixel());
     Picture2->SetInnerSize(innerW, innerH);
@@ -182,15 +178,15 @@ void ShowWindow::PlacePicture2(const Box& box) {
     }
 }
 
-double ShowWindow::ScreenWidthTwips() const { return screenArea_.width() * (1440.0 / logicalDpiX()); }
+double ShowWindow::ScreenWidthTwips() const { return screenArea_.width() * TwipsPerLogicalX(*this); }
 
 double ShowWindow::ScreenHeightTwips() const {
-    return screenArea_.height() * (1440.0 / logicalDpiY());
+    return screenArea_.height() * TwipsPerLogicalY(*this);
 }
 
 double ShowWindow::TwipsPerPixel() const {
     // One picture pixel is one device pixel, so pictures stay crisp on dense screens.
-    return 1440.0 / logicalDpiX() / devicePixelRatio_;
+    return TwipsPerLogicalX(*this) / devicePixelRatio_;
 }
 
 void ShowWindow::SetTimerInterval(int32_t ms) {

@@ -5,7 +5,7 @@
 #include <QStyle>
 
 #include "app/show_panel.h"
-#include "app/window_geometry.h"
+#include "app/window_units.h"
 #include "deck/card_browser.h"
 
 namespace brisolo {

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/window_units.h"
 #include "base/settings_keys.h"
 
 namespace brisolo {
@@ -12,10 +13,6 @@ namespace brisolo {
 namespace {
 constexpr int kClientWidthTw = 5700;
 constexpr int kClientHeightTw = 2130;
-
-int Twips(const QWidget* w, int twips) {
-    return static_cast<int>(std::lround(twips * w->logicalDpiX() / 1440.0));
-}
 }  // namespace
 
 NoticeWindow::NoticeWindow(AppContext& app, QWidget* owner)
@@ -25,11 +22,10 @@ NoticeWindow::NoticeWindow(AppContext& app, QWidget* owner)
     setObjectName("hinweis");
     setWindowTitle("Hinweis");
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(Twips(this, kClientWidthTw), Twips(this, kClientHeightTw));
+    setFixedSize(Twips(*this, kClientWidthTw), Twips(*this, kClientHeightTw));
 
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(int(kBackColor & 0xFF), int((kBackColor >> 8) & 0xFF),
-                                          int((kBackColor >> 16) & 0xFF)));
+    pal.setColor(QPalette::Window, ColourFromBgr(kBackColor));
     pal.setColor(QPalette::WindowText, Qt::black);
     setPalette(pal);
     setAutoFillBackground(true);

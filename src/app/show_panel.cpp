@@ -3,25 +3,13 @@
 #include <QLocale>
 
 #include "app/interval_field.h"
-#include "app/window_geometry.h"
+#include "app/window_units.h"
 #include "deck/deck_commands.h"
+#include "deck/show_start.h"
 
 namespace brisolo {
 
 namespace {
-
-const char* const kModeCaptions[kDisplayModeCount] = {
-    "nur Frage zeigen",
-    "nur Antwort zeigen",
-    "Frage mit Antwort zeigen",
-    "erst Frage, dann Antwort zeigen",
-    "erst Antwort, dann Frage zeigen",
-    "erst Frage, dann Frage mit Antwort zeigen",
-    "erst Antwort, dann Frage mit Antwort zeigen",
-};
-
-const char* const kEffectCaptions[kTransitionCount] = {"Kreis",   "Pixel", "> aussen",
-                                                       "Vorhang", "Mühle", "Zeilen"};
 
 // Tab enters a group of options at its ticked one, as it does once the user has chosen
 // one; with none ticked, or the ticked one disabled, at the first it can reach.
@@ -52,7 +40,7 @@ ShowPanel::ShowPanel(QWidget* window) : QWidget(window) {
 
     modeGroup_ = new QButtonGroup(this);
     for (int i = 0; i < kDisplayModeCount; ++i) {
-        auto* r = new QRadioButton(QString::fromUtf8(kModeCaptions[i]), this);
+        auto* r = new QRadioButton(QString::fromUtf8(ModeInfo(i).caption), this);
         r->setObjectName(QString("sevOption1_%1").arg(i));
         modeGroup_->addButton(r, i);
         at(r, 90, 780 + i * 270, 4560, 270);
@@ -92,7 +80,7 @@ ShowPanel::ShowPanel(QWidget* window) : QWidget(window) {
     at(sevFrame1, 7890, 720, 3690, 1170);
     effectGroup_ = new QButtonGroup(this);
     for (int i = 0; i < kTransitionCount; ++i) {
-        auto* r = new QRadioButton(QString::fromUtf8(kEffectCaptions[i]), sevFrame1);
+        auto* r = new QRadioButton(QString::fromUtf8(kTransitionTable[i].caption), sevFrame1);
         r->setObjectName(QString("effekt_%1").arg(i));
         effectGroup_->addButton(r, i);
         at(r, 120 + (i % 3) * 1185, 300 + (i / 3) * 270, 1170, 270);
@@ -150,9 +138,7 @@ int ShowPanel::TickedDisplayMode() const {
 }
 
 int ShowPanel::TickedTransition() const {
-    for (int i = 0; i < kTransitionCount; ++i)
-        if (effekt[static_cast<size_t>(i)]->isChecked()) return i;
-    return -1;
+    return brisolo::TickedTransition(TickedEffects()).value_or(-1);
 }
 
 void ShowPanel::SetModeEnabled(int mode, bool enabled) {

@@ -26,6 +26,7 @@ private slots:
     void unloadOtherWindowsClosesAllButHaupt();
     void qtsOwnButtonsSpeakGerman();
     void tabReachesEveryControlInReadingOrder();
+    void mainWindowCarriesTheProgramIcon();
 };
 
 void TestHaupt::controlsCarryTheirNamesAndCaptions() {
@@ -326,6 +327,14 @@ void TestHaupt::tabReachesEveryControlInReadingOrder() {
     QStringList rest = order.mid(4);
     std::reverse(rest.begin(), rest.end());
     QCOMPARE(seen, back + rest);
+}
+
+// The icon comes from the resources linked into the program; a dropped resource gives a null icon.
+void TestHaupt::mainWindowCarriesTheProgramIcon() {
+    TestContext t;
+    MainWindow w(*t.app);
+    QVERIFY(!w.windowIcon().isNull());
+    QVERIFY(!w.windowIcon().pixmap(48, 48).isNull());
 }
 
 QTEST_MAIN(TestHaupt)
