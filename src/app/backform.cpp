@@ -11,6 +11,7 @@
 
 #include "app/window_units.h"
 #include "deck/folder_listing.h"
+#include "platform/logging.h"
 #include "platform/screen_saver.h"
 
 namespace brisolo {
@@ -22,13 +23,12 @@ constexpr int kPointerHideMs = 1000;
 constexpr int kExposeWaitMs = 1000;
 }  // namespace
 
-ShowWindow::ShowWindow(AppContext& app, std::unique_ptr<ShowSoundPort> sound, QWidget* mainWindow)
+ShowWindow::ShowWindow(AppContext& app, QWidget* mainWindow)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
       app_(app),
-      sound_(std::move(sound)),
       mainWindow_(mainWindow),
       revealer_(*app.clock, *app.random),
-      sequencer_(*this, revealer_, *sound_, *app.errorDialog, app.state, *app.random, *app.clock) {
+      sequencer_(*this, revealer_, app.Sound().cards(), *app.errorDialog, app.state, *app.random, *app.clock) {
     setObjectName("backform");
     setWindowTitle("backform");
     setAutoFillBackground(true);
@@ -54,6 +54,8 @@ ShowWindow::~ShowWindow() = default;
 
 void ShowWindow::Open(const ShowOpening& opening, QScreen* screen) {
     if (!screen) screen = QGuiApplication::primaryScreen();
+    qCDebug(lcShow) << "show opens on" << (screen ? screen->name() : QString("no screen"))
+                    << "in mode" << static_cast<int>(DisplayModeFromButtons(opening.modeButtons));
     if (screen) {
         setScreen(screen);
         screenArea_ = screen->geometry();
@@ -93,6 +95,7 @@ void ShowWindow::PresentBlank() {
 void ShowWindow::EndTheShow() {
     if (ended_) return;
     ended_ = true;
+    qCDebug(lcShow) << "show ends at list position" << sequencer_.run().listPosition;
     Timer1->stop();
     if (mainWindow_) mainWindow_->show();
     close();
@@ -121,7 +124,7 @@ void ShowWindow::closeEvent(QCloseEvent* event) {
     ended_ = true;
     Timer1->stop();
     pointerTimer_->stop();
-    sound_->StopAlias();
+    app_.Sound().cards().StopAlias();
     inhibitor_.reset();
     event->accept();
     emit closed();

@@ -28,7 +28,7 @@ class ShowWindow final : public QWidget, public ShowStage {
 
   public:
     // mainWindow is made visible again when the show ends.
-    ShowWindow(AppContext& app, std::unique_ptr<ShowSoundPort> sound, QWidget* mainWindow);
+    ShowWindow(AppContext& app, QWidget* mainWindow);
     ~ShowWindow() override;
 
     // Runs the opening sequence on the given screen. The window comes up with the first
@@ -47,6 +47,7 @@ class ShowWindow final : public QWidget, public ShowStage {
     void SetBackgroundColor(uint32_t colorBgr) override;
     void ListFiles() override;
     const std::vector<std::string>& Files() const override { return files_; }
+    const std::string& Folder() const override { return app_.paths.extractionFolder; }
     PixelSize LoadPicture1(const std::string& name) override;
     PixelSize LoadPicture2(const std::string& name) override;
     void AssignPicture2() override;
@@ -78,7 +79,6 @@ class ShowWindow final : public QWidget, public ShowStage {
     void ComeOnScreen();
 
     AppContext& app_;
-    std::unique_ptr<ShowSoundPort> sound_;
     QPointer<QWidget> mainWindow_;
     EffectsRevealer revealer_;
     ShowSequencer sequencer_;
