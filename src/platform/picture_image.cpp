@@ -1,23 +1,45 @@
 #include "platform/picture_image.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 
 #include "shell/error_report.h"
 
 namespace brisolo {
 
-QImage LoadPictureFile(const QString& path) {
-    if (!QFileInfo(path).isFile()) throw PlatformError{errnum::kFileNotFound};
-    QImageReader reader(path);
+void PreparePictureReader(QImageReader& reader) {
+    // In megabytes of the decoded image at four bytes a pixel; Qt's own default refuses
+    // ordinary photos of 48 megapixels.
+    constexpr int kLimitMb = static_cast<int>(kMaxPicturePixels * 4 / (1 << 20));
+    if (QImageReader::allocationLimit() != kLimitMb) QImageReader::setAllocationLimit(kLimitMb);
     reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
+    reader.setAutoTransform(true);
+}
+
+QImage PictureLoader::Load(const QString& path, const JpegDecoder::VisiblePart& visible) {
+    if (!QFileInfo(path).isFile()) throw PlatformError{errnum::kFileNotFound};
+    QImage image;
+    switch (jpeg_.Decode(path, visible, &image)) {
+        case JpegDecoder::Result::Decoded:
+            return image;
+        case JpegDecoder::Result::TooLarge:
+            throw PlatformError{errnum::kBadPicture};
+        case JpegDecoder::Result::NotMine:
+            break;
+    }
+    QImageReader reader(path);
+    PreparePictureReader(reader);
+    image = reader.read();
     if (image.isNull()) throw PlatformError{errnum::kBadPicture};
     if (image.format() != QImage::Format_RGB32) {
         image = image.convertToFormat(QImage::Format_RGB32);
         if (image.isNull()) throw PlatformError{errnum::kBadPicture};
     }
     return image;
+}
+
+QImage LoadPictureFile(const QString& path) {
+    PictureLoader loader;
+    return loader.Load(path);
 }
 
 }  // namespace brisolo

@@ -11,6 +11,7 @@
 #include "deck/deck_summary.h"
 #include "deck/ui/haupt.h"
 #include "platform/deck_file_system.h"
+#include "platform/picture_image.h"
 #include "platform/qt_deck_dialogs.h"
 #include "platform/zip_archive.h"
 #include "shell/settings_keys.h"
@@ -46,7 +47,7 @@ class HauptDeckView final : public DeckView {
 
     bool LoadPicture(PreviewBox box, const std::string& path) override {
         QImageReader reader(QString::fromStdString(path));
-        reader.setDecideFormatFromContent(true);
+        PreparePictureReader(reader);
         const QImage image = reader.read();
         if (image.isNull()) return false;
         // Unscaled from the top-left corner; the box's fixed size clips the rest.

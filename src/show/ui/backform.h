@@ -73,10 +73,13 @@ class backform final : public QWidget, public ShowStage {
 
   private:
     QString PathOf(const std::string& name) const;
+    // The part of a picture of this size that the show can put on the screen.
+    QRect VisiblePart(const QSize& size) const;
 
     AppContext& app_;
     std::unique_ptr<ShowSoundPort> sound_;
     QPointer<QWidget> mainWindow_;
+    PictureLoader loader_;  // before the pictures, whose buffers it takes back
     EffectsRevealer revealer_;
     ShowSequencer sequencer_;
     QImage picture1_;

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "platform/jpeg_decoder.h"
+#include "platform/picture_image.h"
+#include "shell/error_report.h"
+
+namespace brisolo {
+namespace {
+
+// Gradients with fine detail, so every block and both chroma planes carry information.
+QImage Photo(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const uint32_t r = (x * 255 / w) & 255, g = (y * 255 / h) & 255,
+                           b = ((x ^ y) * 7 + x * y / 13) & 255;
+            row[x] = 0xff000000u | r << 16 | g << 8 | b;
+        }
+    }
+    return img;
+}
+
+QByteArray Encode(const QImage& img, bool progressive, int quality = 85) {
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buf, "jpeg");
+    writer.setQuality(quality);
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(img));
+    return bytes;
+}
+
+// An EXIF segment holding only the orientation, put right after the start marker.
+QByteArray WithOrientation(QByteArray jpeg, int orientation) {
+    const unsigned char tiff[] = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
+                                  static_cast<unsigned char>(orientation), 0, 0, 0, 0, 0, 0, 0};
+    QByteArray app1("Exif\0\0", 6);
+    app1.append(reinterpret_cast<const char*>(tiff), sizeof tiff);
+    QByteArray segment("\xff\xe1", 2);
+    const int length = static_cast<int>(app1.size()) + 2;
+    segment.append(static_cast<char>(length >> 8)).append(static_cast<char>(length & 255));
+    segment.append(app1);
+    return jpeg.insert(2, segment);
+}
+
+// The same file with another size in its frame header.
+QByteArray WithFrameSize(QByteArray jpeg, int w, int h) {
+    for (int i = 2; i + 9 < jpeg.size(); ++i) {
+        const auto m = static_cast<unsigned char>(jpeg[i + 1]);
+        if (static_cast<unsigned char>(jpeg[i]) == 0xff && (m == 0xc0 || m == 0xc2)) {
+            jpeg[i + 5] = static_cast<char>(h >> 8);
+            jpeg[i + 6] = static_cast<char>(h & 255);
+            jpeg[i + 7] = static_cast<char>(w >> 8);
+            jpeg[i + 8] = static_cast<char>(w & 255);
+            return jpeg;
+        }
+    }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+QImage QtRead(const QString& path) {
+    QImageReader reader(path);
+    PreparePictureReader(reader);
+    return reader.read().convertToFormat(QImage::Format_RGB32);
+}
+
+class PictureFiles : public ::testing::Test {
+  protected:
+    QString Put(const QString& name, const QByteArray& bytes) {
+        const QString path = dir_.path() + "/" + name;
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QTemporaryDir dir_;
+};
+
+struct Kind {
+    const char* name;
+    int w, h;
+    bool progressive;
+    int quality;
+    bool grey;
+};
+
+// Odd sizes leave partial blocks at the right and bottom edges.
+const Kind kKinds[] = {
+    {"baseline", 203, 141, false, 85, false},
+    {"progressive", 203, 141, true, 85, false},
+    {"fine", 160, 90, false, 97, false},
+    {"grey", 99, 77, false, 85, true},
+};
+
+TEST_F(PictureFiles, DecoderGivesQtsPixelsForEveryKindOfJpeg) {
+    for (const Kind& k : kKinds) {
+        SCOPED_TRACE(k.name);
+        QImage src = Photo(k.w, k.h);
+        if (k.grey) src = src.convertToFormat(QImage::Format_Grayscale8);
+        const QString path = Put(QString(k.name) + ".jpg", Encode(src, k.progressive, k.quality));
+        JpegDecoder decoder;
+        QImage mine;
+        ASSERT_EQ(decoder.Decode(path, {}, &mine), JpegDecoder::Result::Decoded);
+        EXPECT_EQ(mine.format(), QImage::Format_RGB32);
+        EXPECT_EQ(mine, QtRead(path));
+    }
+}
+
+TEST_F(PictureFiles, OnlyTheVisiblePartIsDecodedAndItsPixelsAreThoseOfTheWhole) {
+    const QRect parts[] = {{37, 29, 101, 60}, {0, 0, 64, 32}, {32, 16, 48, 16},
+                           {150, 100, 53, 41}, {1, 1, 1, 1}};
+    for (bool progressive : {false, true}) {
+        const QString path = Put("crop.jpg", Encode(Photo(203, 141), progressive));
+        JpegDecoder decoder;
+        QImage whole;
+        ASSERT_EQ(decoder.Decode(path, {}, &whole), JpegDecoder::Result::Decoded);
+        for (const QRect& part : parts) {
+            SCOPED_TRACE(testing::Message() << progressive << " " << part.x() << "," << part.y());
+            QImage cut;
+            QSize asked;
+            ASSERT_EQ(decoder.Decode(
+                          path,
+                          [&](const QSize& s) {
+                              asked = s;
+                              return part;
+                          },
+                          &cut),
+                      JpegDecoder::Result::Decoded);
+            EXPECT_EQ(asked, QSize(203, 141));
+            EXPECT_EQ(cut.size(), whole.size());
+            EXPECT_EQ(cut.copy(part), whole.copy(part));
+        }
+    }
+}
+
+TEST_F(PictureFiles, EveryExifOrientationIsShownUprightAsQtShowsIt) {
+    const QByteArray plain = Encode(Photo(64, 40), false);
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        const QString path = Put("o.jpg", WithOrientation(plain, orientation));
+        JpegDecoder decoder;
+        QImage mine;
+        // A turned picture is decoded whole, whatever part is asked for.
+        const QRect corner(0, 0, 8, 8);
+        ASSERT_EQ(decoder.Decode(path, [&](const QSize&) { return corner; }, &mine),
+                  JpegDecoder::Result::Decoded);
+        EXPECT_EQ(mine.size(), orientation >= 5 ? QSize(40, 64) : QSize(64, 40));
+        const QImage qt = QtRead(path);
+        EXPECT_EQ(orientation == 1 ? mine.copy(corner) : mine, orientation == 1 ? qt.copy(corner) : qt);
+    }
+}
+
+TEST_F(PictureFiles, ReusesTheBufferOfAPictureNothingHoldsAnyMore) {
+    const QString path = Put("a.jpg", Encode(Photo(120, 80), false));
+    JpegDecoder decoder;
+    QImage first;
+    ASSERT_EQ(decoder.Decode(path, {}, &first), JpegDecoder::Result::Decoded);
+    const uchar* pixels = first.constBits();
+    QImage held = first;  // a box still shows it
+    first = QImage();
+    EXPECT_EQ(decoder.SpareBuffers(), 0u);
+    held = QImage();
+    EXPECT_EQ(decoder.SpareBuffers(), 1u);
+    QImage second;
+    ASSERT_EQ(decoder.Decode(path, {}, &second), JpegDecoder::Result::Decoded);
+    EXPECT_EQ(second.constBits(), pixels);
+    EXPECT_EQ(decoder.SpareBuffers(), 0u);
+    // Writing on a picture another holder shares leaves the other holder's pixels alone.
+    QImage shown = second;
+    shown.setPixel(0, 0, 0xff123456);
+    EXPECT_NE(second.pixel(0, 0), 0xff123456);
+}
+
+TEST_F(PictureFiles, WhatTheDecoderDoesNotTakeGoesToQtsReader) {
+    const QByteArray good = Encode(Photo(80, 60), false);
+    QByteArray png;
+    {
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        Photo(30, 20).save(&buf, "PNG");
+    }
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"png.jpg", png},
+        {"cut.jpg", good.left(good.size() / 2)},
+        {"text.jpg", QByteArray("kein Bild")},
+        {"empty.jpg", QByteArray()},
+    };
+    PictureLoader loader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Put(c.name, c.bytes);
+        QImage mine;
+        EXPECT_EQ(JpegDecoder().Decode(path, {}, &mine), JpegDecoder::Result::NotMine);
+        const QImage qt = QtRead(path);
+        if (qt.isNull()) {
+            try {
+                loader.Load(path);
+                ADD_FAILURE() << "loaded";
+            } catch (const PlatformError& e) {
+                EXPECT_EQ(e.number, errnum::kBadPicture);
+            }
+        } else {
+            EXPECT_EQ(loader.Load(path), qt);
+        }
+    }
+    try {
+        loader.Load(dir_.path() + "/fehlt.jpg");
+        ADD_FAILURE() << "loaded";
+    } catch (const PlatformError& e) {
+        EXPECT_EQ(e.number, errnum::kFileNotFound);
+    }
+}
+
+TEST_F(PictureFiles, CmykJpegIsDecodedByQtsReader) {
+    const QString rgb = Put("rgb.jpg", Encode(Photo(48, 32), false));
+    const QString cmyk = dir_.path() + "/cmyk.jpg";
+    if (QProcess::execute("convert", {rgb, "-colorspace", "CMYK", cmyk}) != 0)
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    QImage mine;
+    EXPECT_EQ(JpegDecoder().Decode(cmyk, {}, &mine), JpegDecoder::Result::NotMine);
+    const QImage shown = PictureLoader().Load(cmyk);
+    EXPECT_EQ(shown.size(), QSize(48, 32));
+    EXPECT_EQ(shown.format(), QImage::Format_RGB32);
+}
+
+TEST_F(PictureFiles, LargePhotosLoadAndOversizedHeadersAreRefusedUnread) {
+    const QString large = Put("large.jpg", Encode(Photo(8000, 6000), false, 80));
+    const QImage shown = PictureLoader().Load(large);
+    EXPECT_EQ(shown.size(), QSize(8000, 6000));
+    EXPECT_EQ(QtRead(large).size(), QSize(8000, 6000));
+
+    const QByteArray small = Encode(Photo(64, 48), false);
+    const QString huge = Put("huge.jpg", WithFrameSize(small, 30000, 30000));
+    QImage none;
+    EXPECT_EQ(JpegDecoder().Decode(huge, {}, &none), JpegDecoder::Result::TooLarge);
+    EXPECT_TRUE(none.isNull());
+    EXPECT_TRUE(QtRead(huge).isNull());
+    try {
+        PictureLoader().Load(huge);
+        ADD_FAILURE() << "loaded";
+    } catch (const PlatformError& e) {
+        EXPECT_EQ(e.number, errnum::kBadPicture);
+    }
+}
+
+}  // namespace
+}  // namespace brisolo
