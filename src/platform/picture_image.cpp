@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "shell/error_report.h"
+#include "base/error_report.h"
 
 namespace brisolo {
 
