@@ -9,7 +9,7 @@
 
 #include "platform/jpeg_decoder.h"
 #include "platform/picture_image.h"
-#include "shell/error_report.h"
+#include "base/error_report.h"
 
 namespace brisolo {
 namespace {
