@@ -3,69 +3,23 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include "platform/jpeg_decoder.h"
 #include "platform/picture_image.h"
 #include "base/error_report.h"
+#include "support/picture_fixtures.h"
 
 namespace brisolo {
 namespace {
 
-// Gradients with fine detail, so every block and both chroma planes carry information.
-QImage Photo(int w, int h) {
-    QImage img(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(img.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const uint32_t r = (x * 255 / w) & 255, g = (y * 255 / h) & 255,
-                           b = ((x ^ y) * 7 + x * y / 13) & 255;
-            row[x] = 0xff000000u | r << 16 | g << 8 | b;
-        }
-    }
-    return img;
-}
+using namespace brisolo::testing;
 
 QByteArray Encode(const QImage& img, bool progressive, int quality = 85) {
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buf, "jpeg");
-    writer.setQuality(quality);
-    writer.setProgressiveScanWrite(progressive);
-    EXPECT_TRUE(writer.write(img));
+    const QByteArray bytes = EncodeJpeg(img, progressive, quality);
+    EXPECT_FALSE(bytes.isEmpty());
     return bytes;
-}
-
-// An EXIF segment holding only the orientation, put right after the start marker.
-QByteArray WithOrientation(QByteArray jpeg, int orientation) {
-    const unsigned char tiff[] = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
-                                  static_cast<unsigned char>(orientation), 0, 0, 0, 0, 0, 0, 0};
-    QByteArray app1("Exif\0\0", 6);
-    app1.append(reinterpret_cast<const char*>(tiff), sizeof tiff);
-    QByteArray segment("\xff\xe1", 2);
-    const int length = static_cast<int>(app1.size()) + 2;
-    segment.append(static_cast<char>(length >> 8)).append(static_cast<char>(length & 255));
-    segment.append(app1);
-    return jpeg.insert(2, segment);
-}
-
-// The same file with another size in its frame header.
-QByteArray WithFrameSize(QByteArray jpeg, int w, int h) {
-    for (int i = 2; i + 9 < jpeg.size(); ++i) {
-        const auto m = static_cast<unsigned char>(jpeg[i + 1]);
-        if (static_cast<unsigned char>(jpeg[i]) == 0xff && (m == 0xc0 || m == 0xc2)) {
-            jpeg[i + 5] = static_cast<char>(h >> 8);
-            jpeg[i + 6] = static_cast<char>(h & 255);
-            jpeg[i + 7] = static_cast<char>(w >> 8);
-            jpeg[i + 8] = static_cast<char>(w & 255);
-            return jpeg;
-        }
-    }
-    ADD_FAILURE() << "no frame header";
-    return jpeg;
 }
 
 QImage QtRead(const QString& path) {
@@ -125,7 +79,7 @@ TEST_F(PictureFiles, OnlyTheVisiblePartIsDecodedAndItsPixelsAreThoseOfTheWhole) 
         QImage whole;
         ASSERT_EQ(decoder.Decode(path, {}, &whole), JpegDecoder::Result::Decoded);
         for (const QRect& part : parts) {
-            SCOPED_TRACE(testing::Message() << progressive << " " << part.x() << "," << part.y());
+            SCOPED_TRACE(::testing::Message() << progressive << " " << part.x() << "," << part.y());
             QImage cut;
             QSize asked;
             ASSERT_EQ(decoder.Decode(
@@ -243,7 +197,9 @@ TEST_F(PictureFiles, LargePhotosLoadAndOversizedHeadersAreRefusedUnread) {
     EXPECT_EQ(QtRead(large).size(), QSize(8000, 6000));
 
     const QByteArray small = Encode(Photo(64, 48), false);
-    const QString huge = Put("huge.jpg", WithFrameSize(small, 30000, 30000));
+    const QByteArray hugeHeader = WithFrameSize(small, 30000, 30000);
+    ASSERT_FALSE(hugeHeader.isEmpty());
+    const QString huge = Put("huge.jpg", hugeHeader);
     QImage none;
     EXPECT_EQ(JpegDecoder().Decode(huge, {}, &none), JpegDecoder::Result::TooLarge);
     EXPECT_TRUE(none.isNull());

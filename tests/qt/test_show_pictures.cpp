@@ -1,0 +1,131 @@
+#include <QScreen>
+#include <QtTest>
+
+#include "app/backform.h"
+#include "platform/picture_image.h"
+#include "show/card_sounds_port.h"
+#include "support/picture_fixtures.h"
+#include "support/qt_test_support.h"
+
+using namespace brisolo;
+using namespace brisolo::testing;
+
+namespace {
+
+// A show of the cards of the extraction folder in mode 0 (questions only), effects off,
+// stepped by hand.
+struct Show {
+    TestContext t;
+    std::unique_ptr<backform> show;
+
+    void Open() {
+        t.app->state.transitionsEnabled = false;
+        show = std::make_unique<backform>(
+            *t.app,
+            std::make_unique<CardSoundsPort>(t.app->Sound().cards(), t.app->paths.extractionFolder),
+            nullptr);
+        ShowOpening opening;
+        opening.modeButtons[0] = true;
+        opening.intervalSeconds = 60;
+        show->Open(opening, QGuiApplication::primaryScreen());
+        show->Timer1->stop();
+    }
+    ~Show() {
+        if (show) show->close();
+    }
+    // What the screen shows, and where the screen's top-left lies in picture pixels.
+    QImage Shot() const { return show->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QPoint PictureOrigin() const { return -show->Picture2->geometry().topLeft(); }
+};
+
+// The picture as Qt's reader gives it, upright.
+QImage Upright(const QByteArray& jpeg) {
+    QBuffer buf;
+    buf.setData(jpeg);
+    QImageReader reader(&buf);
+    PreparePictureReader(reader);
+    return reader.read().convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
+
+class TestShowPictures : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void largePhotosAreShownCutAtTheScreensEdges_data();
+    void largePhotosAreShownCutAtTheScreensEdges();
+    void anExifTurnedPhotoStandsUpright();
+    void aPictureTooLargeToHoldIsReportedByItsHeader();
+};
+
+void TestShowPictures::largePhotosAreShownCutAtTheScreensEdges_data() {
+    QTest::addColumn<QSize>("first");
+    QTest::addColumn<QSize>("second");
+    // In this mode the box keeps the first card's place: the second picture stands there.
+    QTest::newRow("8000 x 6000 twice") << QSize(8000, 6000) << QSize(8000, 6000);
+    QTest::newRow("small, then 8000 x 6000 at its place") << QSize(300, 200) << QSize(8000, 6000);
+    QTest::newRow("wide, then square") << QSize(3000, 400) << QSize(1500, 1500);
+}
+
+void TestShowPictures::largePhotosAreShownCutAtTheScreensEdges() {
+    QFETCH(QSize, first);
+    QFETCH(QSize, second);
+    Show s;
+    const QByteArray a = EncodeJpeg(Photo(first.width(), first.height()), false, 80);
+    const QByteArray b = EncodeJpeg(Photo(second.width(), second.height()).mirrored(true, true));
+    QVERIFY(!a.isEmpty() && !b.isEmpty());
+    s.t.PutFile("000001__Frage.jpg", a);
+    s.t.PutFile("000002__Frage.jpg", b);
+    s.Open();
+    QVERIFY(s.show->isVisible());
+    const QSize screen = s.show->size();
+
+    for (const QByteArray* file : {&a, &b}) {
+        if (file == &b) s.show->sequencer().Tick();
+        const QImage full = Upright(*file);
+        QCOMPARE(s.show->Picture1().size(), full.size());
+        // Every screen pixel the picture covers is the picture's own, nothing else.
+        const QImage shot = s.Shot();
+        const QRect covered = QRect(-s.PictureOrigin(), full.size()) & QRect(QPoint(), screen);
+        QVERIFY(!covered.isEmpty());
+        QCOMPARE(shot.copy(covered), full.copy(covered.translated(s.PictureOrigin())));
+    }
+}
+
+void TestShowPictures::anExifTurnedPhotoStandsUpright() {
+    Show s;
+    // Stored lying on its side, 90 degrees to the left: the camera asks for a right turn.
+    const QImage upright = Photo(60, 90);
+    QTransform left;
+    left.rotate(-90);
+    const QByteArray stored = WithOrientation(EncodeJpeg(upright.transformed(left), false, 95), 6);
+    s.t.PutFile("000001__Frage.jpg", stored);
+    s.Open();
+    QCOMPARE(s.show->Picture1().size(), QSize(60, 90));
+    QCOMPARE(s.show->Picture2->size(), QSize(60, 90));
+    const QImage shot = s.Shot().copy(QRect(-s.PictureOrigin(), QSize(60, 90)));
+    QCOMPARE(shot, Upright(stored));
+    // And it is the upright picture, not just of upright size: compare with the source.
+    int far = 0;
+    for (int y = 0; y < 90; y += 7)
+        for (int x = 0; x < 60; x += 7)
+            if (std::abs(qRed(shot.pixel(x, y)) - qRed(upright.pixel(x, y))) > 24) ++far;
+    QCOMPARE(far, 0);
+}
+
+void TestShowPictures::aPictureTooLargeToHoldIsReportedByItsHeader() {
+    Show s;
+    const QByteArray huge = WithFrameSize(EncodeJpeg(Photo(64, 48)), 30000, 30000);
+    QVERIFY(!huge.isEmpty());
+    s.t.PutFile("000001__Frage.jpg", huge);
+    s.t.errors->answers = {ErrorAnswer::Ignore, ErrorAnswer::Ignore};
+    s.Open();
+    QVERIFY(!s.t.errors->shown.empty());
+    for (const std::string& text : s.t.errors->shown)
+        QCOMPARE(QString::fromStdString(text), QString("Fehler in Form backform2 Nummer: 481"));
+    QVERIFY(s.show->Picture1().isNull());
+}
+
+QTEST_MAIN(TestShowPictures)
+#include "test_show_pictures.moc"
