@@ -15,6 +15,24 @@ void PreparePictureReader(QImageReader& reader) {
     reader.setAutoTransform(true);
 }
 
+QImage LoadPreview(const QString& path, const QSize& box) {
+    QImageReader reader(path);
+    PreparePictureReader(reader);
+    const QSize stored = reader.size();
+    if (stored.isValid() && !box.isEmpty()) {
+        // The reader scales the picture as stored and turns it afterwards.
+        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        const QSize upright = turned ? stored.transposed() : stored;
+        if (upright.width() > box.width() || upright.height() > box.height()) {
+            const QSize fit = upright.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+            reader.setScaledSize(turned ? fit.transposed() : fit);
+            // JPEG: shrink in the DCT domain, then smoothly to the exact size.
+            reader.setQuality(100);
+        }
+    }
+    return reader.read();
+}
+
 QImage PictureLoader::Load(const QString& path, const JpegDecoder::VisiblePart& visible) {
     if (!QFileInfo(path).isFile()) throw PlatformError{errnum::kFileNotFound};
     QImage image;

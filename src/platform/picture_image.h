@@ -15,6 +15,11 @@ namespace brisolo {
 // by their header before any allocation).
 void PreparePictureReader(QImageReader& reader);
 
+// A preview of a picture file for a box of this size: upright, scaled down smoothly to fit
+// the box with its aspect kept when it is larger, never enlarged. Decoded once, at that
+// size. A null image when the file does not decode.
+QImage LoadPreview(const QString& path, const QSize& box);
+
 // Decodes picture files (their content decides the format, as a picture box does) into
 // 32-bit pixels, upright. JPEGs go through libjpeg-turbo into reused buffers; what that
 // decoder does not take goes through Qt's reader.

@@ -212,5 +212,75 @@ TEST_F(PictureFiles, LargePhotosLoadAndOversizedHeadersAreRefusedUnread) {
     }
 }
 
+// Mean difference per colour channel, 0 to 255.
+double MeanDifference(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                   std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
+}
+
+TEST_F(PictureFiles, PreviewsFitTheirBoxWholeAndAreNeverEnlarged) {
+    const QSize box(368, 252);
+    QByteArray png;
+    {
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        Photo(800, 600).save(&buf, "PNG");
+    }
+    QTransform left;
+    left.rotate(-90);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QImage upright;
+        QSize shown;
+    } cases[] = {
+        {"4000x3000.jpg", Encode(Photo(4000, 3000), false), Photo(4000, 3000), {336, 252}},
+        {"100x80.jpg", Encode(Photo(100, 80), false), Photo(100, 80), {100, 80}},
+        {"wide.jpg", Encode(Photo(1000, 200), true), Photo(1000, 200), {368, 73}},
+        {"800x600.png", png, Photo(800, 600), {336, 252}},
+        {"turned.jpg", WithOrientation(Encode(Photo(300, 400).transformed(left), false), 6),
+         Photo(300, 400), {189, 252}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Put(c.name, c.bytes);
+        const QImage preview = LoadPreview(path, box);
+        ASSERT_EQ(preview.size(), c.shown);
+        // Against the whole decoded picture scaled down, and against the source, which the
+        // file holds turned and with the losses of its compression.
+        const QImage whole = QtRead(path);
+        ASSERT_EQ(whole.size(), c.upright.size());
+        const QImage preview32 = preview.convertToFormat(QImage::Format_RGB32);
+        EXPECT_LT(MeanDifference(preview32, whole.scaled(c.shown, Qt::IgnoreAspectRatio,
+                                                         Qt::SmoothTransformation)),
+                  6.0);
+        EXPECT_LT(MeanDifference(preview32, c.upright.scaled(c.shown, Qt::IgnoreAspectRatio,
+                                                             Qt::SmoothTransformation)),
+                  10.0);
+    }
+    EXPECT_TRUE(LoadPreview(Put("bad.jpg", "kein Bild"), box).isNull());
+
+    // Smooth: a checkerboard of single pixels becomes grey, not a coarser checkerboard.
+    QImage board(800, 600, QImage::Format_RGB32);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) board.setPixel(x, y, (x + y) % 2 ? 0xffffffff : 0xff000000);
+    QByteArray boardPng;
+    QBuffer buf(&boardPng);
+    buf.open(QIODevice::WriteOnly);
+    board.save(&buf, "PNG");
+    const QImage grey = LoadPreview(Put("board.png", boardPng), box);
+    ASSERT_EQ(grey.size(), QSize(336, 252));
+    double offGrey = 0;
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x) offGrey += std::abs(qGray(grey.pixel(x, y)) - 127.5);
+    EXPECT_LT(offGrey / (336 * 252), 30.0);
+}
+
 }  // namespace
 }  // namespace brisolo
