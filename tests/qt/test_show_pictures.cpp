@@ -16,11 +16,11 @@ namespace {
 // stepped by hand.
 struct Show {
     TestContext t;
-    std::unique_ptr<backform> show;
+    std::unique_ptr<ShowWindow> show;
 
     void Open() {
         t.app->state.transitionsEnabled = false;
-        show = std::make_unique<backform>(
+        show = std::make_unique<ShowWindow>(
             *t.app,
             std::make_unique<CardSoundsPort>(t.app->Sound().cards(), t.app->paths.extractionFolder),
             nullptr);
