@@ -42,7 +42,7 @@ double MedianMs(const std::function<void()>& run) {
 // "BGRX (TD)  YCbCr  4:2:0  W  H  N/A  N/A  RATE".
 double TjbenchMs(const QString& path, int w, int h) {
     QProcess tj;
-    tj.start("tjbench", {path, "-bgrx", "-nowrite", "-quiet", "-benchtime", "2", "-warmup", "1"});
+    tj.start("tjbench", {path, "-bgrx", "-nowrite", "-quiet", "-benchtime", "1", "-warmup", "0.5"});
     if (!tj.waitForFinished(60000) || tj.exitCode() != 0) return 0;
     const QStringList lines =
         QString::fromUtf8(tj.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no photo-*.jpg in %s\n", argv[1]);
         return 2;
     }
-    std::printf("JPEG decode to 32-bit pixels, medians; ratio = Brisolo / tjbench (goal <= 1.10)\n");
+    std::printf("JPEG decode to 32-bit pixels, medians of three turns each; ratio = Brisolo / "
+                "tjbench (goal <= 1.10)\n");
     std::printf("%-34s %9s %9s %7s %9s %16s\n", "file", "tjbench", "Brisolo", "ratio", "Qt reader",
                 "1920x1080 part");
     bool allMet = true;
@@ -76,8 +77,15 @@ int main(int argc, char** argv) {
         QImage shown = loader.Load(path);
         const int w = shown.width(), h = shown.height();
         shown = QImage();
-        const double tj = TjbenchMs(path, w, h);
-        const double mine = MedianMs([&] { shown = loader.Load(path); });
+        // Taken in turns, so that a busy moment of the machine falls on both alike.
+        std::vector<double> tjRuns, mineRuns;
+        for (int round = 0; round < 3; ++round) {
+            tjRuns.push_back(TjbenchMs(path, w, h));
+            mineRuns.push_back(MedianMs([&] { shown = loader.Load(path); }));
+        }
+        std::sort(tjRuns.begin(), tjRuns.end());
+        std::sort(mineRuns.begin(), mineRuns.end());
+        const double tj = tjRuns[1], mine = mineRuns[1];
         const double qt = MedianMs([&] {
             QImageReader reader(path);
             PreparePictureReader(reader);
