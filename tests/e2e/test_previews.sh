@@ -8,16 +8,6 @@ source "$(dirname "$0")/lib.sh"
 # at (408,184), both 368 x 252; the "next" button at (436,143).
 BOX_Y=184 BOX_W=368 BOX_H=252 ANSWER_X=408 NEXT_X=436 NAV_Y=143
 
-# Mean absolute difference (0..1) of a screen region "WxH+X+Y" and a picture file scaled
-# to that size.
-difference() {
-    local img=$1 region=$2 picture=$3 size=${2%%+*}
-    convert "$img" -crop "$region" +repage "$E2E_SCRATCH/region.png"
-    convert "$picture" -resize "$size!" "$E2E_SCRATCH/expected.png"
-    # compare answers 1 for images that differ at all.
-    { compare -metric MAE "$E2E_SCRATCH/region.png" "$E2E_SCRATCH/expected.png" null: 2>&1 || true; } |
-        sed -n 's/.*(\(.*\)).*/\1/p'
-}
 below() { python3 -c "import sys; sys.exit(0 if float('$1') < float('$2') else 1)"; }
 plain() { [ "$(colours_in "$1" "$2")" = 1 ]; }
 
@@ -39,13 +29,13 @@ card="$EXTRACT_DIR/000001__Frage.jpg"
 [ "$(identify -format %wx%h "$card")" = 800x600 ] || fail "the first card is not 800 x 600"
 start_over_deck
 img=$(shot graffiti)
-d=$(difference "$img" "$(at 336 252 0 $BOX_Y)" "$card")
-log "question box against the card scaled to 336 x 252: mean difference $d"
-below "$d" 0.03 || fail "the question box does not show the whole card (difference $d)"
+d=$(preview_distance "$img" 0 $BOX_Y "$card")
+log "question box against the card scaled to 336 x 252: distance $d"
+below "$d" 0.04 || fail "the question box does not show the whole card (distance $d)"
 # The old corner view, for scale: the card's top-left 336 x 252 unscaled is far off.
 convert "$card" -crop 336x252+0+0 +repage "$E2E_SCRATCH/corner.png"
-corner=$(difference "$img" "$(at 336 252 0 $BOX_Y)" "$E2E_SCRATCH/corner.png")
-below 0.08 "$corner" || fail "the test cannot tell a corner from the whole card ($corner)"
+corner=$(preview_distance "$img" 0 $BOX_Y "$E2E_SCRATCH/corner.png")
+below 0.1 "$corner" || fail "the test cannot tell a corner from the whole card ($corner)"
 plain "$img" "$(at 32 $BOX_H 336 $BOX_Y)" || fail "the question box's rest is not plain"
 plain "$img" "$(at 408 $BOX_H $BOX_W $BOX_Y)" ||
     fail "the placeholder shows beside the question picture"
@@ -67,12 +57,12 @@ start_over_deck
 click_at "$id" $NEXT_X $NAV_Y
 sleep 0.5
 img=$(shot photos)
-d=$(difference "$img" "$(at 336 252 0 $BOX_Y)" "$big")
-log "4000 x 3000 in the question box: mean difference $d"
-below "$d" 0.03 || fail "the 4000 x 3000 picture does not show whole (difference $d)"
-d=$(difference "$img" "$(at 100 80 $ANSWER_X $BOX_Y)" "$small")
-log "100 x 80 in the answer box, unscaled: mean difference $d"
-below "$d" 0.02 || fail "the 100 x 80 picture does not stand at its own size (difference $d)"
+d=$(preview_distance "$img" 0 $BOX_Y "$big")
+log "4000 x 3000 in the question box: distance $d"
+below "$d" 0.04 || fail "the 4000 x 3000 picture does not show whole (distance $d)"
+d=$(preview_distance "$img" $ANSWER_X $BOX_Y "$small")
+log "100 x 80 in the answer box, unscaled: distance $d"
+below "$d" 0.02 || fail "the 100 x 80 picture does not stand at its own size (distance $d)"
 plain "$img" "$(at 268 $BOX_H $((ANSWER_X + 100)) $BOX_Y)" ||
     fail "the answer box's rest is not plain"
 plain "$img" "$(at 100 172 $ANSWER_X $((BOX_Y + 80)))" || fail "the answer box's rest is not plain"
