@@ -6,18 +6,22 @@
 
 namespace brisolo {
 
-void PreparePictureReader(QImageReader& reader) {
+bool PreparePictureReader(QImageReader& reader) {
     // In megabytes of the decoded image at four bytes a pixel; Qt's own default refuses
     // ordinary photos of 48 megapixels.
     constexpr int kLimitMb = static_cast<int>(kMaxPicturePixels * 4 / (1 << 20));
     if (QImageReader::allocationLimit() != kLimitMb) QImageReader::setAllocationLimit(kLimitMb);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
+    // Qt's limit counts bytes, so a one-byte grey picture could pass it at four times the
+    // pixels the show holds once it is turned into 32 bits.
+    const QSize size = reader.size();
+    return !size.isValid() || int64_t{size.width()} * size.height() <= kMaxPicturePixels;
 }
 
 QImage LoadPreview(const QString& path, const QSize& box) {
     QImageReader reader(path);
-    PreparePictureReader(reader);
+    if (!PreparePictureReader(reader)) return {};
     const QSize stored = reader.size();
     if (stored.isValid() && !box.isEmpty()) {
         // The reader scales the picture as stored and turns it afterwards.
@@ -45,7 +49,7 @@ QImage PictureLoader::Load(const QString& path, const JpegDecoder::VisiblePart& 
             break;
     }
     QImageReader reader(path);
-    PreparePictureReader(reader);
+    if (!PreparePictureReader(reader)) throw PlatformError{errnum::kBadPicture};
     image = reader.read();
     if (image.isNull()) throw PlatformError{errnum::kBadPicture};
     if (image.format() != QImage::Format_RGB32) {

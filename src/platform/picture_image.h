@@ -11,9 +11,9 @@
 namespace brisolo {
 
 // Sets up Qt's reader for a picture file: its content decides the format, EXIF orientation
-// is applied, and pictures up to kMaxPicturePixels may be allocated (larger ones are refused
-// by their header before any allocation).
-void PreparePictureReader(QImageReader& reader);
+// is applied, and pictures up to kMaxPicturePixels may be allocated. False when the file's
+// header names a larger picture: it must not be read.
+bool PreparePictureReader(QImageReader& reader);
 
 // A preview of a picture file for a box of this size: upright, scaled down smoothly to fit
 // the box with its aspect kept when it is larger, never enlarged. Decoded once, at that

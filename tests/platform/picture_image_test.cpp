@@ -22,6 +22,22 @@ QByteArray Encode(const QImage& img, bool progressive, int quality = 85) {
     return bytes;
 }
 
+// A PNG with another size in its header chunk (and that chunk's checksum made to match).
+QByteArray WithPngSize(QByteArray png, int w, int h) {
+    auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) png[at + i] = static_cast<char>(v >> (24 - 8 * i));
+    };
+    put32(16, static_cast<uint32_t>(w));
+    put32(20, static_cast<uint32_t>(h));
+    uint32_t crc = 0xffffffffu;
+    for (int i = 12; i < 29; ++i) {  // the chunk's type and its 13 data bytes
+        crc ^= static_cast<unsigned char>(png[i]);
+        for (int k = 0; k < 8; ++k) crc = crc & 1 ? (crc >> 1) ^ 0xedb88320u : crc >> 1;
+    }
+    put32(29, ~crc);
+    return png;
+}
+
 QImage QtRead(const QString& path) {
     QImageReader reader(path);
     PreparePictureReader(reader);
@@ -204,11 +220,29 @@ TEST_F(PictureFiles, LargePhotosLoadAndOversizedHeadersAreRefusedUnread) {
     EXPECT_EQ(JpegDecoder().Decode(huge, {}, &none), JpegDecoder::Result::TooLarge);
     EXPECT_TRUE(none.isNull());
     EXPECT_TRUE(QtRead(huge).isNull());
-    try {
-        PictureLoader().Load(huge);
-        ADD_FAILURE() << "loaded";
-    } catch (const PlatformError& e) {
-        EXPECT_EQ(e.number, errnum::kBadPicture);
+    // A grey PNG of 400 megapixels passes Qt's byte limit at one byte a pixel, but not ours.
+    QByteArray png;
+    {
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        Photo(64, 48).convertToFormat(QImage::Format_Grayscale8).save(&buf, "PNG");
+    }
+    const QString greyPng = Put("grey.png", WithPngSize(png, 20000, 20000));
+    {
+        QImageReader reader(greyPng);
+        EXPECT_FALSE(PreparePictureReader(reader));  // refused by the header alone
+        EXPECT_EQ(reader.size(), QSize(20000, 20000));
+        QImageReader photo(large);
+        EXPECT_TRUE(PreparePictureReader(photo));
+    }
+    EXPECT_TRUE(LoadPreview(greyPng, QSize(368, 252)).isNull());
+    for (const QString& path : {huge, greyPng}) {
+        try {
+            PictureLoader().Load(path);
+            ADD_FAILURE() << "loaded " << path.toStdString();
+        } catch (const PlatformError& e) {
+            EXPECT_EQ(e.number, errnum::kBadPicture);
+        }
     }
 }
 
