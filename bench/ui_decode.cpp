@@ -66,8 +66,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no photo-*.jpg in %s\n", argv[1]);
         return 2;
     }
-    std::printf("JPEG decode to 32-bit pixels, medians of three turns each; ratio = Brisolo / "
-                "tjbench (goal <= 1.10)\n");
+    std::printf(
+        "JPEG decode to 32-bit pixels, medians of three turns each; ratio = Brisolo / "
+        "tjbench (goal <= 1.10)\n");
     std::printf("%-34s %9s %9s %7s %9s %16s\n", "file", "tjbench", "Brisolo", "ratio", "Qt reader",
                 "1920x1080 part");
     bool allMet = true;

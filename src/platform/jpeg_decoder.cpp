@@ -1,13 +1,13 @@
 #include "platform/jpeg_decoder.h"
 
+#include <jpeglib.h>
+
 #include <QFile>
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-
-#include <jpeglib.h>
 
 namespace brisolo {
 
@@ -63,8 +63,7 @@ bool ReadHeader(jpeg_decompress_struct* cinfo, ErrorState* err, const unsigned c
 // Decodes rows [top, bottom) and, as far as the file's blocks allow, columns [left, right)
 // into the rows of `pixels`.
 bool ReadPixels(jpeg_decompress_struct* cinfo, ErrorState* err, unsigned char* pixels,
-                size_t bytesPerLine, unsigned left, unsigned right, unsigned top,
-                unsigned bottom) {
+                size_t bytesPerLine, unsigned left, unsigned right, unsigned top, unsigned bottom) {
     if (setjmp(err->jump)) return false;
     // Four bytes B, G, R, 0xff: QImage::Format_RGB32 on a little-endian machine.
     cinfo->out_color_space = JCS_EXT_BGRA;
@@ -92,14 +91,38 @@ struct Orient {
     int orientation, storedW, storedH;
     void Stored(int x, int y, int* sx, int* sy) const {
         switch (orientation) {
-            case 2: *sx = storedW - 1 - x; *sy = y; return;
-            case 3: *sx = storedW - 1 - x; *sy = storedH - 1 - y; return;
-            case 4: *sx = x; *sy = storedH - 1 - y; return;
-            case 5: *sx = y; *sy = x; return;
-            case 6: *sx = y; *sy = storedH - 1 - x; return;
-            case 7: *sx = storedW - 1 - y; *sy = storedH - 1 - x; return;
-            case 8: *sx = storedW - 1 - y; *sy = x; return;
-            default: *sx = x; *sy = y; return;
+            case 2:
+                *sx = storedW - 1 - x;
+                *sy = y;
+                return;
+            case 3:
+                *sx = storedW - 1 - x;
+                *sy = storedH - 1 - y;
+                return;
+            case 4:
+                *sx = x;
+                *sy = storedH - 1 - y;
+                return;
+            case 5:
+                *sx = y;
+                *sy = x;
+                return;
+            case 6:
+                *sx = y;
+                *sy = storedH - 1 - x;
+                return;
+            case 7:
+                *sx = storedW - 1 - y;
+                *sy = storedH - 1 - x;
+                return;
+            case 8:
+                *sx = storedW - 1 - y;
+                *sy = x;
+                return;
+            default:
+                *sx = x;
+                *sy = y;
+                return;
         }
     }
 };
@@ -182,7 +205,8 @@ struct JpegDecoder::Pool {
             std::lock_guard lock(mutex);
             auto best = spare.end();
             for (auto it = spare.begin(); it != spare.end(); ++it)
-                if (it->bytes >= bytes && (best == spare.end() || it->bytes < best->bytes)) best = it;
+                if (it->bytes >= bytes && (best == spare.end() || it->bytes < best->bytes))
+                    best = it;
             if (best != spare.end()) {
                 Block b = std::move(*best);
                 spare.erase(best);
@@ -258,9 +282,9 @@ JpegDecoder::Result JpegDecoder::Decode(const QString& path, const VisiblePart& 
     if (part.isEmpty()) part = QRect(0, 0, header.width, header.height);
 
     unsigned char* pixels = block.data.get();
-    const bool ok = ReadPixels(&cinfo, &err, pixels, bytesPerLine, unsigned(part.left()),
-                               unsigned(part.right() + 1), unsigned(part.top()),
-                               unsigned(part.bottom() + 1));
+    const bool ok =
+        ReadPixels(&cinfo, &err, pixels, bytesPerLine, unsigned(part.left()),
+                   unsigned(part.right() + 1), unsigned(part.top()), unsigned(part.bottom() + 1));
     if (!ok) {
         pool_->Give(std::move(block));
         return Result::NotMine;

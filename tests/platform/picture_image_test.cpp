@@ -1,3 +1,5 @@
+#include "platform/picture_image.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -6,9 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "platform/jpeg_decoder.h"
-#include "platform/picture_image.h"
 #include "base/error_report.h"
+#include "platform/jpeg_decoder.h"
 #include "support/picture_fixtures.h"
 
 namespace brisolo {
@@ -87,8 +88,8 @@ TEST_F(PictureFiles, DecoderGivesQtsPixelsForEveryKindOfJpeg) {
 }
 
 TEST_F(PictureFiles, OnlyTheVisiblePartIsDecodedAndItsPixelsAreThoseOfTheWhole) {
-    const QRect parts[] = {{37, 29, 101, 60}, {0, 0, 64, 32}, {32, 16, 48, 16},
-                           {150, 100, 53, 41}, {1, 1, 1, 1}};
+    const QRect parts[] = {
+        {37, 29, 101, 60}, {0, 0, 64, 32}, {32, 16, 48, 16}, {150, 100, 53, 41}, {1, 1, 1, 1}};
     for (bool progressive : {false, true}) {
         const QString path = Put("crop.jpg", Encode(Photo(203, 141), progressive));
         JpegDecoder decoder;
@@ -122,11 +123,13 @@ TEST_F(PictureFiles, EveryExifOrientationIsShownUprightAsQtShowsIt) {
         QImage mine;
         // A turned picture is decoded whole, whatever part is asked for.
         const QRect corner(0, 0, 8, 8);
-        ASSERT_EQ(decoder.Decode(path, [&](const QSize&) { return corner; }, &mine),
+        ASSERT_EQ(decoder.Decode(
+                      path, [&](const QSize&) { return corner; }, &mine),
                   JpegDecoder::Result::Decoded);
         EXPECT_EQ(mine.size(), orientation >= 5 ? QSize(40, 64) : QSize(64, 40));
         const QImage qt = QtRead(path);
-        EXPECT_EQ(orientation == 1 ? mine.copy(corner) : mine, orientation == 1 ? qt.copy(corner) : qt);
+        EXPECT_EQ(orientation == 1 ? mine.copy(corner) : mine,
+                  orientation == 1 ? qt.copy(corner) : qt);
     }
 }
 
@@ -278,8 +281,10 @@ TEST_F(PictureFiles, PreviewsFitTheirBoxWholeAndAreNeverEnlarged) {
         {"100x80.jpg", Encode(Photo(100, 80), false), Photo(100, 80), {100, 80}},
         {"wide.jpg", Encode(Photo(1000, 200), true), Photo(1000, 200), {368, 73}},
         {"800x600.png", png, Photo(800, 600), {336, 252}},
-        {"turned.jpg", WithOrientation(Encode(Photo(300, 400).transformed(left), false), 6),
-         Photo(300, 400), {189, 252}},
+        {"turned.jpg",
+         WithOrientation(Encode(Photo(300, 400).transformed(left), false), 6),
+         Photo(300, 400),
+         {189, 252}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

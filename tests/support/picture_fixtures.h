@@ -35,8 +35,32 @@ inline QByteArray EncodeJpeg(const QImage& img, bool progressive = false, int qu
 
 // The file with an EXIF segment holding only the orientation, right after the start marker.
 inline QByteArray WithOrientation(QByteArray jpeg, int orientation) {
-    const unsigned char tiff[] = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
-                                  static_cast<unsigned char>(orientation), 0, 0, 0, 0, 0, 0, 0};
+    const unsigned char tiff[] = {'I',
+                                  'I',
+                                  42,
+                                  0,
+                                  8,
+                                  0,
+                                  0,
+                                  0,
+                                  1,
+                                  0,
+                                  0x12,
+                                  0x01,
+                                  3,
+                                  0,
+                                  1,
+                                  0,
+                                  0,
+                                  0,
+                                  static_cast<unsigned char>(orientation),
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0};
     QByteArray app1("Exif\0\0", 6);
     app1.append(reinterpret_cast<const char*>(tiff), sizeof tiff);
     QByteArray segment("\xff\xe1", 2);
