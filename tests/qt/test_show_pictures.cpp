@@ -3,7 +3,6 @@
 
 #include "app/backform.h"
 #include "platform/picture_image.h"
-#include "show/card_sounds_port.h"
 #include "support/picture_fixtures.h"
 #include "support/qt_test_support.h"
 
@@ -20,10 +19,7 @@ struct Show {
 
     void Open() {
         t.app->state.transitionsEnabled = false;
-        show = std::make_unique<ShowWindow>(
-            *t.app,
-            std::make_unique<CardSoundsPort>(t.app->Sound().cards(), t.app->paths.extractionFolder),
-            nullptr);
+        show = std::make_unique<ShowWindow>(*t.app, nullptr);
         ShowOpening opening;
         opening.modeButtons[0] = true;
         opening.intervalSeconds = 60;
