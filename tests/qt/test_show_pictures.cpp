@@ -11,17 +11,18 @@ using namespace brisolo::testing;
 
 namespace {
 
-// A show of the cards of the extraction folder in mode 0 (questions only), effects off,
-// stepped by hand.
+// A show of the cards of the extraction folder, by default in mode 0 (questions only) with
+// effects off, stepped by hand. Reveals are curtains on a clock that moves as they wait.
 struct Show {
     TestContext t;
     std::unique_ptr<ShowWindow> show;
 
-    void Open() {
-        t.app->state.transitionsEnabled = false;
+    void Open(int mode = 0, bool reveals = false) {
+        t.app->state.transitionsEnabled = reveals;
+        t.app->state.transitionKind = 3;
         show = std::make_unique<ShowWindow>(*t.app, nullptr);
         ShowOpening opening;
-        opening.modeButtons[0] = true;
+        opening.modeButtons[static_cast<size_t>(mode)] = true;
         opening.intervalSeconds = 60;
         show->Open(opening, QGuiApplication::primaryScreen());
         show->Timer1->stop();
@@ -56,24 +57,44 @@ class TestShowPictures : public QObject {
 };
 
 void TestShowPictures::largePhotosAreShownCutAtTheScreensEdges_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("reveals");
+    QTest::addColumn<QString>("firstName");
     QTest::addColumn<QSize>("first");
+    QTest::addColumn<QString>("secondName");
     QTest::addColumn<QSize>("second");
-    // In this mode the box keeps the first card's place: the second picture stands there.
-    QTest::newRow("8000 x 6000 twice") << QSize(8000, 6000) << QSize(8000, 6000);
-    QTest::newRow("small, then 8000 x 6000 at its place") << QSize(300, 200) << QSize(8000, 6000);
-    QTest::newRow("wide, then square") << QSize(3000, 400) << QSize(1500, 1500);
+    const QString q1 = "000001__Frage.jpg", q2 = "000002__Frage.jpg", a1 = "000001_Antwort.jpg";
+    // In mode 0 the box keeps the first card's place: the second picture stands there.
+    QTest::newRow("8000 x 6000 twice") << 0 << false << q1 << QSize(8000, 6000) << q2
+                                       << QSize(8000, 6000);
+    QTest::newRow("small, then 8000 x 6000 at its place")
+        << 0 << false << q1 << QSize(300, 200) << q2 << QSize(8000, 6000);
+    QTest::newRow("wide, then square") << 0 << false << q1 << QSize(3000, 400) << q2
+                                       << QSize(1500, 1500);
+    // Mode 4 centres the box on the answer, and the question is revealed there.
+    QTest::newRow("reveals, small answer, then 8000 x 6000 question")
+        << 4 << true << a1 << QSize(300, 200) << q1 << QSize(8000, 6000);
+    QTest::newRow("reveals, 4000 x 3000 question, then a smaller answer at its place")
+        << 3 << true << q1 << QSize(4000, 3000) << a1 << QSize(3000, 2000);
+    // Mode 5 grows the combined picture out of the question's place, moving the box.
+    QTest::newRow("reveals, question, then 8000 x 6000 combined picture")
+        << 5 << true << q1 << QSize(300, 200) << "000001_Beidseitig.jpg" << QSize(8000, 6000);
 }
 
 void TestShowPictures::largePhotosAreShownCutAtTheScreensEdges() {
+    QFETCH(int, mode);
+    QFETCH(bool, reveals);
+    QFETCH(QString, firstName);
     QFETCH(QSize, first);
+    QFETCH(QString, secondName);
     QFETCH(QSize, second);
     Show s;
     const QByteArray a = EncodeJpeg(Photo(first.width(), first.height()), false, 80);
     const QByteArray b = EncodeJpeg(Photo(second.width(), second.height()).mirrored(true, true));
     QVERIFY(!a.isEmpty() && !b.isEmpty());
-    s.t.PutFile("000001__Frage.jpg", a);
-    s.t.PutFile("000002__Frage.jpg", b);
-    s.Open();
+    s.t.PutFile(firstName, a);
+    s.t.PutFile(secondName, b);
+    s.Open(mode, reveals);
     QVERIFY(s.show->isVisible());
     const QSize screen = s.show->size();
 
