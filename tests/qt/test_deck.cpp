@@ -129,6 +129,7 @@ class TestDeck : public QObject {
     void undecodablePreviewShowsThePlaceholderAndSaysSo();
     void soundsEnableTheirOptionsAndOpenTheNotice();
     void toolbarKeysReachTheirCommandsOnlyWhenExact();
+    void toolbarShortcutsRunTheirCommandsAndKeepTheCaptions();
     void colourButtonKeepsTheChoiceWhenCancelled();
     void longExtractionShowsProgress();
     void droppedDeckLoadsAsTheDialogsChoice();
@@ -278,6 +279,64 @@ void TestDeck::toolbarKeysReachTheirCommandsOnlyWhenExact() {
     r.w->CoolbarButton("ende")->trigger();
     QVERIFY(!r.w->isVisible());
     QCOMPARE(r.t.store->Read(keys::kUpdate, keys::kStatus, "?"), std::string("bereit"));
+}
+
+void TestDeck::toolbarShortcutsRunTheirCommandsAndKeepTheCaptions() {
+    Rig r;
+    r.Start();
+    r.Load(r.Deck("Tiere.dia", SixPictures()));
+    r.w->show();
+    r.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(r.w.get()));
+    QSignalSpy starts(Find<QPushButton>(r.w, "Command25"), &QPushButton::clicked);
+    auto updateWindow = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "update" && top->isVisible()) return top;
+        return static_cast<QWidget*>(nullptr);
+    };
+    auto backToMain = [&] {
+        if (QWidget* u = updateWindow()) u->close();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "backform" && top->isVisible()) top->close();
+        r.w->show();
+        r.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.w.get()));
+    };
+
+    struct Case {
+        const char* key;
+        const char* caption;
+        Qt::Key code;
+        Qt::KeyboardModifiers modifiers;
+        std::function<bool()> ran;
+    };
+    const Case cases[] = {
+        {"import", "DiaShow laden", Qt::Key_O, Qt::ControlModifier,
+         [&] { return r.chooser->startedIn.size() == 2; }},
+        {"einstellungen", "DiaShow starten", Qt::Key_F5, Qt::NoModifier,
+         [&] { return starts.count() == 1; }},
+        {"info", "Infos  / News", Qt::Key_I, Qt::ControlModifier,
+         [&] { return r.opener->opened.size() == 1; }},
+        {"update", "Update", Qt::Key_U, Qt::ControlModifier,
+         [&] { return updateWindow() != nullptr; }},
+        {"ende", "Ende", Qt::Key_Q, Qt::ControlModifier, [&] { return !r.w->isVisible(); }},
+    };
+    for (const Case& c : cases) {
+        QAction* button = r.w->CoolbarButton(c.key);
+        QVERIFY2(button, c.key);
+        const QKeySequence keys(c.modifiers | c.code);
+        QCOMPARE(button->text(), QString::fromUtf8(c.caption));
+        QCOMPARE(button->shortcut(), keys);
+        QVERIFY2(button->toolTip().contains(keys.toString(QKeySequence::NativeText)),
+                 qPrintable(button->toolTip()));
+        QVERIFY2(!c.ran(), c.key);
+        QTest::keyClick(r.w.get(), c.code, c.modifiers);
+        QVERIFY2(c.ran(), c.key);
+        backToMain();
+    }
+    // The hidden buttons take no key.
+    for (const char* key : {"löschen", "hilfe"})
+        QVERIFY(r.w->CoolbarButton(QString::fromUtf8(key))->shortcut().isEmpty());
 }
 
 void TestDeck::colourButtonKeepsTheChoiceWhenCancelled() {
