@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QProcess>
@@ -156,12 +155,7 @@ TEST_F(PictureFiles, ReusesTheBufferOfAPictureNothingHoldsAnyMore) {
 
 TEST_F(PictureFiles, WhatTheDecoderDoesNotTakeGoesToQtsReader) {
     const QByteArray good = Encode(Photo(80, 60), false);
-    QByteArray png;
-    {
-        QBuffer buf(&png);
-        buf.open(QIODevice::WriteOnly);
-        Photo(30, 20).save(&buf, "PNG");
-    }
+    const QByteArray png = EncodePng(Photo(30, 20));
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -224,12 +218,7 @@ TEST_F(PictureFiles, LargePhotosLoadAndOversizedHeadersAreRefusedUnread) {
     EXPECT_TRUE(none.isNull());
     EXPECT_TRUE(QtRead(huge).isNull());
     // A grey PNG of 400 megapixels passes Qt's byte limit at one byte a pixel, but not ours.
-    QByteArray png;
-    {
-        QBuffer buf(&png);
-        buf.open(QIODevice::WriteOnly);
-        Photo(64, 48).convertToFormat(QImage::Format_Grayscale8).save(&buf, "PNG");
-    }
+    const QByteArray png = EncodePng(Photo(64, 48).convertToFormat(QImage::Format_Grayscale8));
     const QString greyPng = Put("grey.png", WithPngSize(png, 20000, 20000));
     {
         QImageReader reader(greyPng);
@@ -263,12 +252,7 @@ double MeanDifference(const QImage& a, const QImage& b) {
 
 TEST_F(PictureFiles, PreviewsFitTheirBoxWholeAndAreNeverEnlarged) {
     const QSize box(368, 252);
-    QByteArray png;
-    {
-        QBuffer buf(&png);
-        buf.open(QIODevice::WriteOnly);
-        Photo(800, 600).save(&buf, "PNG");
-    }
+    const QByteArray png = EncodePng(Photo(800, 600));
     QTransform left;
     left.rotate(-90);
     struct Case {
@@ -306,14 +290,7 @@ TEST_F(PictureFiles, PreviewsFitTheirBoxWholeAndAreNeverEnlarged) {
     EXPECT_TRUE(LoadPreview(Put("bad.jpg", "kein Bild"), box).isNull());
 
     // Smooth: a checkerboard of single pixels becomes grey, not a coarser checkerboard.
-    QImage board(800, 600, QImage::Format_RGB32);
-    for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 800; ++x) board.setPixel(x, y, (x + y) % 2 ? 0xffffffff : 0xff000000);
-    QByteArray boardPng;
-    QBuffer buf(&boardPng);
-    buf.open(QIODevice::WriteOnly);
-    board.save(&buf, "PNG");
-    const QImage grey = LoadPreview(Put("board.png", boardPng), box);
+    const QImage grey = LoadPreview(Put("board.png", EncodePng(Checkerboard(800, 600))), box);
     ASSERT_EQ(grey.size(), QSize(336, 252));
     double offGrey = 0;
     for (int y = 0; y < grey.height(); ++y)

@@ -33,6 +33,22 @@ inline QByteArray EncodeJpeg(const QImage& img, bool progressive = false, int qu
     return bytes;
 }
 
+inline QByteArray EncodePng(const QImage& img) {
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+}
+
+// Single black and white pixels: any scaling shows at once.
+inline QImage Checkerboard(int w, int h) {
+    QImage board(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) board.setPixel(x, y, (x + y) % 2 ? 0xffffffff : 0xff000000);
+    return board;
+}
+
 // The file with an EXIF segment holding only the orientation, right after the start marker.
 inline QByteArray WithOrientation(QByteArray jpeg, int orientation) {
     const unsigned char tiff[] = {'I',
