@@ -16,7 +16,7 @@ start_over_deck() {
     start_brisolo
     id=$(wait_main_window) || fail "the main window did not appear"
     read -r wx wy _ _ <<<"$(window_geometry "$id")"
-    sleep 1
+    sleep 2
 }
 at() { echo "$1x$2+$((wx + $3))+$((wy + $4))"; }
 
@@ -55,7 +55,7 @@ cp "$big" "$EXTRACT_DIR/000001__Frage.jpg"
 cp "$small" "$EXTRACT_DIR/000001_Antwort.jpg"
 start_over_deck
 click_at "$id" $NEXT_X $NAV_Y
-sleep 0.5
+sleep 1
 img=$(shot photos)
 d=$(preview_distance "$img" 0 $BOX_Y "$big")
 log "4000 x 3000 in the question box: distance $d"
