@@ -69,6 +69,11 @@ bool Downloader::BeginDownload(const QString& url, const QString& saveFile, qint
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setRawHeader("Cache-Control", "no-cache");
     request.setRawHeader("Pragma", "no-cache");
+    // A server that stalls must not keep a check pending for ever.
+    request.setTransferTimeout(transferTimeoutMs_);
+    // The address we were given names the server we trust with the answer.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
     QNetworkReply* reply = network_->get(request);
     pending_.insert(reply, Pending{saveFile, maxBytes});
 

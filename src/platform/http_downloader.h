@@ -15,7 +15,9 @@ namespace brisolo {
 // Fetches one URL into one file in the background and reports through signals on the
 // user-interface thread. The file is written only when the transfer has ended and holds
 // exactly the received body; an HTTP error status, an empty body or one beyond the
-// request's bound is a failed transfer (DownloadError, then DownloadComplete with 0).
+// request's bound is a failed transfer (DownloadError, then DownloadComplete with 0), and
+// so is a transfer that receives no byte for the transfer timeout or is redirected to
+// another host, port or scheme.
 // It sits invisibly on its owner window at a fixed 32 by 32 pixels.
 class Downloader : public QWidget {
     Q_OBJECT
@@ -30,8 +32,11 @@ class Downloader : public QWidget {
 
     // Replaces the "could not start" message box (tests).
     void SetStartFailureReporter(std::function<void(const QString&)> report);
+    // For requests begun from now on.
+    void SetTransferTimeout(int milliseconds) { transferTimeoutMs_ = milliseconds; }
 
     static constexpr qint64 kDefaultMaxBytes = 64 * 1024 * 1024;
+    static constexpr int kDefaultTransferTimeoutMs = 30000;
 
   signals:
     void DownloadProgress(qint32 bytesRead, qint32 totalSize, const QString& saveFile);
@@ -52,6 +57,7 @@ class Downloader : public QWidget {
     QNetworkAccessManager* network_;
     QHash<QNetworkReply*, Pending> pending_;
     std::function<void(const QString&)> reportStartFailure_;
+    int transferTimeoutMs_ = kDefaultTransferTimeoutMs;
 };
 
 // The workflow's view of the component.

@@ -1,5 +1,7 @@
 #include "platform/ping_host.h"
 
+#include <QMetaObject>
+
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -158,6 +160,33 @@ int32_t PingHost(const std::string& host) {
         // A near server answers within the millisecond; it is reachable all the same.
         return ms < 1 ? 1 : static_cast<int32_t>(ms);
     }
+}
+
+// The worker posts under the lock, and the probe clears the receiver under it before the
+// receiver goes, so no answer is ever posted to an object that is being destroyed.
+struct IcmpProbe::Mailbox {
+    std::mutex mutex;
+    QObject* receiver = nullptr;
+};
+
+IcmpProbe::IcmpProbe() : mailbox_(std::make_shared<Mailbox>()) {
+    mailbox_->receiver = &receiver_;
+}
+
+IcmpProbe::~IcmpProbe() {
+    std::lock_guard lock(mailbox_->mutex);
+    mailbox_->receiver = nullptr;
+}
+
+void IcmpProbe::BeginPing(const std::string& host, std::function<void(int32_t)> answer) {
+    std::thread([mailbox = mailbox_, host, answer = std::move(answer)]() mutable {
+        const int32_t roundTrip = PingHost(host);
+        std::lock_guard lock(mailbox->mutex);
+        if (!mailbox->receiver) return;
+        QMetaObject::invokeMethod(
+            mailbox->receiver, [answer = std::move(answer), roundTrip] { answer(roundTrip); },
+            Qt::QueuedConnection);
+    }).detach();
 }
 
 }  // namespace brisolo

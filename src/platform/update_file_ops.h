@@ -10,6 +10,7 @@ class DiskUpdateFiles final : public UpdateFiles {
     bool FileExists(const std::string& path) override;
     std::optional<std::string> ReadAll(const std::string& path, int64_t maxBytes) override;
     void Remove(const std::string& path) override;
+    PrivateRead ReadPrivate(const std::string& path, int64_t maxBytes) override;
 };
 
 }  // namespace brisolo

@@ -51,6 +51,8 @@ struct AppContext {
     std::unique_ptr<SoundSystem> sound;
 
     // ---- update ----
+    // A download that receives no byte for this long has failed; tests make it short.
+    int updateTransferTimeoutMs = 30000;
 
     // ---- lifecycle ----
 };

@@ -7,7 +7,8 @@ namespace brisolo {
 void haupt::WireUpdate() {
     updateController_ = new UpdateController(
         this, updtimer,
-        {app_.state, *app_.settings, *app_.messages, app_.paths.dataFolder, [this] { close(); }});
+        {app_.state, *app_.settings, *app_.messages, app_.paths.dataFolder, [this] { close(); },
+         [this] { OpenInfoPage(); }, app_.updateTransferTimeoutMs});
     connect(updtimer, &QTimer::timeout, this, &haupt::mupdaten);
 }
 

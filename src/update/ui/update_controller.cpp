@@ -64,6 +64,7 @@ class UpdateController::Adapters {
 UpdateController::UpdateController(QWidget* host, QTimer* timer, Services services)
     : QObject(host) {
     downloader_ = new Downloader(host);
+    downloader_->SetTransferTimeout(services.transferTimeoutMs);
     MessagePort& messages = services.messages;
     downloader_->SetStartFailureReporter([&messages](const QString& text) {
         messages.Show("Brisolo", text.toStdString(), MessageIcon::None);
@@ -73,7 +74,7 @@ UpdateController::UpdateController(QWidget* host, QTimer* timer, Services servic
         services.state, services.settings,
         UpdatePorts{adapters_->probe, adapters_->downloads, adapters_->timerPort,
                     adapters_->dialogs, adapters_->files, adapters_->verifier, adapters_->launcher,
-                    std::move(services.closeHost)},
+                    std::move(services.closeHost), std::move(services.openInfoPage)},
         services.dataFolder);
 
     connect(downloader_, &Downloader::DownloadComplete, this,

@@ -30,6 +30,10 @@ class UpdateController : public QObject {
         std::string dataFolder;
         // Closes the host window; the updater has been started at that point.
         std::function<void()> closeHost;
+        // Opens the vendor's information page.
+        std::function<void()> openInfoPage;
+        // A transfer that receives nothing for this long has failed.
+        int transferTimeoutMs;
     };
 
     UpdateController(QWidget* host, QTimer* timer, Services services);
