@@ -166,6 +166,55 @@ TEST_F(UpdateHttpTest, AddressThatCannotBeRequestedIsReportedAndRaisesNothing) {
     }
 }
 
+TEST_F(UpdateHttpTest, TransferThatStallsFailsAfterTheTransferTimeout) {
+    // Left at its default of 30 s, a stalled request would outlast SpinUntil's ten.
+    downloader->SetTransferTimeout(300);
+    server.Set("/silent", LocalHttpServer::Answer::Stall(QByteArray(100, 'v'), 0));
+    server.Set("/halfway", LocalHttpServer::Answer::Stall(QByteArray(100, 'v'), 40));
+    for (const char* path : {"/silent", "/halfway"}) {
+        SCOPED_TRACE(path);
+        const QString file = dir.filePath("stalled.bin");
+        Fetch(server.Url(path), file);
+        ASSERT_GE(events.size(), 2u);
+        EXPECT_EQ(events[events.size() - 2].kind, 'E');
+        EXPECT_EQ(events.back().total, 0);
+        EXPECT_FALSE(QFile::exists(file));
+    }
+}
+
+TEST_F(UpdateHttpTest, RedirectIsFollowedOnlyToTheSameServer) {
+    LocalHttpServer other;
+    other.Set("/brisolo/brisolo.ver", {200, "9.9.9"});
+    server.Set("/moved", {200, "2.0.1"});
+    using Answer = LocalHttpServer::Answer;
+    server.Set("/here", Answer::Redirect(server.Url("/moved").toLatin1()));
+    server.Set("/other-port", Answer::Redirect(other.Url("/brisolo/brisolo.ver").toLatin1()));
+    server.Set("/other-host",
+               Answer::Redirect(QString("http://localhost:%1/moved").arg(server.port()).toLatin1()));
+    server.Set("/other-scheme", Answer::Redirect(
+                                    QString("https://127.0.0.1:%1/moved").arg(server.port()).toLatin1()));
+    struct Case {
+        const char* path;
+        QByteArray body;  // empty: not followed
+    };
+    const Case cases[] = {
+        {"/here", "2.0.1"}, {"/other-port", ""}, {"/other-host", ""}, {"/other-scheme", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const QString file = dir.filePath("brisolo.ver");
+        QFile::remove(file);
+        Fetch(server.Url(c.path), file);
+        if (!c.body.isEmpty()) {
+            EXPECT_EQ(Contents(file), c.body);
+            continue;
+        }
+        EXPECT_EQ(events[events.size() - 2].kind, 'E');
+        EXPECT_FALSE(QFile::exists(file));
+    }
+    EXPECT_EQ(other.Hits("/brisolo/brisolo.ver"), 0);
+    EXPECT_EQ(server.Hits("/moved"), 1) << "only the same-server redirect arrived";
+}
+
 TEST_F(UpdateHttpTest, ComponentStaysThirtyTwoPixelsSquare) {
     QWidget owner;
     owner.resize(200, 100);

@@ -17,9 +17,24 @@ namespace brisolo::update_test {
 class LocalHttpServer : public QObject {
   public:
     struct Answer {
-        int status = 200;
+        Answer(int status = 200, QByteArray body = {}, bool sendLength = true)
+            : status(status), body(std::move(body)), sendLength(sendLength) {}
+        static Answer Redirect(QByteArray to) {
+            Answer a(302);
+            a.location = std::move(to);
+            return a;
+        }
+        // Sends the head and the first bytes of the body, then nothing, holding on.
+        static Answer Stall(QByteArray body, int after) {
+            Answer a(200, std::move(body));
+            a.stallAfter = after;
+            return a;
+        }
+        int status;
         QByteArray body;
-        bool sendLength = true;  // false: the body ends when the connection closes
+        bool sendLength;  // false: the body ends when the connection closes
+        QByteArray location;
+        int stallAfter = -1;
     };
 
     LocalHttpServer() {
@@ -53,7 +68,12 @@ class LocalHttpServer : public QObject {
             if (answer.sendLength) {
                 head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
             }
+            if (!answer.location.isEmpty()) head += "Location: " + answer.location + "\r\n";
             head += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+            if (answer.stallAfter >= 0) {
+                socket->write(head + answer.body.left(answer.stallAfter));
+                return;
+            }
             socket->write(head + answer.body);
             socket->disconnectFromHost();
         });

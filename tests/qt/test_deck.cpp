@@ -14,6 +14,7 @@
 using namespace brisolo;
 using brisolo::fakes::ScriptedChooser;
 using brisolo::testing::TestContext;
+using brisolo::testing::RecordingOpener;
 using brisolo::zipfixtures::Member;
 using brisolo::zipfixtures::WriteZip;
 
@@ -27,15 +28,6 @@ class ScriptedColour final : public ColourChooser {
         auto a = answers.front();
         answers.pop_front();
         return a;
-    }
-};
-
-class RecordingOpener final : public AddressOpener {
-  public:
-    std::vector<std::string> opened;
-    bool OpenAddress(const std::string& a) override {
-        opened.push_back(a);
-        return true;
     }
 };
 
