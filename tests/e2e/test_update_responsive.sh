@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The main window answers every click at once while the automatic update check probes a
+# host that never answers: in a network namespace of this test's own, echoes to an address
+# routed onto its loopback are seen by nobody, so every probe waits out its two seconds.
+# Nothing leaves this namespace.
+if [ -z "${BRISOLO_OWN_NETWORK:-}" ]; then
+    unshare --net true 2>/dev/null || { echo "FAIL: cannot make a network namespace" >&2; exit 1; }
+    BRISOLO_OWN_NETWORK=1 exec unshare --net -- bash "$0" "$@"
+fi
+source "$(dirname "$0")/lib.sh"
+
+ip link set lo up
+ip route add 10.77.0.0/24 dev lo
+SILENT_HOST=10.77.0.2
+
+# The echo requests this namespace has sent (the kernel counts them per namespace).
+echoes_sent() {
+    awk '/^Icmp:/ { if (!names) { for (i = 1; i <= NF; i++) if ($i == "OutEchos") col = i; names = 1 }
+                    else print $col }' /proc/net/snmp
+}
+
+start_x 1024x768
+returning_user
+set_setting Einstellung Update an
+set_setting Einstellung Updateserver "$SILENT_HOST"
+start_brisolo
+main=$(wait_main_window) || fail "the main window did not appear"
+before=$(echoes_sent)
+
+log "clicking 'zufällige Reihenfolge' for 30 s while the check probes $SILENT_HOST"
+# The check box's square, relative to the main window.
+python3 "$BRISOLO_SOURCE/tests/e2e/click_latency.py" "$main" 319 60 30 100 ||
+    fail "a click waited longer than 100 ms"
+sent=$(($(echoes_sent) - before))
+log "$sent echoes went unanswered meanwhile"
+# The check's first attempt comes 5 s after the start, then one every 5 s.
+((sent >= 4)) || fail "only $sent echoes were sent: the check did not run"
+kill -0 "$BRISOLO_PID" || fail "Brisolo ended"
+echo "PASS"
