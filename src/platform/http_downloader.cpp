@@ -114,6 +114,8 @@ void Downloader::Finished(QNetworkReply* reply) {
         // of an old and a new body.
         QSaveFile file(request.saveFile);
         if (file.open(QIODevice::WriteOnly)) {
+            // Only the user may change what was fetched for them, whatever their umask.
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             file.write(body);
             file.commit();
         }

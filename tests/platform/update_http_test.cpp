@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -123,6 +124,17 @@ TEST_F(UpdateHttpTest, ShorterBodyReplacesALongerFileExactly) {
         EXPECT_EQ(events.back().total, 11);
         for (const Event& e : events) EXPECT_NE(e.kind, 'E');
     }
+}
+
+TEST_F(UpdateHttpTest, DownloadedFileIsTheUsersAloneWhateverTheUmask) {
+    const mode_t old = umask(002);
+    server.Set("/brisolo/brupd.exe", {200, "#!/bin/sh\n"});
+    const QString file = dir.filePath("brupd.exe");
+    Fetch(server.Url("/brisolo/brupd.exe"), file);
+    umask(old);
+    struct stat info {};
+    ASSERT_EQ(stat(file.toLocal8Bit().constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(UpdateHttpTest, SameUrlTwiceIsTransferredTwice) {
