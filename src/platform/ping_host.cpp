@@ -1,13 +1,12 @@
 #include "platform/ping_host.h"
 
-#include <QMetaObject>
-
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QMetaObject>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -169,9 +168,7 @@ struct IcmpProbe::Mailbox {
     QObject* receiver = nullptr;
 };
 
-IcmpProbe::IcmpProbe() : mailbox_(std::make_shared<Mailbox>()) {
-    mailbox_->receiver = &receiver_;
-}
+IcmpProbe::IcmpProbe() : mailbox_(std::make_shared<Mailbox>()) { mailbox_->receiver = &receiver_; }
 
 IcmpProbe::~IcmpProbe() {
     std::lock_guard lock(mailbox_->mutex);

@@ -38,8 +38,7 @@ std::optional<std::string> DiskUpdateFiles::ReadAll(const std::string& path, int
     return bytes.toStdString();
 }
 
-UpdateFiles::PrivateRead DiskUpdateFiles::ReadPrivate(const std::string& path,
-                                                      int64_t maxBytes) {
+UpdateFiles::PrivateRead DiskUpdateFiles::ReadPrivate(const std::string& path, int64_t maxBytes) {
     using Status = PrivateRead::Status;
     // Someone who may rename entries in the folder could put a file of theirs in its place.
     struct stat folder {};

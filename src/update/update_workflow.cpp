@@ -34,7 +34,8 @@ void UpdateWorkflow::mupdaten() {
     if (probing_) return;
     probing_ = true;
     const UpdateServer server = ReadUpdateServer(store_);
-    ports_.probe.BeginPing(server.probeHost, [this](int32_t roundTrip) { ProbeAnswered(roundTrip); });
+    ports_.probe.BeginPing(server.probeHost,
+                           [this](int32_t roundTrip) { ProbeAnswered(roundTrip); });
 }
 
 void UpdateWorkflow::ProbeAnswered(int32_t roundTrip) {

@@ -201,10 +201,12 @@ TEST_F(UpdateHttpTest, RedirectIsFollowedOnlyToTheSameServer) {
     using Answer = LocalHttpServer::Answer;
     server.Set("/here", Answer::Redirect(server.Url("/moved").toLatin1()));
     server.Set("/other-port", Answer::Redirect(other.Url("/brisolo/brisolo.ver").toLatin1()));
-    server.Set("/other-host",
-               Answer::Redirect(QString("http://localhost:%1/moved").arg(server.port()).toLatin1()));
-    server.Set("/other-scheme", Answer::Redirect(
-                                    QString("https://127.0.0.1:%1/moved").arg(server.port()).toLatin1()));
+    server.Set(
+        "/other-host",
+        Answer::Redirect(QString("http://localhost:%1/moved").arg(server.port()).toLatin1()));
+    server.Set(
+        "/other-scheme",
+        Answer::Redirect(QString("https://127.0.0.1:%1/moved").arg(server.port()).toLatin1()));
     struct Case {
         const char* path;
         QByteArray body;  // empty: not followed

@@ -3,12 +3,12 @@
 #include <unistd.h>
 
 #include <QDir>
-#include <QFileInfo>
-#include <functional>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 
 #include "platform/ed25519_signature.h"
 #include "platform/update_file_ops.h"
@@ -68,7 +68,8 @@ TEST(UpdateLauncher, RunsAPrivateCopyOfTheGivenBytesInTheWorkingFolder) {
     while (lines.size() < 3 && waited.elapsed() < 10000) {
         QThread::msleep(20);
         QFile ran(marker);
-        if (ran.open(QIODevice::ReadOnly)) lines = QString::fromUtf8(ran.readAll()).split('\n', Qt::SkipEmptyParts);
+        if (ran.open(QIODevice::ReadOnly))
+            lines = QString::fromUtf8(ran.readAll()).split('\n', Qt::SkipEmptyParts);
     }
     ASSERT_EQ(lines.size(), 3) << "the updater did not run";
     const QFileInfo copy(lines[0]);

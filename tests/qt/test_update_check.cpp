@@ -7,11 +7,11 @@
 #include <atomic>
 #include <thread>
 
-#include "support/update_test_server.h"
 #include "app/haupt.h"
+#include "base/settings_keys.h"
 #include "platform/ed25519_signature.h"
 #include "support/qt_test_support.h"
-#include "base/settings_keys.h"
+#include "support/update_test_server.h"
 #include "update/update_texts.h"
 
 using namespace brisolo;

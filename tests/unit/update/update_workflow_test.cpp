@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/settings_keys.h"
-#include "update/update_texts.h"
 #include "support/update_fakes.h"
+#include "update/update_texts.h"
 
 namespace brisolo {
 namespace {
@@ -248,8 +248,7 @@ TEST_F(UpdateWorkflowTest, WithoutAValidKeyYesDownloadsNothingAndOpensTheInfoPag
         FakeDownloads dl;
         FakeTimer t;
         int opened = 0;
-        UpdateWorkflow w(s, st,
-                         {probe, dl, t, d, files, verifier, launcher, {}, [&] { ++opened; }},
+        UpdateWorkflow w(s, st, {probe, dl, t, d, files, verifier, launcher, {}, [&] { ++opened; }},
                          "/data");
         probe.reply = 3;
         w.mupdaten();
@@ -323,7 +322,8 @@ TEST_F(UpdateWorkflowTest, OnlyAnAuthenticUpdaterStarts) {
         FakeLauncher l;
         FakeDownloads dl;
         int closed = 0;
-        UpdateWorkflow w(s, st, {probe, dl, timer, d, f, verifier, l, [&] { ++closed; }, {}}, "/data");
+        UpdateWorkflow w(s, st, {probe, dl, timer, d, f, verifier, l, [&] { ++closed; }, {}},
+                         "/data");
         probe.reply = 1;
         w.mupdaten();
         f.files["/data/brupd.exe"] = c.updater;
