@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QTimer>
 #include <QUrl>
 #include <limits>
 
@@ -77,10 +78,25 @@ bool Downloader::BeginDownload(const QString& url, const QString& saveFile, qint
     QNetworkReply* reply = network_->get(request);
     pending_.insert(reply, Pending{saveFile, maxBytes});
 
+    // A server that sends a byte now and then escapes the transfer timeout; one that sends
+    // less than kLowSpeedBytes in a whole timeout span has failed all the same.
+    auto* pace = new QTimer(reply);
+    connect(pace, &QTimer::timeout, this, [this, reply] {
+        auto it = pending_.find(reply);
+        if (it == pending_.end()) return;
+        if (it->received - it->receivedAtLastLook < kLowSpeedBytes) {
+            reply->abort();
+            return;
+        }
+        it->receivedAtLastLook = it->received;
+    });
+    pace->start(transferTimeoutMs_);
+
     connect(reply, &QNetworkReply::downloadProgress, this,
             [this, reply](qint64 received, qint64 total) {
                 auto it = pending_.find(reply);
                 if (it == pending_.end()) return;
+                it->received = received;
                 if (received > it->maxBytes || total > it->maxBytes) {
                     // Stop reading at once instead of holding an unbounded body in memory.
                     it->tooLarge = true;

@@ -16,8 +16,8 @@ namespace brisolo {
 // user-interface thread. The file is written only when the transfer has ended and holds
 // exactly the received body; an HTTP error status, an empty body or one beyond the
 // request's bound is a failed transfer (DownloadError, then DownloadComplete with 0), and
-// so is a transfer that receives no byte for the transfer timeout or is redirected to
-// another host, port or scheme.
+// so is a transfer that receives less than kLowSpeedBytes within a transfer timeout or is
+// redirected to another host, port or scheme.
 // It sits invisibly on its owner window at a fixed 32 by 32 pixels.
 class Downloader : public QWidget {
     Q_OBJECT
@@ -37,6 +37,7 @@ class Downloader : public QWidget {
 
     static constexpr qint64 kDefaultMaxBytes = 64 * 1024 * 1024;
     static constexpr int kDefaultTransferTimeoutMs = 30000;
+    static constexpr qint64 kLowSpeedBytes = 1024;
 
   signals:
     void DownloadProgress(qint32 bytesRead, qint32 totalSize, const QString& saveFile);
@@ -51,6 +52,8 @@ class Downloader : public QWidget {
         QString saveFile;
         qint64 maxBytes;
         bool tooLarge = false;
+        qint64 received = 0;
+        qint64 receivedAtLastLook = 0;
     };
     void Finished(QNetworkReply* reply);
 

@@ -178,12 +178,14 @@ TEST_F(UpdateHttpTest, AddressThatCannotBeRequestedIsReportedAndRaisesNothing) {
     }
 }
 
-TEST_F(UpdateHttpTest, TransferThatStallsFailsAfterTheTransferTimeout) {
+TEST_F(UpdateHttpTest, TransferThatStallsOrTricklesFailsAfterTheTransferTimeout) {
     // Left at its default of 30 s, a stalled request would outlast SpinUntil's ten.
     downloader->SetTransferTimeout(300);
     server.Set("/silent", LocalHttpServer::Answer::Stall(QByteArray(100, 'v'), 0));
     server.Set("/halfway", LocalHttpServer::Answer::Stall(QByteArray(100, 'v'), 40));
-    for (const char* path : {"/silent", "/halfway"}) {
+    // A byte every 50 ms never lets the timeout run out; the whole would take five seconds.
+    server.Set("/trickle", LocalHttpServer::Answer::Trickle(QByteArray(100, 'v'), 50));
+    for (const char* path : {"/silent", "/halfway", "/trickle"}) {
         SCOPED_TRACE(path);
         const QString file = dir.filePath("stalled.bin");
         Fetch(server.Url(path), file);

@@ -51,8 +51,8 @@ class TestUpdateCheck : public QObject {
             auto o = std::make_unique<RecordingOpener>();
             opener = o.get();
             t.app->addressOpener = std::move(o);
-            // A stalled server ends a transfer after this; the program waits 30 s.
-            t.app->updateTransferTimeoutMs = 300;
+            // A stalled server ends a transfer after a second here; the program waits 30 s.
+            t.app->updateTransferTimeoutMs = 1000;
             window = std::make_unique<haupt>(*t.app);
             window->Form_Load();
             window->show();
@@ -265,7 +265,7 @@ void TestUpdateCheck::stalledTransferEnds() {
     QTRY_VERIFY(r.server.Hits(stalledPath) == 1);
     const size_t before = stalledPath.endsWith(".ver") ? 0 : 1;  // the question
     if (message.isEmpty()) {
-        QTest::qWait(1000);
+        QTest::qWait(2500);
         QCOMPARE(r.t.messages->shown.size(), before);
     } else {
         QTRY_COMPARE(r.t.messages->shown.size(), before + 1);

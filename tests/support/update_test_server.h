@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <memory>
 
 namespace brisolo::update_test {
 
@@ -30,11 +31,18 @@ class LocalHttpServer : public QObject {
             a.stallAfter = after;
             return a;
         }
+        // Sends the head, then one byte of the body every everyMs milliseconds.
+        static Answer Trickle(QByteArray body, int everyMs) {
+            Answer a(200, std::move(body));
+            a.trickleMs = everyMs;
+            return a;
+        }
         int status;
         QByteArray body;
         bool sendLength;  // false: the body ends when the connection closes
         QByteArray location;
         int stallAfter = -1;
+        int trickleMs = 0;
     };
 
     LocalHttpServer() {
@@ -72,6 +80,21 @@ class LocalHttpServer : public QObject {
             head += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
             if (answer.stallAfter >= 0) {
                 socket->write(head + answer.body.left(answer.stallAfter));
+                return;
+            }
+            if (answer.trickleMs > 0) {
+                socket->write(head);
+                auto* drip = new QTimer(socket);
+                auto sent = std::make_shared<qsizetype>(0);
+                connect(drip, &QTimer::timeout, socket, [socket, drip, sent, body = answer.body] {
+                    if (*sent == body.size()) {
+                        drip->stop();
+                        socket->disconnectFromHost();
+                        return;
+                    }
+                    socket->write(body.mid((*sent)++, 1));
+                });
+                drip->start(answer.trickleMs);
                 return;
             }
             socket->write(head + answer.body);
