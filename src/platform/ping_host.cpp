@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <system_error>
 #include <thread>
 
 namespace brisolo {
@@ -58,7 +59,7 @@ bool Resolve(const std::string& name, std::chrono::steady_clock::time_point dead
         in_addr address{};
     };
     auto lookup = std::make_shared<Lookup>();
-    std::thread([lookup, name] {
+    auto resolve = [lookup, name] {
         addrinfo hints{};
         hints.ai_family = AF_INET;
         addrinfo* result = nullptr;
@@ -71,7 +72,12 @@ bool Resolve(const std::string& name, std::chrono::steady_clock::time_point dead
         lookup->found = found;
         lookup->address = address;
         lookup->done.notify_all();
-    }).detach();
+    };
+    try {
+        std::thread(std::move(resolve)).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
     std::unique_lock lock(lookup->mutex);
     if (!lookup->done.wait_until(lock, deadline, [&] { return lookup->finished; })) return false;
     out = lookup->address;
@@ -176,14 +182,20 @@ IcmpProbe::~IcmpProbe() {
 }
 
 void IcmpProbe::BeginPing(const std::string& host, std::function<void(int32_t)> answer) {
-    std::thread([mailbox = mailbox_, host, answer = std::move(answer)]() mutable {
+    auto work = [mailbox = mailbox_, host, answer]() {
         const int32_t roundTrip = PingHost(host);
         std::lock_guard lock(mailbox->mutex);
         if (!mailbox->receiver) return;
         QMetaObject::invokeMethod(
-            mailbox->receiver, [answer = std::move(answer), roundTrip] { answer(roundTrip); },
-            Qt::QueuedConnection);
-    }).detach();
+            mailbox->receiver, [answer, roundTrip] { answer(roundTrip); }, Qt::QueuedConnection);
+    };
+    try {
+        std::thread(std::move(work)).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the host counts as silent, and the answer still comes later.
+        QMetaObject::invokeMethod(
+            &receiver_, [answer] { answer(0); }, Qt::QueuedConnection);
+    }
 }
 
 }  // namespace brisolo
