@@ -4,8 +4,14 @@
 # routed onto its loopback are seen by nobody, so every probe waits out its two seconds.
 # Nothing leaves this namespace.
 if [ -z "${BRISOLO_OWN_NETWORK:-}" ]; then
-    unshare --net true 2>/dev/null || { echo "FAIL: cannot make a network namespace" >&2; exit 1; }
-    BRISOLO_OWN_NETWORK=1 exec unshare --net -- bash "$0" "$@"
+    export BRISOLO_OWN_NETWORK=1
+    # As root a namespace of its own; otherwise inside a user namespace, where we are root.
+    for how in "--net" "--user --map-root-user --net"; do
+        # shellcheck disable=SC2086
+        unshare $how true 2>/dev/null && exec unshare $how -- bash "$0" "$@"
+    done
+    echo "FAIL: cannot make a network namespace" >&2
+    exit 1
 fi
 source "$(dirname "$0")/lib.sh"
 
