@@ -51,7 +51,7 @@ struct AppContext {
     std::unique_ptr<SoundSystem> sound;
 
     // ---- update ----
-    // A download that receives no byte for this long has failed; tests make it short.
+    // A download that receives next to nothing for this long has failed; tests make it short.
     int updateTransferTimeoutMs = 30000;
 
     // ---- lifecycle ----

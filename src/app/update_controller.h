@@ -32,7 +32,7 @@ class UpdateController : public QObject {
         std::function<void()> closeHost;
         // Opens the vendor's information page.
         std::function<void()> openInfoPage;
-        // A transfer that receives nothing for this long has failed.
+        // A transfer that receives next to nothing for this long has failed.
         int transferTimeoutMs;
     };
 
