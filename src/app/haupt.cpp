@@ -3,11 +3,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
+#include <QIcon>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QUrl>
 #include <QWindow>
 #include <exception>
 
@@ -111,6 +116,7 @@ void UnloadOtherWindows() {
 MainWindow::MainWindow(AppContext& app, QWidget* parent) : QWidget(parent), app_(app) {
     setObjectName("haupt");
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(":/brisolo/brisolo.png"));
     resize(Tw(kClientWidthTw), Tw(kClientHeightTw));
     BuildToolbar();
     // The show panel first: its controls come before the navigation buttons in tab order.
@@ -148,6 +154,12 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QWidget(parent), app_
     connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
     connect(Timer2, &QTimer::timeout, this, &MainWindow::Timer2_Timer);
     connect(updtimer, &QTimer::timeout, this, &MainWindow::mupdaten);
+
+    setAcceptDrops(true);
+    pendingDeckTimer_ = new QTimer(this);
+    pendingDeckTimer_->setSingleShot(true);
+    pendingDeckTimer_->setInterval(250);
+    connect(pendingDeckTimer_, &QTimer::timeout, this, &MainWindow::OpenPendingDeck);
 }
 
 MainWindow::~MainWindow() = default;
@@ -233,6 +245,10 @@ void MainWindow::SaveSettings() {
 }
 
 void MainWindow::LoadDeck() {
+    RunLoad([this](DeckLoadEnv& env) { brisolo::LoadDeck(deck_, firstRun_, env); });
+}
+
+void MainWindow::RunLoad(const std::function<void(DeckLoadEnv&)>& load) {
     // The progress dialog lets timers run during a load; none of them may start another.
     if (loadingDeck_) return;
     loadingDeck_ = true;
@@ -249,8 +265,56 @@ void MainWindow::LoadDeck() {
                     app_.paths.extractionFolder,
                     app_.state.noticeEnabled,
                     [&progress](uint64_t done, uint64_t total) { progress.Report(done, total); }};
-    brisolo::LoadDeck(deck_, firstRun_, env);
+    load(env);
     loadingDeck_ = false;
+}
+
+void MainWindow::OpenDeckFile(const QString& path) {
+    pendingDeck_ = path;
+    OpenPendingDeck();
+}
+
+void MainWindow::OpenPendingDeck() {
+    if (pendingDeck_.isEmpty()) return;
+    // A deck that arrives while a show runs, a load or the first-run greeting is under way,
+    // or a dialog waits for an answer, is loaded as soon as that is over.
+    if (loadingDeck_ || showWindow_ || Timer2->isActive() || QApplication::activeModalWidget()) {
+        pendingDeckTimer_->start();
+        return;
+    }
+    const std::string path = pendingDeck_.toStdString();
+    pendingDeck_.clear();
+    RunLoad([this, &path](DeckLoadEnv& env) { LoadGivenDeck(deck_, path, env); });
+}
+
+void MainWindow::BringToFront() {
+    if (showWindow_) return;
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+}
+
+bool MainWindow::IsDeckDrop(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return false;
+    const QList<QUrl> urls = data->urls();
+    return urls.size() == 1 && urls.front().isLocalFile() &&
+           urls.front().toLocalFile().endsWith(".dia", Qt::CaseInsensitive);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (IsDeckDrop(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    if (!IsDeckDrop(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    OpenDeckFile(event->mimeData()->urls().front().toLocalFile());
 }
 
 void MainWindow::ChooseBackgroundColour() {
