@@ -63,6 +63,7 @@ class UpdateController::Adapters {
 
 UpdateController::UpdateController(QWidget* host, QTimer* timer, Services services)
     : QObject(host) {
+    RemoveUpdaterCopies();
     downloader_ = new Downloader(host);
     downloader_->SetTransferTimeout(services.transferTimeoutMs);
     MessagePort& messages = services.messages;

@@ -1,5 +1,6 @@
 #include "platform/updater_process.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,11 +9,14 @@
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace brisolo {
 
 namespace {
+
+constexpr const char* kCopyPrefix = "brisolo-update-";
 
 bool OursAlone(const std::string& folder) {
     struct stat info {};
@@ -42,11 +46,30 @@ std::string PrivateRuntimeFolder() {
     return OursAlone(fallback) ? fallback : std::string();
 }
 
+void RemoveUpdaterCopies() {
+    const std::string runtime = PrivateRuntimeFolder();
+    if (runtime.empty()) return;
+    DIR* dir = opendir(runtime.c_str());
+    if (!dir) return;
+    std::vector<std::string> folders;
+    while (const dirent* entry = readdir(dir)) {
+        if (std::strncmp(entry->d_name, kCopyPrefix, std::strlen(kCopyPrefix)) == 0) {
+            folders.push_back(runtime + "/" + entry->d_name);
+        }
+    }
+    closedir(dir);
+    for (const std::string& folder : folders) {
+        if (!OursAlone(folder)) continue;
+        unlink((folder + "/brupd.exe").c_str());
+        rmdir(folder.c_str());
+    }
+}
+
 bool DetachedUpdaterLauncher::StartVerifiedUpdater(const std::string& program,
                                                    const std::string& workingFolder) {
     const std::string runtime = PrivateRuntimeFolder();
     if (runtime.empty() || program.empty()) return false;
-    std::string pattern = runtime + "/brisolo-update-XXXXXX";
+    std::string pattern = runtime + "/" + kCopyPrefix + "XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!mkdtemp(name.data())) return false;

@@ -19,4 +19,8 @@ class DetachedUpdaterLauncher final : public UpdaterLauncher {
 // empty when there is none.
 std::string PrivateRuntimeFolder();
 
+// Removes the copies earlier updates left in the runtime folder, which lives in memory; an
+// updater still running from one keeps what it has open.
+void RemoveUpdaterCopies();
+
 }  // namespace brisolo

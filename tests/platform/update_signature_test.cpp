@@ -87,6 +87,23 @@ TEST(UpdateLauncher, RunsAPrivateCopyOfTheGivenBytesInTheWorkingFolder) {
     EXPECT_FALSE(launcher.StartVerifiedUpdater("", dir.path().toStdString()));
 }
 
+TEST(UpdateLauncher, CopiesOfEarlierUpdatesAreRemovedAndNothingElse) {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    DetachedUpdaterLauncher launcher;
+    QTemporaryDir work;
+    ASSERT_TRUE(launcher.StartVerifiedUpdater("#!/bin/sh\n", work.path().toStdString()));
+    const QString other = runtime + "/brisolo-deck-other";
+    ASSERT_TRUE(QDir().mkpath(other));
+    const auto copies = [&] {
+        return QDir(runtime).entryList({"brisolo-update-*"}, QDir::Dirs | QDir::NoDotAndDotDot);
+    };
+    ASSERT_FALSE(copies().isEmpty());
+    RemoveUpdaterCopies();
+    EXPECT_TRUE(copies().isEmpty());
+    EXPECT_TRUE(QFileInfo(other).isDir());
+    QDir(other).removeRecursively();
+}
+
 TEST(UpdateFileOps, UpdaterIsReadOnlyFromAFolderAndFileOfOurOwn) {
     using Status = UpdateFiles::PrivateRead::Status;
     struct Case {
