@@ -30,11 +30,6 @@
 #include "deck/deck_summary.h"
 #include "deck/folder_listing.h"
 #include "deck/show_start.h"
-#include "platform/deck_file_system.h"
-#include "platform/file_ops.h"
-#include "platform/qt_deck_dialogs.h"
-#include "platform/zip_archive.h"
-#include "show/card_sounds_port.h"
 
 namespace brisolo {
 
@@ -135,15 +130,9 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QWidget(parent), app_
     updtimer->setObjectName("updtimer");
     updtimer->setInterval(5000);
 
-    if (!app_.archiveChooser) app_.archiveChooser = std::make_unique<QtArchiveChooser>(this);
-    if (!app_.zip) app_.zip = std::make_unique<LibarchiveZip>();
-    if (!app_.deckFiles) app_.deckFiles = std::make_unique<PosixDeckFileSystem>();
-    if (!app_.colourChooser) app_.colourChooser = std::make_unique<QtColourChooser>(this);
-    if (!app_.addressOpener) app_.addressOpener = std::make_unique<QtAddressOpener>();
+    CompleteAppContext(app_, *this);
     updateController_ = new UpdateController(
-        this, updtimer,
-        {app_.state, *app_.settings, *app_.messages, app_.paths.dataFolder, [this] { close(); },
-         [this] { OpenInfoPage(); }, app_.updateTransferTimeoutMs});
+        app_, updtimer, [this] { close(); }, [this] { OpenInfoPage(); }, this);
 
     connect(Coolbar1, &QToolBar::actionTriggered, this,
             [this](QAction* action) { Coolbar1_ButtonClick(action->data().toString()); });
@@ -199,7 +188,8 @@ void MainWindow::Coolbar1_ButtonClick(const QString& key) {
 
 void MainWindow::Form_Load() {
     const AppPaths& paths = app_.paths;
-    if (!PathExists(paths.extractionFolder)) MakeFolder(paths.extractionFolder);
+    if (!app_.deckFiles->PathExists(paths.extractionFolder))
+        app_.deckFiles->MakeFolder(paths.extractionFolder);
     deck_.folder = paths.extractionFolder;
     deck_.pictures = ListPictures(*app_.lister, deck_.folder);
     deck_.sounds = ListSounds(*app_.lister, deck_.folder);
@@ -343,7 +333,7 @@ void MainWindow::StartShow() {
     const std::string& folder = app_.paths.extractionFolder;
     bool folderExists = true;
     std::vector<std::string> pictures;
-    if (!report.Run([&] { folderExists = PathExists(folder); })) return;
+    if (!report.Run([&] { folderExists = app_.deckFiles->PathExists(folder); })) return;
     if (!folderExists) return refuse(kNoDeckLoaded);
     // A list of its own: the browser's list and index stay as the deck left them.
     if (!report.Run([&] { pictures = ListPictures(*app_.lister, folder); })) return;
@@ -364,8 +354,7 @@ void MainWindow::StartShow() {
     const bool opened = report.Run([&] {
         const ShowOpening opening = showPanel_->Opening();
         try {
-            auto* show = new ShowWindow(
-                app_, std::make_unique<CardSoundsPort>(app_.Sound().cards(), folder), this);
+            auto* show = new ShowWindow(app_, this);
             showWindow_ = show;
             connect(show, &ShowWindow::closed, this, [this, show] {
                 if (showWindow_ == show) showWindow_ = nullptr;

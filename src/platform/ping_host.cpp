@@ -1,4 +1,5 @@
 #include "platform/ping_host.h"
+#include "platform/logging.h"
 
 #include <netdb.h>
 #include <netinet/in.h>
@@ -184,6 +185,8 @@ IcmpProbe::~IcmpProbe() {
 void IcmpProbe::BeginPing(const std::string& host, std::function<void(int32_t)> answer) {
     auto work = [mailbox = mailbox_, host, answer]() {
         const int32_t roundTrip = PingHost(host);
+        qCDebug(lcUpdate) << "probe" << host.c_str()
+                          << (roundTrip > 0 ? "answered in" : "no answer") << roundTrip;
         std::lock_guard lock(mailbox->mutex);
         if (!mailbox->receiver) return;
         QMetaObject::invokeMethod(

@@ -1,4 +1,5 @@
 #include "platform/updater_process.h"
+#include "platform/logging.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -84,7 +85,10 @@ bool DetachedUpdaterLauncher::StartVerifiedUpdater(const std::string& program,
         process.setProgram(QString::fromStdString(copy));
         process.setWorkingDirectory(QString::fromStdString(workingFolder));
         // Its own session, so that the updater outlives us when our process group ends.
-        if (process.startDetached()) return true;
+        const bool started = process.startDetached();
+        qCDebug(lcUpdate) << "updater copy" << copy.c_str()
+                          << (started ? "started" : "did not start");
+        if (started) return true;
     }
     unlink(copy.c_str());
     rmdir(folder.c_str());

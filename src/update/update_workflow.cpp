@@ -89,14 +89,14 @@ void UpdateWorkflow::VersionFileArrived(const std::string& saveFile) {
     if (line.find('<') != std::string::npos) return;
     ports_.timer.SetEnabled(false);
     if (line != kProgramVersion) {
-        if (ports_.dialogs.AskYesNo(update_texts::kNewVersionTitle,
-                                    update_texts::kNewVersionText)) {
+        if (ports_.messages.AskYesNo(update_texts::kNewVersionTitle,
+                                     update_texts::kNewVersionText, MessageIcon::None)) {
             // Without the vendor's key no updater could ever pass the check, so fetching
             // one would only waste the user's time and line.
             if (!DecodeKeyText(ReadUpdateKeyText(store_), kPublicKeyBytes)) {
                 state_.userRequestedCheck = false;
-                ports_.dialogs.ShowInformation(update_texts::kManualUpdateTitle,
-                                               update_texts::kManualUpdateText);
+                ports_.messages.Show(update_texts::kManualUpdateTitle,
+                                     update_texts::kManualUpdateText, MessageIcon::Information);
                 if (ports_.openInfoPage) ports_.openInfoPage();
                 return;
             }
@@ -107,7 +107,7 @@ void UpdateWorkflow::VersionFileArrived(const std::string& saveFile) {
         }
     } else if (state_.userRequestedCheck) {
         state_.userRequestedCheck = false;
-        ports_.dialogs.ShowInformation(update_texts::kNoNewerTitle, update_texts::kNoNewerText);
+        ports_.messages.Show(update_texts::kNoNewerTitle, update_texts::kNoNewerText, MessageIcon::Information);
     }
 }
 
@@ -135,7 +135,7 @@ void UpdateWorkflow::VerifyAndStartUpdater() {
     }
     if (!ports_.launcher.StartVerifiedUpdater(updater.bytes, dataFolder_)) {
         // Closing now would leave the user with neither the old program nor a new one.
-        ports_.dialogs.ShowWarning(update_texts::kRefusedTitle, update_texts::kStartFailed);
+        ports_.messages.Show(update_texts::kRefusedTitle, update_texts::kStartFailed, MessageIcon::Exclamation);
         return;
     }
     if (ports_.closeMainWindow) ports_.closeMainWindow();
@@ -144,14 +144,15 @@ void UpdateWorkflow::VerifyAndStartUpdater() {
 void UpdateWorkflow::RefuseUpdater(const char* reason) {
     ports_.files.Remove(paths_.updaterFile);
     ports_.files.Remove(paths_.signatureFile);
-    ports_.dialogs.ShowWarning(update_texts::kRefusedTitle, reason);
+    ports_.messages.Show(update_texts::kRefusedTitle, reason, MessageIcon::Exclamation);
 }
 
 void UpdateWorkflow::UpdaterNotFetched() {
     state_.userRequestedCheck = false;
     ports_.files.Remove(paths_.updaterFile);
     ports_.files.Remove(paths_.signatureFile);
-    ports_.dialogs.ShowWarning(update_texts::kRefusedTitle, update_texts::kNotFetched);
+    ports_.messages.Show(update_texts::kRefusedTitle, update_texts::kNotFetched,
+                         MessageIcon::Exclamation);
 }
 
 void UpdateWorkflow::DownloadError(const std::string& saveFile) {
@@ -162,7 +163,7 @@ void UpdateWorkflow::DownloadError(const std::string& saveFile) {
     }
     if (!state_.userRequestedCheck) return;
     state_.userRequestedCheck = false;
-    ports_.dialogs.ShowInformation(update_texts::kUnreachableTitle, update_texts::kUnreachableText);
+    ports_.messages.Show(update_texts::kUnreachableTitle, update_texts::kUnreachableText, MessageIcon::Information);
 }
 
 }  // namespace brisolo

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "platform/ed25519_signature.h"
-#include "platform/update_file_ops.h"
+#include "platform/file_system.h"
 #include "platform/updater_process.h"
 #include "update/key_text.h"
 
@@ -155,11 +155,11 @@ TEST(UpdateFileOps, UpdaterIsReadOnlyFromAFolderAndFileOfOurOwn) {
         }
         mode(file, 0600);
         c.prepare(folder, file);
-        const auto read = DiskUpdateFiles().ReadPrivate(file.toStdString(), 100);
+        const auto read = PosixFileSystem().ReadPrivate(file.toStdString(), 100);
         EXPECT_EQ(read.status, c.status);
         if (c.status == Status::Ok) {
             EXPECT_EQ(read.bytes, "#!/bin/sh\n");
-            EXPECT_EQ(DiskUpdateFiles().ReadPrivate(file.toStdString(), 5).status, Status::Missing)
+            EXPECT_EQ(PosixFileSystem().ReadPrivate(file.toStdString(), 5).status, Status::Missing)
                 << "longer than the bound";
         }
         mode(folder, 0700);  // so the temporary folder can go
@@ -174,7 +174,7 @@ TEST(UpdateFileOps, ReadsWithinTheBoundAndRemovesQuietly) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("2.0.0\r\n");
     }
-    DiskUpdateFiles files;
+    PosixFileSystem files;
     EXPECT_TRUE(files.FileExists(file.toStdString()));
     EXPECT_FALSE(files.FileExists(dir.path().toStdString()));  // a folder is no file
     EXPECT_EQ(files.ReadAll(file.toStdString(), 7), std::optional<std::string>("2.0.0\r\n"));

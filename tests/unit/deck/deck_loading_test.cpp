@@ -5,6 +5,7 @@
 #include "deck/card_browser.h"
 #include "support/deck_fakes.h"
 #include "base/settings_keys.h"
+#include "support/base_fakes.h"
 
 namespace brisolo {
 namespace {
