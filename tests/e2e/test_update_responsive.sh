@@ -36,9 +36,14 @@ main=$(wait_main_window) || fail "the main window did not appear"
 before=$(echoes_sent)
 
 log "clicking 'zufällige Reihenfolge' for 30 s while the check probes $SILENT_HOST"
-# The check box's square, relative to the main window.
-python3 "$BRISOLO_SOURCE/tests/e2e/click_latency.py" "$main" 319 60 30 100 ||
-    fail "a click waited longer than 100 ms"
+# The check box's square, relative to the main window. A window held up by the probe waits
+# about two seconds at every probe, in every run; a stall of the whole machine (as under
+# parallel builds) is rare and seldom comes twice, so a slow click is looked at once more.
+clicks() { python3 "$BRISOLO_SOURCE/tests/e2e/click_latency.py" "$main" 319 60 30 100; }
+if ! clicks; then
+    log "a click waited longer than 100 ms; 30 s more to tell the program from the machine"
+    clicks || fail "a click waited longer than 100 ms in two runs"
+fi
 sent=$(($(echoes_sent) - before))
 log "$sent echoes went unanswered meanwhile"
 # The check's first attempt comes 5 s after the start, then one every 5 s.
