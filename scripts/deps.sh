@@ -10,7 +10,8 @@ build_pkgs=(build-essential cmake ninja-build pkgconf ccache qt6-base-dev qt6-ba
 test_pkgs=(xvfb xauth xdotool x11-utils imagemagick zip unzip libarchive-tools sox
            libsox-fmt-mp3 lame python3 iproute2 dbus-daemon dbus-x11 at-spi2-core
            python3-pyatspi desktop-file-utils appstream xdg-utils shared-mime-info
-           libglib2.0-bin lintian clang-format libx11-6 libxtst6 util-linux)
+           libglib2.0-bin lintian clang-format clang-14
+           libclang-rt-14-dev libx11-6 libxtst6 util-linux)
 
 want=("${build_pkgs[@]}")
 [ "${1:-build}" = test ] && want+=("${test_pkgs[@]}")

@@ -2,9 +2,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QWindow>
 #include <cmath>
 
 #include "app/window_units.h"
@@ -14,6 +16,12 @@
 
 namespace brisolo {
 
+namespace {
+// The pointer would sit in the middle of the pictures; it comes back when the mouse moves.
+constexpr int kPointerHideMs = 1000;
+// A window system that never exposes the window must not hold up the show.
+constexpr int kExposeWaitMs = 1000;
+}  // namespace
 
 ShowWindow::ShowWindow(AppContext& app, QWidget* mainWindow)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
@@ -33,6 +41,13 @@ ShowWindow::ShowWindow(AppContext& app, QWidget* mainWindow)
     Timer1->setTimerType(Qt::PreciseTimer);  // a coarse timer drifts by up to 5 % a step
     Timer1->setInterval(kTimerDesignIntervalMs);
     connect(Timer1, &QTimer::timeout, this, [this] { sequencer_.Tick(); });
+    pointerTimer_ = new QTimer(this);
+    pointerTimer_->setObjectName("pointerTimer");
+    pointerTimer_->setSingleShot(true);
+    pointerTimer_->setInterval(kPointerHideMs);
+    connect(pointerTimer_, &QTimer::timeout, this, [this] { setCursor(Qt::BlankCursor); });
+    setMouseTracking(true);
+    Picture2->setMouseTracking(true);
 }
 
 ShowWindow::~ShowWindow() = default;
@@ -50,11 +65,31 @@ void ShowWindow::Open(const ShowOpening& opening, QScreen* screen) {
     setGeometry(screenArea_);
     sequencer_.Open(opening);
     if (ended_) return;
+    ComeOnScreen();
+}
+
+void ShowWindow::ComeOnScreen() {
+    if (isVisible()) return;
     showFullScreen();
     raise();
     activateWindow();
     setFocus();
     inhibitor_ = std::make_unique<ScreenSaverInhibitor>("Diashow");
+    pointerTimer_->start();
+}
+
+void ShowWindow::PresentBlank() {
+    QImage blank(Picture2->Width(), Picture2->Height(), QImage::Format_RGB32);
+    blank.fill(palette().color(QPalette::Window));
+    Picture2->SetPicture(blank);
+    ComeOnScreen();
+    // Painting before the window system has exposed the window would draw nothing.
+    QElapsedTimer waited;
+    waited.start();
+    while (!ended_ && windowHandle() && !windowHandle()->isExposed() &&
+           waited.elapsed() < kExposeWaitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!ended_) repaint();
 }
 
 void ShowWindow::EndTheShow() {
@@ -71,6 +106,15 @@ void ShowWindow::mousePressEvent(QMouseEvent* event) {
     EndTheShow();
 }
 
+void ShowWindow::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    // Only a real movement counts: some window systems repeat the position unasked.
+    if (event->globalPosition() == lastPointer_) return;
+    lastPointer_ = event->globalPosition();
+    unsetCursor();
+    if (isVisible()) pointerTimer_->start();
+}
+
 void ShowWindow::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (event->key() == Qt::Key_Escape) EndTheShow();
@@ -79,6 +123,7 @@ void ShowWindow::keyPressEvent(QKeyEvent* event) {
 void ShowWindow::closeEvent(QCloseEvent* event) {
     ended_ = true;
     Timer1->stop();
+    pointerTimer_->stop();
     app_.Sound().cards().StopAlias();
     inhibitor_.reset();
     event->accept();
