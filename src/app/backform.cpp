@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 #include "app/window_units.h"
@@ -144,8 +145,32 @@ QString ShowWindow::PathOf(const std::string& name) const {
     return QString::fromStdString(app_.paths.extractionFolder + "/" + name);
 }
 
+QRect ShowWindow::VisiblePart(const QSize& size) const {
+    // The growing-rectangle reveals of the modes that end a card on its combined picture move
+    // the box step by step, so every pixel may show.
+    if (app_.state.transitionsEnabled &&
+        ModeInfo(sequencer_.options().displayMode).partner == PictureKind::Combined)
+        return {};
+    // Otherwise the picture stands where the box stands now or centred on the screen; a
+    // reveal copies every pixel to its own place. Two pixels more on each side absorb the
+    // rounding of the box's place.
+    const double tpp = TwipsPerPixel();
+    const Box& now = sequencer_.picture2();
+    auto range = [tpp](double left, double screen, int extent, int* lo, int* hi) {
+        const double centred = screen / 2 - extent * tpp / 2;
+        const double first = -std::max(left, centred) / tpp;
+        const double last = (screen - std::min(left, centred)) / tpp;
+        *lo = std::clamp(static_cast<int>(std::floor(first)) - 2, 0, extent);
+        *hi = std::clamp(static_cast<int>(std::ceil(last)) + 2, 0, extent);
+    };
+    int x0, x1, y0, y1;
+    range(now.left, ScreenWidthTwips(), size.width(), &x0, &x1);
+    range(now.top, ScreenHeightTwips(), size.height(), &y0, &y1);
+    return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+
 PixelSize ShowWindow::LoadPicture1(const std::string& name) {
-    picture1_ = LoadPictureFile(PathOf(name));
+    picture1_ = loader_.Load(PathOf(name), [this](const QSize& size) { return VisiblePart(size); });
     picture1Name_ = name;
     return {picture1_.width(), picture1_.height()};
 }
@@ -154,7 +179,7 @@ PixelSize ShowWindow::LoadPicture2(const std::string& name) {
     // The first slide loads the file that Picture1 has just decoded: share its pixels
     // rather than decode it twice before the window can come up.
     const QImage picture =
-        name == picture1Name_ && !picture1_.isNull() ? picture1_ : LoadPictureFile(PathOf(name));
+        name == picture1Name_ && !picture1_.isNull() ? picture1_ : loader_.Load(PathOf(name));
     Picture2->SetPicture(picture);
     Picture2->update();
     return {picture.width(), picture.height()};

@@ -76,10 +76,13 @@ class ShowWindow final : public QWidget, public ShowStage {
 
   private:
     QString PathOf(const std::string& name) const;
+    // The part of a picture of this size that the show can put on the screen.
+    QRect VisiblePart(const QSize& size) const;
     void ComeOnScreen();
 
     AppContext& app_;
     QPointer<QWidget> mainWindow_;
+    PictureLoader loader_;  // before the pictures, whose buffers it takes back
     EffectsRevealer revealer_;
     ShowSequencer sequencer_;
     QImage picture1_;

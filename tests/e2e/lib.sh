@@ -233,6 +233,19 @@ mean_in() {
     convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:
 }
 
+# How far the preview box at window position (x, y) of the window at (wx, wy) is from a
+# card picture as the previews show it: scaled down to fit the 368 x 252 box, never
+# enlarged, from the box's top-left corner. RMSE from 0 to 1 over the card's part of the box.
+preview_distance() {
+    local img=$1 x=$2 y=$3 card=$4 size
+    size=$(convert "$card" -resize '368x252>' -format '%wx%h' info:)
+    convert "$img" -crop "$size+$((wx + x))+$((wy + y))" +repage "$E2E_SCRATCH/preview-box.png"
+    convert "$card" -resize "$size!" "$E2E_SCRATCH/preview-card.png"
+    # compare's status says "they differ"; the figure is what counts here.
+    { compare -metric RMSE "$E2E_SCRATCH/preview-box.png" "$E2E_SCRATCH/preview-card.png" null: 2>&1 ||
+        true; } | sed 's/.*(\(.*\))/\1/'
+}
+
 # Closes a window through its close box (WM_DELETE_WINDOW), as a window manager would.
 close_window() {
     python3 "$BRISOLO_SOURCE/tests/e2e/x_close.py" "$1"
