@@ -145,7 +145,8 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QWidget(parent), app_
     updtimer->setInterval(5000);
 
     CompleteAppContext(app_, *this);
-    updateController_ = new UpdateController(app_, updtimer, [this] { close(); }, this);
+    updateController_ = new UpdateController(
+        app_, updtimer, [this] { close(); }, [this] { OpenInfoPage(); }, this);
 
     connect(Coolbar1, &QToolBar::actionTriggered, this,
             [this](QAction* action) { Coolbar1_ButtonClick(action->data().toString()); });

@@ -29,6 +29,7 @@ class PosixFileSystem final : public FolderLister, public DeckFileSystem, public
     bool SwapFolders(const std::string& from, const std::string& to) override;
     std::optional<std::string> ReadAll(const std::string& path, int64_t maxBytes) override;
     void Remove(const std::string& path) override;
+    PrivateRead ReadPrivate(const std::string& path, int64_t maxBytes) override;
 };
 
 }  // namespace brisolo

@@ -24,15 +24,6 @@ using brisolo::zipfixtures::WriteZip;
 
 namespace {
 
-class RecordingOpener final : public AddressOpener {
-  public:
-    std::vector<std::string> opened;
-    bool OpenAddress(const std::string& a) override {
-        opened.push_back(a);
-        return true;
-    }
-};
-
 // A reader that takes its time and records whether the window showed progress meanwhile.
 class SlowZip final : public ZipArchive {
   public:
