@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The main window answers every click at once while the automatic update check probes a
-# host that never answers: in a network namespace of this test's own, echoes to an address
-# routed onto its loopback are seen by nobody, so every probe waits out its two seconds.
-# Nothing leaves this namespace.
+# host that never answers: in a network namespace of this test's own, the loopback host is
+# told to ignore echo requests, so every probe waits out its two seconds. Nothing leaves
+# this namespace, and only loopback addresses are used.
 if [ -z "${BRISOLO_OWN_NETWORK:-}" ]; then
     export BRISOLO_OWN_NETWORK=1
     # As root a namespace of its own; otherwise inside a user namespace, where we are root.
@@ -18,8 +18,9 @@ fi
 source "$(dirname "$0")/lib.sh"
 
 ip link set lo up
-ip route add 10.77.0.0/24 dev lo
-SILENT_HOST=10.77.0.2
+# Per namespace: the machine's own loopback keeps answering.
+echo 1 >/proc/sys/net/ipv4/icmp_echo_ignore_all
+SILENT_HOST=127.0.0.2
 
 # The echo requests this namespace has sent (the kernel counts them per namespace).
 echoes_sent() {
