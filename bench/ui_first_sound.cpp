@@ -3,7 +3,8 @@
 // writes each mixed buffer to a file when a card would get it), so this runs anywhere:
 //   build/bin/bench_ui_first_sound [TRIALS]
 // Between trials the wave has ended and the program is silent for a random while, as between
-// two cards of a show.
+// two cards of a show. The disk driver writes through stdio, which holds every other 4 KiB
+// buffer back until the next one: a result near 23 ms is that buffer, not the mixer.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
     fs::remove_all(dir);
     std::sort(delays.begin(), delays.end());
     auto at = [&](double q) { return delays[static_cast<size_t>(q * (delays.size() - 1))]; };
-    std::printf("first sound after a silence, %d trials: median %.1f ms, 90%% %.1f ms, max %.1f ms\n",
-                trials, at(0.5), at(0.9), delays.back());
+    const auto prompt = std::count_if(delays.begin(), delays.end(), [](double d) { return d < 5; });
+    std::printf("first sound after a silence, %d trials: median %.1f ms, 90%% %.1f ms, max %.1f ms;"
+                " %ld within 5 ms\n", trials, at(0.5), at(0.9), delays.back(), static_cast<long>(prompt));
     return 0;
 }

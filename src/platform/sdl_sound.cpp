@@ -5,6 +5,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QMetaObject>
+#include <QObject>
+#include <atomic>
 #include <cstdio>
 #include <map>
 
@@ -38,6 +41,64 @@ class QuietStderr {
 
 constexpr int kWaveChannel = 0;
 
+// SDL_mixer opens the one device of the process and does not say which it is; it is the one
+// that plays right after the open.
+SDL_AudioDeviceID FindOpenedDevice() {
+    for (SDL_AudioDeviceID id = 2; id <= 16; ++id)
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) return id;
+    return 0;
+}
+
+// Keeps SDL's mixing thread asleep while nothing plays. A paused SDL 2 device still wakes its
+// thread for every buffer (43 times a second) to write silence; holding the device's lock as
+// well parks that thread on the lock until the next sound, so a standing slide costs nothing.
+class QuietGate {
+  public:
+    explicit QuietGate(SDL_AudioDeviceID device) : device_(device) {
+        current_.store(this);
+        Mix_ChannelFinished([](int) { SettleLater(); });
+        Mix_HookMusicFinished([] { SettleLater(); });
+        Settle();
+    }
+    ~QuietGate() {
+        Mix_ChannelFinished(nullptr);
+        Mix_HookMusicFinished(nullptr);
+        current_.store(nullptr);
+        Open();
+    }
+    QuietGate(const QuietGate&) = delete;
+    QuietGate& operator=(const QuietGate&) = delete;
+
+    // Called after a sound has been started: the waiting thread mixes it at once.
+    void Open() {
+        if (!held_) return;
+        held_ = false;
+        SDL_PauseAudioDevice(device_, 0);
+        SDL_UnlockAudioDevice(device_);
+    }
+    // Called whenever a sound may have ended; a no-op while anything still plays.
+    void Settle() {
+        if (held_ || Mix_Playing(-1) > 0 || Mix_PlayingMusic()) return;
+        SDL_LockAudioDevice(device_);
+        SDL_PauseAudioDevice(device_, 1);
+        held_ = true;
+    }
+
+  private:
+    // The mixer reports an ended sound on its own thread, which must not take the lock it is
+    // to wait on: the user-interface thread settles instead.
+    static void SettleLater() {
+        if (QuietGate* gate = current_.load())
+            QMetaObject::invokeMethod(&gate->context_, [gate] { gate->Settle(); },
+                                      Qt::QueuedConnection);
+    }
+
+    static inline std::atomic<QuietGate*> current_{nullptr};
+    SDL_AudioDeviceID device_;
+    bool held_ = false;
+    QObject context_;
+};
+
 // The opened audio device; everything below needs it to outlive them.
 class MixerDevice {
   public:
@@ -56,9 +117,11 @@ class MixerDevice {
         mixerUp_ = true;
         Mix_Init(MIX_INIT_MP3);
         Mix_AllocateChannels(1);
+        if (const SDL_AudioDeviceID id = FindOpenedDevice()) gate_ = std::make_unique<QuietGate>(id);
         return true;
     }
     ~MixerDevice() {
+        gate_.reset();
         if (mixerUp_) {
             Mix_CloseAudio();
             Mix_Quit();
@@ -66,13 +129,22 @@ class MixerDevice {
         if (sdlUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
+    void Started() {
+        if (gate_) gate_->Open();
+    }
+    void MayHaveEnded() {
+        if (gate_) gate_->Settle();
+    }
+
   private:
     bool sdlUp_ = false;
     bool mixerUp_ = false;
+    std::unique_ptr<QuietGate> gate_;
 };
 
 class SdlWavePlayer : public WavePlayer {
   public:
+    explicit SdlWavePlayer(MixerDevice& device) : device_(device) {}
     ~SdlWavePlayer() override {
         Mix_HaltChannel(kWaveChannel);
         if (chunk_) Mix_FreeChunk(chunk_);
@@ -84,15 +156,20 @@ class SdlWavePlayer : public WavePlayer {
         Mix_HaltChannel(kWaveChannel);
         if (chunk_) Mix_FreeChunk(chunk_);
         chunk_ = next;
-        Mix_PlayChannel(kWaveChannel, chunk_, 0);
+        if (Mix_PlayChannel(kWaveChannel, chunk_, 0) >= 0)
+            device_.Started();
+        else
+            device_.MayHaveEnded();
     }
 
   private:
+    MixerDevice& device_;
     Mix_Chunk* chunk_ = nullptr;
 };
 
 class SdlMusicStream : public MusicStream {
   public:
+    explicit SdlMusicStream(MixerDevice& device) : device_(device) {}
     ~SdlMusicStream() override {
         Mix_HaltMusic();
         for (auto& [handle, music] : tracks_) Mix_FreeMusic(music);
@@ -105,14 +182,19 @@ class SdlMusicStream : public MusicStream {
     }
     bool PlayFromStart(int track) override {
         auto it = tracks_.find(track);
-        if (it == tracks_.end() || Mix_PlayMusic(it->second, 0) != 0) return false;
+        if (it == tracks_.end() || Mix_PlayMusic(it->second, 0) != 0) {
+            device_.MayHaveEnded();
+            return false;
+        }
         playing_ = track;
+        device_.Started();
         return true;
     }
     void Stop(int track) override {
         if (playing_ == track) {
             Mix_HaltMusic();
             playing_ = 0;
+            device_.MayHaveEnded();
         }
     }
     void Free(int track) override {
@@ -124,6 +206,7 @@ class SdlMusicStream : public MusicStream {
     }
 
   private:
+    MixerDevice& device_;
     std::map<int, Mix_Music*> tracks_;
     int lastHandle_ = 0;
     int playing_ = 0;
@@ -153,8 +236,8 @@ std::unique_ptr<SoundSystem> SoundSystem::Open() {
     if (!device->Open()) return Null();
     auto impl = std::make_unique<Impl>();
     impl->device = std::move(device);
-    impl->waves = std::make_unique<SdlWavePlayer>();
-    impl->stream = std::make_unique<SdlMusicStream>();
+    impl->waves = std::make_unique<SdlWavePlayer>(*impl->device);
+    impl->stream = std::make_unique<SdlMusicStream>(*impl->device);
     impl->Finish();
     return std::unique_ptr<SoundSystem>(new SoundSystem(std::move(impl)));
 }
