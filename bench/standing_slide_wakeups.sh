@@ -47,6 +47,11 @@ after=$(sample)
 kill -0 "$BRISOLO_PID" 2>/dev/null || fail "Brisolo ended during the count"
 
 echo "wake-ups per second over $SPAN s of a standing slide (audio driver $DRIVER):"
-join <(sort <<<"$before") <(sort <<<"$after") | awk -v span="$SPAN" '
-    {d = $5 - $3; total += d; printf "  %-8s %-18s %8.2f\n", $1, $2, d / span}
-    END {printf "  all threads                 %8.2f\n", total / span}'
+# A thread that ends or starts during the count is named so; its switches cannot be counted.
+awk -v span="$SPAN" '
+    FNR == NR {name[$1] = $2; was[$1] = $3; next}
+    {seen[$1] = 1
+     if (!($1 in was)) {printf "  %-8s %-18s  started during the count\n", $1, $2; next}
+     d = $3 - was[$1]; total += d; printf "  %-8s %-18s %8.2f\n", $1, $2, d / span}
+    END {for (t in was) if (!(t in seen)) printf "  %-8s %-18s  ended during the count\n", t, name[t]
+         printf "  all threads                 %8.2f\n", total / span}' <(echo "$before") <(echo "$after")
