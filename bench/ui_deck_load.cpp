@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -142,7 +143,7 @@ int main(int argc, char** argv) {
     auto chooser = std::make_unique<FixedChooser>();
     chooser->path = archive;
     app.archiveChooser = std::move(chooser);
-    haupt window(app);
+    MainWindow window(app);
     window.Form_Load();
 
     // Interleaved, so that the shared machine's load falls on all three alike: bsdtar into an
@@ -173,11 +174,11 @@ int main(int argc, char** argv) {
         fresh.push_back(freshMs);
         reload.push_back(reloadMs);
     }
-    if (window.deck.pictures.size() != static_cast<size_t>(pictures)) {
-        std::fprintf(stderr, "the load listed %zu pictures\n", window.deck.pictures.size());
+    if (window.CurrentDeck().pictures.size() != static_cast<size_t>(pictures)) {
+        std::fprintf(stderr, "the load listed %zu pictures\n", window.CurrentDeck().pictures.size());
         return 1;
     }
-    std::printf("status: %s\n", window.status->text().toUtf8().constData());
+    std::printf("status: %s\n", window.findChild<QLabel*>("status")->text().toUtf8().constData());
     std::printf("bsdtar -xf into an empty folder: %8.1f ms (median of %d)\n", Median(tar), reps);
     std::printf("LoadDeck into an empty folder:   %8.1f ms  ratio %.3f\n", Median(fresh),
                 Median(fresh) / Median(tar));

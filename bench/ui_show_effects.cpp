@@ -142,8 +142,8 @@ std::unique_ptr<AppContext> MakeContext(const QString& root) {
     return app;
 }
 
-backform* OpenShow(AppContext& app, int mode, double seconds) {
-    auto* show = new backform(
+ShowWindow* OpenShow(AppContext& app, int mode, double seconds) {
+    auto* show = new ShowWindow(
         app, std::make_unique<CardSoundsPort>(app.Sound().cards(), app.paths.extractionFolder),
         nullptr);
     ShowOpening opening;
@@ -168,7 +168,7 @@ void MeasureEffects(const QString& root) {
     WritePicture(folder + "/000001__Frage.jpg", w, h, 1);
     WritePicture(folder + "/000001_Antwort.jpg", w, h, 2);
     app->state.transitionsEnabled = false;
-    backform* show = OpenShow(*app, 3, 60);
+    ShowWindow* show = OpenShow(*app, 3, 60);
     DamageCounter frames(static_cast<uint32_t>(show->winId()));
     frames.WaitQuiet(200);
 
@@ -217,7 +217,7 @@ void MeasureStep(const QString& root, int w, int h) {
     WritePicture(folder + "/000001__Frage.jpg", w, h, 1);
     WritePicture(folder + "/000002__Frage.jpg", w, h, 2);
     app->state.transitionsEnabled = false;
-    backform* show = OpenShow(*app, 0, 10);
+    ShowWindow* show = OpenShow(*app, 0, 10);
     DamageCounter frames(static_cast<uint32_t>(show->winId()));
     frames.WaitQuiet(200);
 

@@ -40,7 +40,7 @@ int Main(int argc, char** argv) {
     }
 
     std::unique_ptr<AppContext> app = MakeAppContext();
-    haupt window(*app);
+    MainWindow window(*app);
     window.Form_Load();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();

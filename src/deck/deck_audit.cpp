@@ -4,6 +4,8 @@
 #include <array>
 #include <map>
 
+#include "deck/display_modes.h"
+
 namespace brisolo {
 
 namespace {
@@ -68,22 +70,13 @@ bool IsPartName(std::string_view stem, std::string_view suffix) {
     return stem.size() == kCardKeyLength + suffix.size() && stem.substr(kCardKeyLength) == suffix;
 }
 
-// Display-mode captions, for telling the author which modes a missing kind switches off.
-constexpr std::array<const char*, 7> kModeCaptions = {
-    "nur Frage zeigen",
-    "nur Antwort zeigen",
-    "Frage mit Antwort zeigen",
-    "erst Frage, dann Antwort zeigen",
-    "erst Antwort, dann Frage zeigen",
-    "erst Frage, dann Frage mit Antwort zeigen",
-    "erst Antwort, dann Frage mit Antwort zeigen",
-};
-
-std::string ModeList(std::initializer_list<int> modes) {
+// The captions of the modes the main window switches off when a deck lacks a kind.
+std::string ModesOffWithout(PictureKind kind) {
     std::string out;
-    for (int m : modes) {
+    for (const DisplayModeInfo& info : kDisplayModeTable) {
+        if (!info.offeredWith.Has(kind)) continue;
         if (!out.empty()) out += ", ";
-        out += Quoted(kModeCaptions[static_cast<size_t>(m)]);
+        out += Quoted(info.caption);
     }
     return out;
 }
@@ -270,13 +263,13 @@ DeckAudit AuditDeck(const std::vector<DeckEntry>& entries) {
     } else {
         if (audit.counts.questions == 0)
             add(Severity::Note, "",
-                "Ohne Fragebilder sind abgeschaltet: " + ModeList({0, 2, 3, 4, 5}) + ".");
+                "Ohne Fragebilder sind abgeschaltet: " + ModesOffWithout(PictureKind::Question) + ".");
         if (audit.counts.answers == 0)
             add(Severity::Note, "",
-                "Ohne Antwortbilder sind abgeschaltet: " + ModeList({1, 2, 3, 4, 6}) + ".");
+                "Ohne Antwortbilder sind abgeschaltet: " + ModesOffWithout(PictureKind::Answer) + ".");
         if (audit.counts.combined == 0)
             add(Severity::Note, "",
-                "Ohne Kombinationsbilder sind abgeschaltet: " + ModeList({2, 5, 6}) + ".");
+                "Ohne Kombinationsbilder sind abgeschaltet: " + ModesOffWithout(PictureKind::Combined) + ".");
     }
     return audit;
 }

@@ -7,7 +7,7 @@
 #include "app/backform.h"
 
 using namespace brisolo;
-using brisolo::testing::TestContext;
+using namespace brisolo::testing;
 
 // On a screen of two device pixels per logical pixel, one picture pixel must still be one
 // device pixel: the picture stays crisp and takes half the logical size.
@@ -31,7 +31,7 @@ void TestShowHiDpi::onePicturePixelIsOneDevicePixel() {
     board.save(&buf, "PNG");  // the show reads pictures by content, so a lossless one will do
     t.PutFile("000001__Frage.jpg", bytes);
 
-    backform show(
+    ShowWindow show(
         *t.app,
         std::make_unique<CardSoundsPort>(t.app->Sound().cards(), t.app->paths.extractionFolder),
         nullptr);

@@ -9,7 +9,7 @@
 #include "app/backform.h"
 
 using namespace brisolo;
-using brisolo::testing::TestContext;
+using namespace brisolo::testing;
 
 // A desktop's screen saver on a private session bus: it hands out cookies and takes them back.
 class FakeScreenSaver : public QObject {
@@ -45,7 +45,7 @@ void TestShowScreenSaver::aRunningShowHoldsOffTheScreenSaver() {
 
     TestContext t;
     t.PutFile("000001__Frage.jpg", QByteArray());
-    backform show(
+    ShowWindow show(
         *t.app,
         std::make_unique<CardSoundsPort>(t.app->Sound().cards(), t.app->paths.extractionFolder),
         nullptr);
