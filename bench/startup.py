@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Times Brisolo's start against a bare Qt Widgets window, in a private Xvfb.
 
-Usage: python3 bench/startup.py BUILD_DIR [RUNS]
+Usage: python3 bench/startup.py BUILD_DIR [RUNS] [PROGRAM...]
 From exec to the X server mapping the window (bench_startup_watch), medians of RUNS (15) runs
 of each, interleaved:
   bare   the benchmark's own bare Qt Widgets window (bench_startup_bare)
   known  a returning user with the shipped Graffiti deck loaded: up to the main window
-  new    a brand-new user: up to the first-run message
-and the ratios of the two to the bare window."""
+  new    a brand-new user: up to the main window, which the first-run message follows
+  notice a brand-new user: up to the first-run message itself, which its timer holds back 500 ms
+and the ratios of the first three to the bare window. PROGRAMs (default brisolo) are names in
+BUILD_DIR/bin, e.g. copies of the program linked in different ways, measured side by side."""
 import os
 import shutil
 import statistics
@@ -18,6 +20,7 @@ import zipfile
 
 build = os.path.abspath(sys.argv[1])
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
+programs = sys.argv[3:] or ["brisolo"]
 bin_dir = os.path.join(build, "bin")
 watch = os.path.join(bin_dir, "bench_startup_watch")
 deck = os.path.join(build, "share", "brisolo", "Dias", "Graffiti.dia")
@@ -51,12 +54,12 @@ with zipfile.ZipFile(deck) as z:
 settings(known_home, KNOWN_USER)
 
 
-def run(variant):
+def run(variant, program):
     if variant == "known":
         home = known_home
     else:
         home = tempfile.mkdtemp(dir=scratch)
-        if variant == "new":
+        if variant != "bare":
             settings(home, NEW_USER)
     runtime = tempfile.mkdtemp(dir=scratch)
     os.chmod(runtime, 0o700)
@@ -64,13 +67,12 @@ def run(variant):
                XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
                XDG_RUNTIME_DIR=runtime)
     env.pop("WAYLAND_DISPLAY", None)
-    title, program = {"bare": ("bare", "bench_startup_bare"),
-                      "known": ("Brisolo V.2.0.0", "brisolo"),
-                      "new": ("Information", "brisolo")}[variant]
+    title = {"bare": "bare", "known": "Brisolo V.2.0.0", "new": "Brisolo V.2.0.0",
+             "notice": "Information"}[variant]
     out = subprocess.run([watch, title, os.path.join(bin_dir, program)], env=env,
                          capture_output=True, text=True, timeout=60)
     if out.returncode != 0:
-        raise SystemExit(f"{variant}: {out.stderr.strip()}")
+        raise SystemExit(f"{program} {variant}: {out.stderr.strip()}")
     if variant != "known":
         shutil.rmtree(home)
     shutil.rmtree(runtime)
@@ -78,18 +80,21 @@ def run(variant):
 
 
 try:
-    variants = ("bare", "known", "new")
-    for v in variants:  # warm the file cache
-        run(v)
-    times = {v: [] for v in variants}
+    cases = [("bare", "bench_startup_bare")] + [
+        (v, p) for p in programs for v in ("known", "new", "notice")]
+    for case in cases:  # warm the file cache
+        run(*case)
+    times = {case: [] for case in cases}
     for _ in range(runs):
-        for v in variants:
-            times[v].append(run(v))
-    med = {v: statistics.median(t) for v, t in times.items()}
-    for v in variants:
-        print(f"{v:6} median {med[v]:6.1f} ms (min {min(times[v]):6.1f}, max {max(times[v]):6.1f})")
-    print(f"ratio known / bare: {med['known'] / med['bare']:.2f}")
-    print(f"ratio new / bare:   {med['new'] / med['bare']:.2f}")
+        for case in cases:
+            times[case].append(run(*case))
+    med = {case: statistics.median(t) for case, t in times.items()}
+    bare = med[cases[0]]
+    for case in cases:
+        v, p = case
+        ratio = f"  {med[case] / bare:5.2f} x bare" if v != "notice" else ""
+        print(f"{p:22} {v:6} median {med[case]:6.1f} ms (min {min(times[case]):6.1f},"
+              f" max {max(times[case]):6.1f}){ratio}")
 finally:
     xvfb.terminate()
     xvfb.wait()
