@@ -7,11 +7,11 @@
 #include <QProgressDialog>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QStyle>
 #include <QWindow>
 #include <exception>
 
 #include "app/backform.h"
+#include "app/control_icons.h"
 #include "app/deck_panel.h"
 #include "app/hinweis.h"
 #include "app/show_panel.h"
@@ -89,13 +89,13 @@ class LoadProgress {
 
 // In the order the toolbar shows them; "löschen" and "hilfe" are hidden and do nothing.
 const MainWindow::ToolbarButton MainWindow::kToolbar[] = {
-    {"import", "DiaShow laden", QStyle::SP_DialogOpenButton, true, &MainWindow::LoadDeck},
-    {"löschen", "DiaShow löschen", QStyle::SP_TrashIcon, false, nullptr},
-    {"einstellungen", "DiaShow starten", QStyle::SP_MediaPlay, true, &MainWindow::PressStart},
-    {"info", "Infos  / News", QStyle::SP_MessageBoxInformation, true, &MainWindow::OpenInfoPage},
-    {"update", "Update", QStyle::SP_BrowserReload, true, &MainWindow::ShowUpdateWindow},
-    {"hilfe", "Hilfe", QStyle::SP_DialogHelpButton, false, nullptr},
-    {"ende", "Ende", QStyle::SP_DialogCloseButton, true, &MainWindow::CloseWindow},
+    {"import", "DiaShow laden", "open", true, &MainWindow::LoadDeck},
+    {"löschen", "DiaShow löschen", "delete", false, nullptr},
+    {"einstellungen", "DiaShow starten", "start", true, &MainWindow::PressStart},
+    {"info", "Infos  / News", "info", true, &MainWindow::OpenInfoPage},
+    {"update", "Update", "update", true, &MainWindow::ShowUpdateWindow},
+    {"hilfe", "Hilfe", "help", false, nullptr},
+    {"ende", "Ende", "quit", true, &MainWindow::CloseWindow},
 };
 
 void UnloadOtherWindows() {
@@ -161,7 +161,7 @@ void MainWindow::BuildToolbar() {
     Coolbar1->setMovable(false);
     for (const ToolbarButton& b : kToolbar) {
         QAction* a = Coolbar1->addAction(
-            style()->standardIcon(static_cast<QStyle::StandardPixmap>(b.icon)),
+            ControlIcon(b.icon),
             QString::fromUtf8(b.caption));
         a->setObjectName(QString::fromUtf8(b.key));
         a->setData(QString::fromUtf8(b.key));

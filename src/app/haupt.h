@@ -70,7 +70,7 @@ class MainWindow : public QWidget {
     struct ToolbarButton {
         const char* key;
         const char* caption;
-        int icon;  // QStyle::StandardPixmap
+        const char* icon;  // ControlIcon
         bool visible;
         void (MainWindow::*handler)();
     };
