@@ -45,25 +45,16 @@ namespace {
     X(SDL_UnlockAudioDevice)
 
 struct SdlCalls {
-#define BRISOLO_SDL_DECLARE(name) decltype(&::name) name = nullptr;
-    BRISOLO_SDL_CALLS(BRISOLO_SDL_DECLARE)
-#undef BRISOLO_SDL_DECLARE
+    BRISOLO_SDL_CALLS(BRISOLO_LIBRARY_FUNCTION)
 };
 
 // The calls, or null when the libraries are missing or lack one of them.
 const SdlCalls* Sdl() {
-    static const SdlCalls* calls = [] () -> const SdlCalls* {
-        static const SharedLibrary mixer("libSDL2_mixer-2.0.so.0");
-        static SdlCalls resolved;
-#define BRISOLO_SDL_RESOLVE(name) \
-    if (!mixer.Resolve(resolved.name, #name)) return nullptr;
-        BRISOLO_SDL_CALLS(BRISOLO_SDL_RESOLVE)
-#undef BRISOLO_SDL_RESOLVE
-        return &resolved;
-    }();
-    return calls;
+    return LoadLibraryCalls<SdlCalls>("libSDL2_mixer-2.0.so.0", [](auto& lib, SdlCalls& c) {
+        BRISOLO_SDL_CALLS(BRISOLO_LIBRARY_RESOLVE)
+        return true;
+    });
 }
-
 
 // Sends fd 2 to /dev/null while it lives: ALSA and SDL's disk driver print to stderr when a
 // device is probed, and a desktop program must not leave that noise in the user's terminal.

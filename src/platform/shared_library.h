@@ -26,4 +26,23 @@ class SharedLibrary {
     void* handle_;
 };
 
+// A table of a library's functions, typed by their own declarations: list them once as an
+// X-macro, LIST(X), then
+//   struct Calls { LIST(BRISOLO_LIBRARY_FUNCTION) };
+//   const Calls* calls = LoadLibraryCalls<Calls>("libfoo.so.1", [](auto& lib, Calls& c) {
+//       LIST(BRISOLO_LIBRARY_RESOLVE) return true; });
+#define BRISOLO_LIBRARY_FUNCTION(name) decltype(&::name) name = nullptr;
+#define BRISOLO_LIBRARY_RESOLVE(name) \
+    if (!lib.Resolve(c.name, #name)) return false;
+
+// Loads the library the first time and resolves the table; null, every time, when the library
+// or one of its functions is missing.
+template <class Calls, class Resolver>
+const Calls* LoadLibraryCalls(const char* soname, Resolver resolve) {
+    static const SharedLibrary library(soname);
+    static Calls calls;
+    static const bool ready = library.loaded() && resolve(library, calls);
+    return ready ? &calls : nullptr;
+}
+
 }  // namespace brisolo

@@ -15,19 +15,55 @@
 #include <optional>
 #include <vector>
 
+#include "platform/shared_library.h"
+
 namespace brisolo {
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using ArchivePtr = std::unique_ptr<archive, decltype(&archive_read_free)>;
+// libarchive (with the XML, ACL and compression libraries it brings) is loaded when the first
+// deck is checked or opened, not at every start.
+#define BRISOLO_ARCHIVE_CALLS(X) \
+    X(archive_entry_filetype) \
+    X(archive_entry_hardlink) \
+    X(archive_entry_pathname) \
+    X(archive_entry_pathname_utf8) \
+    X(archive_entry_size) \
+    X(archive_entry_size_is_set) \
+    X(archive_entry_symlink) \
+    X(archive_read_data_block) \
+    X(archive_read_free) \
+    X(archive_read_new) \
+    X(archive_read_next_header) \
+    X(archive_read_open_filename) \
+    X(archive_read_support_format_zip_seekable)
+
+struct ArchiveCalls {
+    BRISOLO_ARCHIVE_CALLS(BRISOLO_LIBRARY_FUNCTION)
+};
+
+// The calls, or null when the library is missing: every archive then fails to open.
+const ArchiveCalls* Archive() {
+    return LoadLibraryCalls<ArchiveCalls>("libarchive.so.13", [](auto& lib, ArchiveCalls& c) {
+        BRISOLO_ARCHIVE_CALLS(BRISOLO_LIBRARY_RESOLVE)
+        return true;
+    });
+}
+
+struct ArchiveFree {
+    void operator()(archive* a) const { Archive()->archive_read_free(a); }
+};
+using ArchivePtr = std::unique_ptr<archive, ArchiveFree>;
 
 ArchivePtr OpenZip(const std::string& path) {
-    ArchivePtr a(archive_read_new(), &archive_read_free);
+    const ArchiveCalls* lib = Archive();
+    if (!lib) return nullptr;
+    ArchivePtr a(lib->archive_read_new());
     if (!a) return a;
-    archive_read_support_format_zip_seekable(a.get());
-    if (archive_read_open_filename(a.get(), path.c_str(), 256 * 1024) != ARCHIVE_OK) a.reset();
+    lib->archive_read_support_format_zip_seekable(a.get());
+    if (lib->archive_read_open_filename(a.get(), path.c_str(), 256 * 1024) != ARCHIVE_OK) a.reset();
     return a;
 }
 
@@ -51,8 +87,9 @@ std::optional<std::vector<std::string>> SafeParts(const char* name) {
 }
 
 const char* MemberName(archive_entry* e) {
-    const char* utf8 = archive_entry_pathname_utf8(e);
-    return utf8 ? utf8 : archive_entry_pathname(e);
+    const ArchiveCalls& lib = *Archive();
+    const char* utf8 = lib.archive_entry_pathname_utf8(e);
+    return utf8 ? utf8 : lib.archive_entry_pathname(e);
 }
 
 // libarchive does not recognise an archive without members (only the end record),
@@ -96,9 +133,10 @@ Survey SurveyArchive(const std::string& path, uint64_t freeBytes) {
         if (!IsEmptyZip(path)) s.verdict = ZipVerdict::Unreadable;
         return s;
     }
+    const ArchiveCalls& lib = *Archive();
     archive_entry* e = nullptr;
     for (;;) {
-        const int r = archive_read_next_header(a.get(), &e);
+        const int r = lib.archive_read_next_header(a.get(), &e);
         if (r == ARCHIVE_EOF) break;
         // A warning here is about a name's character set; data faults show when reading.
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
@@ -106,8 +144,8 @@ Survey SurveyArchive(const std::string& path, uint64_t freeBytes) {
             return s;
         }
         auto parts = SafeParts(MemberName(e));
-        const auto type = archive_entry_filetype(e);
-        if (!parts || archive_entry_hardlink(e) || archive_entry_symlink(e) ||
+        const auto type = lib.archive_entry_filetype(e);
+        if (!parts || lib.archive_entry_hardlink(e) || lib.archive_entry_symlink(e) ||
             (type != AE_IFREG && type != AE_IFDIR)) {
             s.verdict = ZipVerdict::Unsafe;
             return s;
@@ -115,9 +153,9 @@ Survey SurveyArchive(const std::string& path, uint64_t freeBytes) {
         Member m;
         m.parts = std::move(*parts);
         m.folder = type == AE_IFDIR;
-        m.sizeKnown = archive_entry_size_is_set(e) != 0;
-        m.size = m.sizeKnown && archive_entry_size(e) > 0
-                     ? static_cast<uint64_t>(archive_entry_size(e))
+        m.sizeKnown = lib.archive_entry_size_is_set(e) != 0;
+        m.size = m.sizeKnown && lib.archive_entry_size(e) > 0
+                     ? static_cast<uint64_t>(lib.archive_entry_size(e))
                      : 0;
         s.declared += m.size;
         s.members.push_back(std::move(m));
@@ -160,10 +198,11 @@ ZipVerdict ReadMembers(const std::string& path, const Survey& survey, const std:
     if (survey.members.empty()) return ZipVerdict::Ok;
     ArchivePtr a = OpenZip(path);
     if (!a) return ZipVerdict::Unreadable;
+    const ArchiveCalls& lib = *Archive();
     archive_entry* e = nullptr;
     uint64_t done = 0;
     for (size_t index = 0;; ++index) {
-        const int r = archive_read_next_header(a.get(), &e);
+        const int r = lib.archive_read_next_header(a.get(), &e);
         if (r == ARCHIVE_EOF) break;
         if ((r != ARCHIVE_OK && r != ARCHIVE_WARN) || index >= survey.members.size())
             return ZipVerdict::Broken;
@@ -187,7 +226,7 @@ ZipVerdict ReadMembers(const std::string& path, const Survey& survey, const std:
             const void* block = nullptr;
             size_t size = 0;
             la_int64_t offset = 0;
-            const int d = archive_read_data_block(a.get(), &block, &size, &offset);
+            const int d = lib.archive_read_data_block(a.get(), &block, &size, &offset);
             if (d == ARCHIVE_EOF) break;
             // A bad checksum arrives as a warning: anything but clean data is a broken archive.
             if (d != ARCHIVE_OK) {
