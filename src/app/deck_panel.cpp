@@ -147,9 +147,13 @@ void DeckPanel::SetSoundOptionsEnabled(bool enabled) { options_.SetSoundOptionsE
 bool DeckPanel::LoadPicture(PreviewBox box, const std::string& path) {
     QImageReader reader(QString::fromStdString(path));
     reader.setDecideFormatFromContent(true);
+    // Unscaled from the top-left corner; the box's fixed size clips the rest, so the rows
+    // below the box are not decoded at all. Whole rows: every pixel in the box stays as it is.
+    const QSize whole = reader.size();
+    const int rows = Box(box)->height();
+    if (whole.isValid() && whole.height() > rows) reader.setClipRect(QRect(0, 0, whole.width(), rows));
     const QImage image = reader.read();
     if (image.isNull()) return false;
-    // Unscaled from the top-left corner; the box's fixed size clips the rest.
     Box(box)->setPixmap(QPixmap::fromImage(image));
     return true;
 }

@@ -124,6 +124,7 @@ class TestDeck : public QObject {
     void damagedArchiveIsRefusedAndLeavesAClearEmptyDeck();
     void cancelledDialogKeepsTheDeck();
     void undecodablePreviewShowsThePlaceholderAndSaysSo();
+    void aCardTallerThanItsBoxShowsItsTopRowsExactly();
     void soundsEnableTheirOptionsAndOpenTheNotice();
     void toolbarKeysReachTheirCommandsOnlyWhenExact();
     void colourButtonKeepsTheChoiceWhenCancelled();
@@ -220,6 +221,27 @@ void TestDeck::undecodablePreviewShowsThePlaceholderAndSaysSo() {
     QVERIFY(!Find<QLabel>(r.w, "fragepic")->pixmap().isNull());
     QCOMPARE(Find<QLabel>(r.w, "fragepic")->pixmap().size(), Find<QLabel>(r.w, "fragepic")->size());
     QVERIFY(r.t.messages->shown.empty());
+}
+
+// The preview decodes only the rows its box shows; those must be the very pixels a decode of
+// the whole picture has, right up to the box's lower edge.
+void TestDeck::aCardTallerThanItsBoxShowsItsTopRowsExactly() {
+    QImage card(420, 700, QImage::Format_RGB32);
+    for (int y = 0; y < card.height(); ++y)
+        for (int x = 0; x < card.width(); ++x) card.setPixel(x, y, qRgb(x % 256, (y * 3) % 256, (x ^ y) % 256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    card.save(&buffer, "JPG", 90);
+    Rig r;
+    r.Start();
+    r.Load(r.Deck("Hoch.dia", {{"000001__Frage.jpg", bytes.toStdString()}}));
+    const QLabel* box = Find<QLabel>(r.w, "fragepic");
+    const QImage shown = box->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage whole = QImage::fromData(bytes, "JPG").convertToFormat(QImage::Format_RGB32);
+    QVERIFY(box->height() < whole.height());
+    QVERIFY(shown.height() >= box->height());
+    QCOMPARE(shown.copy(0, 0, whole.width(), box->height()), whole.copy(0, 0, whole.width(), box->height()));
 }
 
 void TestDeck::soundsEnableTheirOptionsAndOpenTheNotice() {
