@@ -24,9 +24,9 @@
 #include "deck/card_naming.h"
 #include "deck/folder_listing.h"
 #include "app/haupt.h"
-#include "platform/file_ops.h"
-#include "platform/posix_lister.h"
+#include "platform/file_system.h"
 #include "base/settings_keys.h"
+#include "support/base_fakes.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
     app.settings->Write(keys::kEinstellung, keys::kUpdateSwitch, keys::kOff);
     app.messages = std::make_unique<SilentMessages>();
     app.errorDialog = std::make_unique<NoErrors>();
-    app.lister = std::make_unique<PosixLister>();
+    app.lister = std::make_unique<PosixFileSystem>();
     app.clock = std::make_unique<SteadyClock>();
     app.random = std::make_unique<Mt19937Random>(1);
     auto chooser = std::make_unique<FixedChooser>();
@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
                 Median(reload) / Median(tar));
 
     std::vector<double> posix, plain;
-    PosixLister posixLister;
+    PosixFileSystem posixLister;
     const std::string folder = app.paths.extractionFolder;
     for (int i = 0; i < 401; ++i) {
         QElapsedTimer t;

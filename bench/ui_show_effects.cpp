@@ -20,12 +20,11 @@
 #include <vector>
 
 #include "effects/transition.h"
-#include "platform/file_ops.h"
-#include "platform/posix_lister.h"
+#include "platform/file_system.h"
 #include "platform/picture_image.h"
 #include "app/app_context.h"
-#include "show/card_sounds_port.h"
 #include "app/backform.h"
+#include "support/base_fakes.h"
 
 using namespace brisolo;
 
@@ -135,7 +134,7 @@ std::unique_ptr<AppContext> MakeContext(const QString& root) {
     app->paths.extractionFolder = app->paths.dataFolder + "/Diatemp";
     app->settings = std::make_unique<MemorySettingsStore>();
     app->errorDialog = std::make_unique<QuietDialog>();
-    app->lister = std::make_unique<PosixLister>();
+    app->lister = std::make_unique<PosixFileSystem>();
     app->clock = std::make_unique<SteadyClock>();
     app->random = std::make_unique<Mt19937Random>(7);
     QDir().mkpath(QString::fromStdString(app->paths.extractionFolder));
@@ -143,9 +142,7 @@ std::unique_ptr<AppContext> MakeContext(const QString& root) {
 }
 
 ShowWindow* OpenShow(AppContext& app, int mode, double seconds) {
-    auto* show = new ShowWindow(
-        app, std::make_unique<CardSoundsPort>(app.Sound().cards(), app.paths.extractionFolder),
-        nullptr);
+    auto* show = new ShowWindow(app, nullptr);
     ShowOpening opening;
     opening.modeButtons[static_cast<size_t>(mode)] = true;
     opening.intervalSeconds = seconds;

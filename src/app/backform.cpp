@@ -9,18 +9,18 @@
 
 #include "app/window_units.h"
 #include "deck/folder_listing.h"
+#include "platform/logging.h"
 #include "platform/screen_saver.h"
 
 namespace brisolo {
 
 
-ShowWindow::ShowWindow(AppContext& app, std::unique_ptr<ShowSoundPort> sound, QWidget* mainWindow)
+ShowWindow::ShowWindow(AppContext& app, QWidget* mainWindow)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
       app_(app),
-      sound_(std::move(sound)),
       mainWindow_(mainWindow),
       revealer_(*app.clock, *app.random),
-      sequencer_(*this, revealer_, *sound_, *app.errorDialog, app.state, *app.random, *app.clock) {
+      sequencer_(*this, revealer_, app.Sound().cards(), *app.errorDialog, app.state, *app.random, *app.clock) {
     setObjectName("backform");
     setWindowTitle("backform");
     setAutoFillBackground(true);
@@ -39,6 +39,8 @@ ShowWindow::~ShowWindow() = default;
 
 void ShowWindow::Open(const ShowOpening& opening, QScreen* screen) {
     if (!screen) screen = QGuiApplication::primaryScreen();
+    qCDebug(lcShow) << "show opens on" << (screen ? screen->name() : QString("no screen"))
+                    << "in mode" << static_cast<int>(DisplayModeFromButtons(opening.modeButtons));
     if (screen) {
         setScreen(screen);
         screenArea_ = screen->geometry();
@@ -58,6 +60,7 @@ void ShowWindow::Open(const ShowOpening& opening, QScreen* screen) {
 void ShowWindow::EndTheShow() {
     if (ended_) return;
     ended_ = true;
+    qCDebug(lcShow) << "show ends at list position" << sequencer_.run().listPosition;
     Timer1->stop();
     if (mainWindow_) mainWindow_->show();
     close();
@@ -76,7 +79,7 @@ void ShowWindow::keyPressEvent(QKeyEvent* event) {
 void ShowWindow::closeEvent(QCloseEvent* event) {
     ended_ = true;
     Timer1->stop();
-    sound_->StopAlias();
+    app_.Sound().cards().StopAlias();
     inhibitor_.reset();
     event->accept();
     emit closed();

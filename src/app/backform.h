@@ -28,7 +28,7 @@ class ShowWindow final : public QWidget, public ShowStage {
 
   public:
     // mainWindow is made visible again when the show ends.
-    ShowWindow(AppContext& app, std::unique_ptr<ShowSoundPort> sound, QWidget* mainWindow);
+    ShowWindow(AppContext& app, QWidget* mainWindow);
     ~ShowWindow() override;
 
     // Runs the opening sequence, first step included, on the given screen and only then
@@ -47,6 +47,7 @@ class ShowWindow final : public QWidget, public ShowStage {
     void SetBackgroundColor(uint32_t colorBgr) override;
     void ListFiles() override;
     const std::vector<std::string>& Files() const override { return files_; }
+    const std::string& Folder() const override { return app_.paths.extractionFolder; }
     PixelSize LoadPicture1(const std::string& name) override;
     PixelSize LoadPicture2(const std::string& name) override;
     void AssignPicture2() override;
@@ -75,7 +76,6 @@ class ShowWindow final : public QWidget, public ShowStage {
     QString PathOf(const std::string& name) const;
 
     AppContext& app_;
-    std::unique_ptr<ShowSoundPort> sound_;
     QPointer<QWidget> mainWindow_;
     EffectsRevealer revealer_;
     ShowSequencer sequencer_;

@@ -3,10 +3,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
+#include <QIcon>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QUrl>
 #include <QWindow>
 #include <exception>
 
@@ -25,11 +30,6 @@
 #include "deck/deck_summary.h"
 #include "deck/folder_listing.h"
 #include "deck/show_start.h"
-#include "platform/deck_file_system.h"
-#include "platform/file_ops.h"
-#include "platform/qt_deck_dialogs.h"
-#include "platform/zip_archive.h"
-#include "show/card_sounds_port.h"
 
 namespace brisolo {
 
@@ -111,6 +111,7 @@ void UnloadOtherWindows() {
 MainWindow::MainWindow(AppContext& app, QWidget* parent) : QWidget(parent), app_(app) {
     setObjectName("haupt");
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(":/brisolo/brisolo.png"));
     resize(Tw(kClientWidthTw), Tw(kClientHeightTw));
     BuildToolbar();
     // The show panel first: its controls come before the navigation buttons in tab order.
@@ -129,14 +130,8 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QWidget(parent), app_
     updtimer->setObjectName("updtimer");
     updtimer->setInterval(5000);
 
-    if (!app_.archiveChooser) app_.archiveChooser = std::make_unique<QtArchiveChooser>(this);
-    if (!app_.zip) app_.zip = std::make_unique<LibarchiveZip>();
-    if (!app_.deckFiles) app_.deckFiles = std::make_unique<PosixDeckFileSystem>();
-    if (!app_.colourChooser) app_.colourChooser = std::make_unique<QtColourChooser>(this);
-    if (!app_.addressOpener) app_.addressOpener = std::make_unique<QtAddressOpener>();
-    updateController_ = new UpdateController(
-        this, updtimer,
-        {app_.state, *app_.settings, *app_.messages, app_.paths.dataFolder, [this] { close(); }});
+    CompleteAppContext(app_, *this);
+    updateController_ = new UpdateController(app_, updtimer, [this] { close(); }, this);
 
     connect(Coolbar1, &QToolBar::actionTriggered, this,
             [this](QAction* action) { Coolbar1_ButtonClick(action->data().toString()); });
@@ -147,6 +142,12 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QWidget(parent), app_
     connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
     connect(Timer2, &QTimer::timeout, this, &MainWindow::Timer2_Timer);
     connect(updtimer, &QTimer::timeout, this, &MainWindow::mupdaten);
+
+    setAcceptDrops(true);
+    pendingDeckTimer_ = new QTimer(this);
+    pendingDeckTimer_->setSingleShot(true);
+    pendingDeckTimer_->setInterval(250);
+    connect(pendingDeckTimer_, &QTimer::timeout, this, &MainWindow::OpenPendingDeck);
 }
 
 MainWindow::~MainWindow() = default;
@@ -186,7 +187,8 @@ void MainWindow::Coolbar1_ButtonClick(const QString& key) {
 
 void MainWindow::Form_Load() {
     const AppPaths& paths = app_.paths;
-    if (!PathExists(paths.extractionFolder)) MakeFolder(paths.extractionFolder);
+    if (!app_.deckFiles->PathExists(paths.extractionFolder))
+        app_.deckFiles->MakeFolder(paths.extractionFolder);
     deck_.folder = paths.extractionFolder;
     deck_.pictures = ListPictures(*app_.lister, deck_.folder);
     deck_.sounds = ListSounds(*app_.lister, deck_.folder);
@@ -232,6 +234,10 @@ void MainWindow::SaveSettings() {
 }
 
 void MainWindow::LoadDeck() {
+    RunLoad([this](DeckLoadEnv& env) { brisolo::LoadDeck(deck_, firstRun_, env); });
+}
+
+void MainWindow::RunLoad(const std::function<void(DeckLoadEnv&)>& load) {
     // The progress dialog lets timers run during a load; none of them may start another.
     if (loadingDeck_) return;
     loadingDeck_ = true;
@@ -248,8 +254,56 @@ void MainWindow::LoadDeck() {
                     app_.paths.extractionFolder,
                     app_.state.noticeEnabled,
                     [&progress](uint64_t done, uint64_t total) { progress.Report(done, total); }};
-    brisolo::LoadDeck(deck_, firstRun_, env);
+    load(env);
     loadingDeck_ = false;
+}
+
+void MainWindow::OpenDeckFile(const QString& path) {
+    pendingDeck_ = path;
+    OpenPendingDeck();
+}
+
+void MainWindow::OpenPendingDeck() {
+    if (pendingDeck_.isEmpty()) return;
+    // A deck that arrives while a show runs, a load or the first-run greeting is under way,
+    // or a dialog waits for an answer, is loaded as soon as that is over.
+    if (loadingDeck_ || showWindow_ || Timer2->isActive() || QApplication::activeModalWidget()) {
+        pendingDeckTimer_->start();
+        return;
+    }
+    const std::string path = pendingDeck_.toStdString();
+    pendingDeck_.clear();
+    RunLoad([this, &path](DeckLoadEnv& env) { LoadGivenDeck(deck_, path, env); });
+}
+
+void MainWindow::BringToFront() {
+    if (showWindow_) return;
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+}
+
+bool MainWindow::IsDeckDrop(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return false;
+    const QList<QUrl> urls = data->urls();
+    return urls.size() == 1 && urls.front().isLocalFile() &&
+           urls.front().toLocalFile().endsWith(".dia", Qt::CaseInsensitive);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (IsDeckDrop(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    if (!IsDeckDrop(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    OpenDeckFile(event->mimeData()->urls().front().toLocalFile());
 }
 
 void MainWindow::ChooseBackgroundColour() {
@@ -278,7 +332,7 @@ void MainWindow::StartShow() {
     const std::string& folder = app_.paths.extractionFolder;
     bool folderExists = true;
     std::vector<std::string> pictures;
-    if (!report.Run([&] { folderExists = PathExists(folder); })) return;
+    if (!report.Run([&] { folderExists = app_.deckFiles->PathExists(folder); })) return;
     if (!folderExists) return refuse(kNoDeckLoaded);
     // A list of its own: the browser's list and index stay as the deck left them.
     if (!report.Run([&] { pictures = ListPictures(*app_.lister, folder); })) return;
@@ -299,8 +353,7 @@ void MainWindow::StartShow() {
     const bool opened = report.Run([&] {
         const ShowOpening opening = showPanel_->Opening();
         try {
-            auto* show = new ShowWindow(
-                app_, std::make_unique<CardSoundsPort>(app_.Sound().cards(), folder), this);
+            auto* show = new ShowWindow(app_, this);
             showWindow_ = show;
             connect(show, &ShowWindow::closed, this, [this, show] {
                 if (showWindow_ == show) showWindow_ = nullptr;

@@ -5,12 +5,15 @@
 #include <QToolBar>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/app_context.h"
 #include "deck/deck.h"
+#include "deck/deck_loading.h"
 
 class QAction;
+class QMimeData;
 
 namespace brisolo {
 
@@ -42,6 +45,13 @@ class MainWindow : public QWidget {
 
     // Asks for a deck (the shipped one on the first run) and loads it.
     void LoadDeck();
+    // Loads a deck named from outside (command line, another start, a drop) as the open
+    // dialog's choice would be, once the window is free for it.
+    void OpenDeckFile(const QString& path);
+    // Raises the window over the others, unless a show has the screen.
+    void BringToFront();
+    // One local ".dia" file, the only drop the window takes.
+    static bool IsDeckDrop(const QMimeData* data);
     // The start button: checks the deck against the display mode, hides this window and
     // opens the show window without waiting for it.
     void StartShow();
@@ -64,6 +74,8 @@ class MainWindow : public QWidget {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     // One toolbar button: its key, caption, icon, whether it shows, and what it runs.
@@ -77,6 +89,8 @@ class MainWindow : public QWidget {
     static const ToolbarButton kToolbar[];
 
     void BuildToolbar();
+    void RunLoad(const std::function<void(DeckLoadEnv&)>& load);
+    void OpenPendingDeck();
     void LoadSettings();
     void SaveSettings();
     void ChooseBackgroundColour();
@@ -105,6 +119,8 @@ class MainWindow : public QWidget {
     QPointer<QWidget> noticeWindow_;
     QPointer<QWidget> updateWindow_;
     UpdateController* updateController_ = nullptr;  // child of this window
+    QString pendingDeck_;
+    QTimer* pendingDeckTimer_ = nullptr;
 };
 
 // Closes every open top-level window whose name is not "haupt"; a nested call does nothing.

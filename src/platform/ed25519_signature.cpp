@@ -1,4 +1,5 @@
 #include "platform/ed25519_signature.h"
+#include "platform/logging.h"
 
 #include <sodium.h>
 
@@ -42,11 +43,15 @@ bool SodiumSignatureVerifier::VerifyDetached(const std::string& data,
     const SodiumCalls* sodium = Sodium();
     if (!sodium || signature.size() != crypto_sign_BYTES ||
         publicKey.size() != crypto_sign_PUBLICKEYBYTES) {
+        qCDebug(lcUpdate) << "signature refused: no signature library, or wrong sizes";
         return false;
     }
-    return sodium->crypto_sign_verify_detached(signature.data(),
-                                       reinterpret_cast<const unsigned char*>(data.data()),
-                                       data.size(), publicKey.data()) == 0;
+    const bool good = sodium->crypto_sign_verify_detached(
+                          signature.data(), reinterpret_cast<const unsigned char*>(data.data()),
+                          data.size(), publicKey.data()) == 0;
+    qCDebug(lcUpdate) << "signature" << (good ? "good" : "refused") << "over" << data.size()
+                      << "bytes";
+    return good;
 }
 
 std::optional<SigningKeyPair> GenerateSigningKeyPair() {

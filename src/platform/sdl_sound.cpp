@@ -1,4 +1,5 @@
 #include "platform/sdl_sound.h"
+#include "platform/logging.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -282,9 +283,16 @@ SoundSystem::~SoundSystem() = default;
 
 std::unique_ptr<SoundSystem> SoundSystem::Open() {
     const SdlCalls* sdl = Sdl();
-    if (!sdl) return Null();
+    if (!sdl) {
+        qCDebug(lcSound) << "no SDL_mixer library: sound stays silent";
+        return Null();
+    }
     auto device = std::make_unique<MixerDevice>(*sdl);
-    if (!device->Open()) return Null();
+    if (!device->Open()) {
+        qCDebug(lcSound) << "no audio device: sound stays silent";
+        return Null();
+    }
+    qCDebug(lcSound) << "audio device open";
     auto impl = std::make_unique<Impl>();
     impl->device = std::move(device);
     impl->waves = std::make_unique<SdlWavePlayer>(*impl->device);

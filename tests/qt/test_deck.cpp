@@ -1,4 +1,7 @@
 #include <QBuffer>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QSignalSpy>
 #include <QtTest>
@@ -129,6 +132,9 @@ class TestDeck : public QObject {
     void toolbarKeysReachTheirCommandsOnlyWhenExact();
     void colourButtonKeepsTheChoiceWhenCancelled();
     void longExtractionShowsProgress();
+    void droppedDeckLoadsAsTheDialogsChoice();
+    void otherDropsAreRefusedWithoutAMessage_data();
+    void otherDropsAreRefusedWithoutAMessage();
 };
 
 void TestDeck::importLoadsTheDeckShowsItsSummaryAndFirstPicture() {
@@ -318,6 +324,66 @@ void TestDeck::longExtractionShowsProgress() {
     r.Load(r.Deck("Gross.dia", {}));
     QVERIFY(slow->progressShown);
     QVERIFY(!r.w->findChild<QProgressDialog*>("ladefortschritt"));
+}
+
+namespace {
+// Drags the data over the window and lets it go there; true when the window took the drag.
+bool DragAndDrop(QWidget& window, QMimeData& data) {
+    const QPointF at(window.width() / 2.0, window.height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &drop);
+    return drop.isAccepted();
+}
+}  // namespace
+
+void TestDeck::droppedDeckLoadsAsTheDialogsChoice() {
+    Rig r;
+    r.Start();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(r.Deck("Tiere.dia", SixPictures())))});
+    QVERIFY(DragAndDrop(*r.w, data));
+    QTRY_COMPARE(
+        Find<QLabel>(r.w, "status")->text(),
+        QString(
+            " Diaserie Tiere.dia enthält 2 Fragen, 2 Antworten, 2 Frage-Antwort-Kombinationen"));
+    QVERIFY(Shows(Find<QLabel>(r.w, "fragepic"), kRed));
+    QVERIFY(r.chooser->startedIn.empty());
+    QCOMPARE(r.t.store->Read(keys::kEinstellung, keys::kPfad, "?"), r.sets + "/");
+    QCOMPARE(r.t.store->Read(keys::kEinstellung, keys::kLetzteDatei, "?"),
+             std::string("Tiere.dia"));
+    QVERIFY(r.t.messages->shown.empty());
+}
+
+void TestDeck::otherDropsAreRefusedWithoutAMessage_data() {
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<QString>("text");
+    const QString sets = QDir::tempPath();
+    QTest::newRow("picture") << QList<QUrl>{QUrl::fromLocalFile(sets + "/Bild.jpg")} << QString();
+    QTest::newRow("two decks") << QList<QUrl>{QUrl::fromLocalFile(sets + "/A.dia"),
+                                              QUrl::fromLocalFile(sets + "/B.dia")}
+                               << QString();
+    QTest::newRow("remote deck") << QList<QUrl>{QUrl("https://example.org/Tiere.dia")}
+                                 << QString();
+    QTest::newRow("plain text") << QList<QUrl>{} << QString("/tmp/Tiere.dia");
+}
+
+void TestDeck::otherDropsAreRefusedWithoutAMessage() {
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(QString, text);
+    Rig r;
+    r.Start();
+    const QString before = Find<QLabel>(r.w, "status")->text();
+    QMimeData data;
+    if (!urls.isEmpty()) data.setUrls(urls);
+    if (!text.isEmpty()) data.setText(text);
+    QVERIFY(!DragAndDrop(*r.w, data));
+    QTest::qWait(300);
+    QCOMPARE(Find<QLabel>(r.w, "status")->text(), before);
+    QVERIFY(r.t.messages->shown.empty());
+    QVERIFY(r.chooser->startedIn.empty());
 }
 
 QTEST_MAIN(TestDeck)

@@ -25,6 +25,7 @@ private slots:
     void anExtractionFolderThatCannotBeCreatedLeavesAnEmptyDeck();
     void unloadOtherWindowsClosesAllButHaupt();
     void qtsOwnButtonsSpeakGerman();
+    void mainWindowCarriesTheProgramIcon();
     void toolbarAndButtonsShowTheProgramsOwnIcons();
 };
 
@@ -281,6 +282,14 @@ void TestHaupt::qtsOwnButtonsSpeakGerman() {
     QMessageBox yesNo(QMessageBox::Question, "t", "x", QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(yesNo.button(QMessageBox::Yes)->text().remove('&'), QString("Ja"));
     QCOMPARE(yesNo.button(QMessageBox::No)->text().remove('&'), QString("Nein"));
+}
+
+// The icon comes from the resources linked into the program; a dropped resource gives a null icon.
+void TestHaupt::mainWindowCarriesTheProgramIcon() {
+    TestContext t;
+    MainWindow w(*t.app);
+    QVERIFY(!w.windowIcon().isNull());
+    QVERIFY(!w.windowIcon().pixmap(48, 48).isNull());
 }
 
 QTEST_MAIN(TestHaupt)

@@ -127,14 +127,15 @@ void TestLifecycle::noticeFollowsTimer1() {
     QVERIFY(Find<QTimer>(w, "Timer1")->isActive());
     QCOMPARE(Find<QTimer>(w, "Timer1")->interval(), 1000);
 
+    QVERIFY(w.CurrentNotice() == nullptr);
+    Fire(w, "Timer1");
     if (opens) {
-        QTRY_VERIFY_WITH_TIMEOUT(Notice(w) && Notice(w)->isVisible(), 3000);
+        QVERIFY(Notice(w) && Notice(w)->isVisible());
         QCOMPARE(Notice(w)->parentWidget(), static_cast<QWidget*>(&w));
         Notice(w)->close();
         QTRY_VERIFY(w.CurrentNotice() == nullptr);
     }
-    // It fires once per start: nothing (more) opens later.
-    QTest::qWait(1300);
+    // It fires once per start: it stops at its tick, so nothing (more) opens later.
     QVERIFY(!Find<QTimer>(w, "Timer1")->isActive());
     QVERIFY(w.CurrentNotice() == nullptr);
     QVERIFY(w.findChildren<NoticeWindow*>().isEmpty());
@@ -223,7 +224,7 @@ void TestLifecycle::switchIsStoredAtEveryClose() {
     again.Form_Load();
     QVERIFY(!t.app->state.noticeEnabled);
     again.show();
-    QTest::qWait(1300);
+    Fire(again, "Timer1");
     QVERIFY(!Find<QTimer>(again, "Timer1")->isActive());
     QVERIFY(again.CurrentNotice() == nullptr);
 }
@@ -272,7 +273,8 @@ void TestLifecycle::timer2InformsThenLoadsTheShippedDeckOnlyOnTheFirstStart() {
         Find<QTimer>(w, "Timer1")->stop();
         w.show();
 
-        QTRY_COMPARE_WITH_TIMEOUT(int(messages.shown.size()), 1, 2000);
+        Fire(w, "Timer2");
+        QCOMPARE(int(messages.shown.size()), 1);
         QCOMPARE(messages.shown[0].title, std::string("Information"));
         QCOMPARE(messages.shown[0].text, std::string(kInformation));
         QCOMPARE(messages.shown[0].icon, MessageIcon::Information);
@@ -293,7 +295,6 @@ void TestLifecycle::timer2InformsThenLoadsTheShippedDeckOnlyOnTheFirstStart() {
     QVERIFY(!w.FirstRun());
     QVERIFY(!Find<QTimer>(w, "Timer2")->isActive());
     w.show();
-    QTest::qWait(800);
     QVERIFY(messages.shown.empty());
     QCOMPARE(Find<QLabel>(w, "status")->text(), loaded);
 }
@@ -391,3 +392,4 @@ void TestLifecycle::aMinimisedWindowIsLeftAlone() {
 
 QTEST_MAIN(TestLifecycle)
 #include "test_lifecycle.moc"
+#include "support/base_fakes.h"

@@ -3,7 +3,6 @@
 #include <QtTest>
 
 #include "support/qt_test_support.h"
-#include "show/card_sounds_port.h"
 #include "app/backform.h"
 
 using namespace brisolo;
@@ -31,10 +30,7 @@ void TestShowHiDpi::onePicturePixelIsOneDevicePixel() {
     board.save(&buf, "PNG");  // the show reads pictures by content, so a lossless one will do
     t.PutFile("000001__Frage.jpg", bytes);
 
-    ShowWindow show(
-        *t.app,
-        std::make_unique<CardSoundsPort>(t.app->Sound().cards(), t.app->paths.extractionFolder),
-        nullptr);
+    ShowWindow show(*t.app, nullptr);
     ShowOpening opening;
     opening.intervalSeconds = 10;
     show.Open(opening, QGuiApplication::primaryScreen());

@@ -5,7 +5,6 @@
 #include <QtTest>
 
 #include "support/qt_test_support.h"
-#include "show/card_sounds_port.h"
 #include "app/backform.h"
 
 using namespace brisolo;
@@ -45,10 +44,7 @@ void TestShowScreenSaver::aRunningShowHoldsOffTheScreenSaver() {
 
     TestContext t;
     t.PutFile("000001__Frage.jpg", QByteArray());
-    ShowWindow show(
-        *t.app,
-        std::make_unique<CardSoundsPort>(t.app->Sound().cards(), t.app->paths.extractionFolder),
-        nullptr);
+    ShowWindow show(*t.app, nullptr);
     ShowOpening opening;
     opening.intervalSeconds = 10;
     t.errors->answers = {ErrorAnswer::Ignore, ErrorAnswer::Ignore};  // the empty picture

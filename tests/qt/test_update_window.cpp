@@ -143,3 +143,4 @@ void TestUpdateWindow::mainWindowOpensOneWindowCentredOverIt() {
 
 QTEST_MAIN(TestUpdateWindow)
 #include "test_update_window.moc"
+#include "support/base_fakes.h"

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_ops.h"
-#include "platform/posix_lister.h"
+#include "platform/file_system.h"
 #include "app/app_context.h"
 #include "deck/display_modes.h"
 #include "effects/transition.h"
+#include "support/base_fakes.h"
 
 namespace brisolo::testing {
 
@@ -53,7 +53,7 @@ struct TestContext {
         auto e = std::make_unique<ScriptedErrorDialog>();
         errors = e.get();
         app->errorDialog = std::move(e);
-        app->lister = std::make_unique<PosixLister>();
+        app->lister = std::make_unique<PosixFileSystem>();
         auto c = std::make_unique<FakeClock>();
         clock = c.get();
         app->clock = std::move(c);
@@ -85,6 +85,14 @@ T* Find(const Owner& owner, const QString& name) {
     T* c = Root(owner)->template findChild<T*>(name);
     if (!c) qFatal("control %s is missing", qPrintable(name));
     return c;
+}
+
+// One tick of a window's timer, now, as its timeout would deliver it.
+template <class Owner>
+void Fire(const Owner& owner, const QString& timerName) {
+    QTimer* timer = Find<QTimer>(owner, timerName);
+    if (!QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection))
+        qFatal("timer %s did not fire", qPrintable(timerName));
 }
 
 template <class Owner>

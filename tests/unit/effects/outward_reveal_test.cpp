@@ -4,6 +4,7 @@
 
 #include "support/effect_fixture.h"
 #include "effects/transition.h"
+#include "support/base_fakes.h"
 
 namespace brisolo {
 namespace {
