@@ -53,7 +53,8 @@ void Idle(std::chrono::milliseconds ms) {
 
 int main(int argc, char** argv) {
     const int trials = argc > 1 ? std::atoi(argv[1]) : 40;
-    const fs::path dir = fs::temp_directory_path() / ("brisolo-first-sound-" + std::to_string(getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("brisolo-first-sound-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const std::string mix = (dir / "mix.raw").string(), wave = (dir / "tone.wav").string();
     setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -92,7 +93,9 @@ int main(int argc, char** argv) {
     std::sort(delays.begin(), delays.end());
     auto at = [&](double q) { return delays[static_cast<size_t>(q * (delays.size() - 1))]; };
     const auto prompt = std::count_if(delays.begin(), delays.end(), [](double d) { return d < 5; });
-    std::printf("first sound after a silence, %d trials: median %.1f ms, 90%% %.1f ms, max %.1f ms;"
-                " %ld within 5 ms\n", trials, at(0.5), at(0.9), delays.back(), static_cast<long>(prompt));
+    std::printf(
+        "first sound after a silence, %d trials: median %.1f ms, 90%% %.1f ms, max %.1f ms;"
+        " %ld within 5 ms\n",
+        trials, at(0.5), at(0.9), delays.back(), static_cast<long>(prompt));
     return 0;
 }

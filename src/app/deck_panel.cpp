@@ -151,7 +151,8 @@ bool DeckPanel::LoadPicture(PreviewBox box, const std::string& path) {
     // below the box are not decoded at all. Whole rows: every pixel in the box stays as it is.
     const QSize whole = reader.size();
     const int rows = Box(box)->height();
-    if (whole.isValid() && whole.height() > rows) reader.setClipRect(QRect(0, 0, whole.width(), rows));
+    if (whole.isValid() && whole.height() > rows)
+        reader.setClipRect(QRect(0, 0, whole.width(), rows));
     const QImage image = reader.read();
     if (image.isNull()) return false;
     Box(box)->setPixmap(QPixmap::fromImage(image));

@@ -161,9 +161,7 @@ void MainWindow::BuildToolbar() {
     Coolbar1->setIconSize(QSize(16, 16));
     Coolbar1->setMovable(false);
     for (const ToolbarButton& b : kToolbar) {
-        QAction* a = Coolbar1->addAction(
-            ControlIcon(b.icon),
-            QString::fromUtf8(b.caption));
+        QAction* a = Coolbar1->addAction(ControlIcon(b.icon), QString::fromUtf8(b.caption));
         a->setObjectName(QString::fromUtf8(b.key));
         a->setData(QString::fromUtf8(b.key));
         a->setVisible(b.visible);

@@ -1,8 +1,8 @@
 #include "platform/ed25519_signature.h"
-#include "platform/logging.h"
 
 #include <sodium.h>
 
+#include "platform/logging.h"
 #include "platform/shared_library.h"
 
 namespace brisolo {
@@ -10,26 +10,20 @@ namespace brisolo {
 namespace {
 
 // libsodium is loaded by the first signature check, which only an update makes.
-#define BRISOLO_SODIUM_CALLS(X)          \
-    X(sodium_init)                       \
-    X(crypto_sign_verify_detached)       \
-    X(crypto_sign_keypair)               \
-    X(crypto_sign_detached)              \
+#define BRISOLO_SODIUM_CALLS(X)    \
+    X(sodium_init)                 \
+    X(crypto_sign_verify_detached) \
+    X(crypto_sign_keypair)         \
+    X(crypto_sign_detached)        \
     X(crypto_sign_ed25519_sk_to_pk)
 
-struct SodiumCalls {
-    BRISOLO_SODIUM_CALLS(BRISOLO_LIBRARY_FUNCTION)
-};
+BRISOLO_LIBRARY_CALLS(SodiumCalls, LoadSodium, "libsodium.so.23", BRISOLO_SODIUM_CALLS)
 
 // The calls once the library is loaded and initialised; null without it, and then no
 // signature is good.
 const SodiumCalls* Sodium() {
     static const SodiumCalls* ready = [] {
-        const SodiumCalls* calls =
-            LoadLibraryCalls<SodiumCalls>("libsodium.so.23", [](auto& lib, SodiumCalls& c) {
-                BRISOLO_SODIUM_CALLS(BRISOLO_LIBRARY_RESOLVE)
-                return true;
-            });
+        const SodiumCalls* calls = LoadSodium();
         return calls && calls->sodium_init() >= 0 ? calls : nullptr;
     }();
     return ready;
@@ -71,8 +65,8 @@ std::optional<std::vector<uint8_t>> SignDetached(const std::string& data,
     if (!sodium || secretKey.size() != crypto_sign_SECRETKEYBYTES) return std::nullopt;
     std::vector<uint8_t> signature(crypto_sign_BYTES);
     if (sodium->crypto_sign_detached(signature.data(), nullptr,
-                             reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                             secretKey.data()) != 0) {
+                                     reinterpret_cast<const unsigned char*>(data.data()),
+                                     data.size(), secretKey.data()) != 0) {
         return std::nullopt;
     }
     return signature;

@@ -1,5 +1,4 @@
 #include "platform/sdl_sound.h"
-#include "platform/logging.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -12,6 +11,7 @@
 #include <cstdio>
 #include <map>
 
+#include "platform/logging.h"
 #include "platform/shared_library.h"
 
 namespace brisolo {
@@ -19,43 +19,34 @@ namespace {
 
 // SDL and SDL_mixer are loaded with the first show: with their codecs and sound servers they
 // are some fifty shared objects, and a start that shows nothing should not map them.
-#define BRISOLO_SDL_CALLS(X) \
-    X(Mix_AllocateChannels) \
-    X(Mix_ChannelFinished) \
-    X(Mix_CloseAudio) \
-    X(Mix_FreeChunk) \
-    X(Mix_FreeMusic) \
-    X(Mix_HaltChannel) \
-    X(Mix_HaltMusic) \
-    X(Mix_HookMusicFinished) \
-    X(Mix_Init) \
-    X(Mix_LoadMUS) \
-    X(Mix_LoadWAV) \
-    X(Mix_OpenAudioDevice) \
-    X(Mix_PlayChannel) \
-    X(Mix_PlayMusic) \
-    X(Mix_Playing) \
-    X(Mix_PlayingMusic) \
-    X(Mix_Quit) \
+#define BRISOLO_SDL_CALLS(X)    \
+    X(Mix_AllocateChannels)     \
+    X(Mix_ChannelFinished)      \
+    X(Mix_CloseAudio)           \
+    X(Mix_FreeChunk)            \
+    X(Mix_FreeMusic)            \
+    X(Mix_HaltChannel)          \
+    X(Mix_HaltMusic)            \
+    X(Mix_HookMusicFinished)    \
+    X(Mix_Init)                 \
+    X(Mix_LoadMUS)              \
+    X(Mix_LoadWAV)              \
+    X(Mix_OpenAudioDevice)      \
+    X(Mix_PlayChannel)          \
+    X(Mix_PlayMusic)            \
+    X(Mix_Playing)              \
+    X(Mix_PlayingMusic)         \
+    X(Mix_Quit)                 \
     X(SDL_GetAudioDeviceStatus) \
-    X(SDL_InitSubSystem) \
-    X(SDL_LockAudioDevice) \
-    X(SDL_PauseAudioDevice) \
-    X(SDL_QuitSubSystem) \
-    X(SDL_SetHint) \
+    X(SDL_InitSubSystem)        \
+    X(SDL_LockAudioDevice)      \
+    X(SDL_PauseAudioDevice)     \
+    X(SDL_QuitSubSystem)        \
+    X(SDL_SetHint)              \
     X(SDL_UnlockAudioDevice)
 
-struct SdlCalls {
-    BRISOLO_SDL_CALLS(BRISOLO_LIBRARY_FUNCTION)
-};
-
 // The calls, or null when the libraries are missing or lack one of them.
-const SdlCalls* Sdl() {
-    return LoadLibraryCalls<SdlCalls>("libSDL2_mixer-2.0.so.0", [](auto& lib, SdlCalls& c) {
-        BRISOLO_SDL_CALLS(BRISOLO_LIBRARY_RESOLVE)
-        return true;
-    });
-}
+BRISOLO_LIBRARY_CALLS(SdlCalls, Sdl, "libSDL2_mixer-2.0.so.0", BRISOLO_SDL_CALLS)
 
 // Sends fd 2 to /dev/null while it lives: ALSA and SDL's disk driver print to stderr when a
 // device is probed, and a desktop program must not leave that noise in the user's terminal.
@@ -132,8 +123,8 @@ class QuietGate {
     // to wait on: the user-interface thread settles instead.
     static void SettleLater() {
         if (QuietGate* gate = current_.load())
-            QMetaObject::invokeMethod(&gate->context_, [gate] { gate->Settle(); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &gate->context_, [gate] { gate->Settle(); }, Qt::QueuedConnection);
     }
 
     static inline std::atomic<QuietGate*> current_{nullptr};
@@ -156,7 +147,7 @@ class MixerDevice {
         // A fixed format (no changes allowed): SDL converts for the hardware, and the mix is the
         // same on every machine.
         if (sdl_.Mix_OpenAudioDevice(SoundSystem::kRate, AUDIO_S16SYS, SoundSystem::kChannels, 1024,
-                                nullptr, 0) != 0) {
+                                     nullptr, 0) != 0) {
             return false;
         }
         mixerUp_ = true;

@@ -26,17 +26,24 @@ class SharedLibrary {
     void* handle_;
 };
 
-// A table of a library's functions, typed by their own declarations: list them once as an
-// X-macro, LIST(X), then
-//   struct Calls { LIST(BRISOLO_LIBRARY_FUNCTION) };
-//   const Calls* calls = LoadLibraryCalls<Calls>("libfoo.so.1", [](auto& lib, Calls& c) {
-//       LIST(BRISOLO_LIBRARY_RESOLVE) return true; });
+// A table of a library's functions, typed by their own declarations. List them once as an
+// X-macro, LIST(X), then BRISOLO_LIBRARY_CALLS(Calls, Load, "libfoo.so.1", LIST) declares the
+// struct Calls with one pointer a function and `const Calls* Load()`, which loads the library
+// at its first call and is null, every time, when the library or one of the functions is missing.
 #define BRISOLO_LIBRARY_FUNCTION(name) decltype(&::name) name = nullptr;
 #define BRISOLO_LIBRARY_RESOLVE(name) \
     if (!lib.Resolve(c.name, #name)) return false;
+#define BRISOLO_LIBRARY_CALLS(Calls, Load, soname, LIST)                                \
+    struct Calls {                                                                      \
+        LIST(BRISOLO_LIBRARY_FUNCTION)                                                  \
+    };                                                                                  \
+    const Calls* Load() {                                                               \
+        return LoadLibraryCalls<Calls>(soname, [](const SharedLibrary& lib, Calls& c) { \
+            LIST(BRISOLO_LIBRARY_RESOLVE)                                               \
+            return true;                                                                \
+        });                                                                             \
+    }
 
-// Loads the library the first time and resolves the table; null, every time, when the library
-// or one of its functions is missing.
 template <class Calls, class Resolver>
 const Calls* LoadLibraryCalls(const char* soname, Resolver resolve) {
     static const SharedLibrary library(soname);

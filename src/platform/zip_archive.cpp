@@ -1,6 +1,4 @@
 #include "platform/zip_archive.h"
-#include "deck/member_path.h"
-#include "platform/logging.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -17,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+#include "deck/member_path.h"
+#include "platform/logging.h"
 #include "platform/shared_library.h"
 
 namespace brisolo {
@@ -27,32 +27,23 @@ namespace fs = std::filesystem;
 
 // libarchive (with the XML, ACL and compression libraries it brings) is loaded when the first
 // deck is checked or opened, not at every start.
-#define BRISOLO_ARCHIVE_CALLS(X) \
-    X(archive_entry_filetype) \
-    X(archive_entry_hardlink) \
-    X(archive_entry_pathname) \
+#define BRISOLO_ARCHIVE_CALLS(X)   \
+    X(archive_entry_filetype)      \
+    X(archive_entry_hardlink)      \
+    X(archive_entry_pathname)      \
     X(archive_entry_pathname_utf8) \
-    X(archive_entry_size) \
-    X(archive_entry_size_is_set) \
-    X(archive_entry_symlink) \
-    X(archive_read_data_block) \
-    X(archive_read_free) \
-    X(archive_read_new) \
-    X(archive_read_next_header) \
-    X(archive_read_open_filename) \
+    X(archive_entry_size)          \
+    X(archive_entry_size_is_set)   \
+    X(archive_entry_symlink)       \
+    X(archive_read_data_block)     \
+    X(archive_read_free)           \
+    X(archive_read_new)            \
+    X(archive_read_next_header)    \
+    X(archive_read_open_filename)  \
     X(archive_read_support_format_zip_seekable)
 
-struct ArchiveCalls {
-    BRISOLO_ARCHIVE_CALLS(BRISOLO_LIBRARY_FUNCTION)
-};
-
 // The calls, or null when the library is missing: every archive then fails to open.
-const ArchiveCalls* Archive() {
-    return LoadLibraryCalls<ArchiveCalls>("libarchive.so.13", [](auto& lib, ArchiveCalls& c) {
-        BRISOLO_ARCHIVE_CALLS(BRISOLO_LIBRARY_RESOLVE)
-        return true;
-    });
-}
+BRISOLO_LIBRARY_CALLS(ArchiveCalls, Archive, "libarchive.so.13", BRISOLO_ARCHIVE_CALLS)
 
 struct ArchiveFree {
     void operator()(archive* a) const { Archive()->archive_read_free(a); }

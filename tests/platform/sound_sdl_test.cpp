@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -12,8 +11,8 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/sdl_sound.h"
 #include "base/error_report.h"
+#include "platform/sdl_sound.h"
 
 namespace brisolo {
 namespace {

@@ -234,7 +234,8 @@ void TestDeck::undecodablePreviewShowsThePlaceholderAndSaysSo() {
 void TestDeck::aCardTallerThanItsBoxShowsItsTopRowsExactly() {
     QImage card(420, 700, QImage::Format_RGB32);
     for (int y = 0; y < card.height(); ++y)
-        for (int x = 0; x < card.width(); ++x) card.setPixel(x, y, qRgb(x % 256, (y * 3) % 256, (x ^ y) % 256));
+        for (int x = 0; x < card.width(); ++x)
+            card.setPixel(x, y, qRgb(x % 256, (y * 3) % 256, (x ^ y) % 256));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -247,7 +248,8 @@ void TestDeck::aCardTallerThanItsBoxShowsItsTopRowsExactly() {
     const QImage whole = QImage::fromData(bytes, "JPG").convertToFormat(QImage::Format_RGB32);
     QVERIFY(box->height() < whole.height());
     QVERIFY(shown.height() >= box->height());
-    QCOMPARE(shown.copy(0, 0, whole.width(), box->height()), whole.copy(0, 0, whole.width(), box->height()));
+    QCOMPARE(shown.copy(0, 0, whole.width(), box->height()),
+             whole.copy(0, 0, whole.width(), box->height()));
 }
 
 void TestDeck::soundsEnableTheirOptionsAndOpenTheNotice() {

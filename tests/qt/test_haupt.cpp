@@ -313,8 +313,10 @@ void TestHaupt::toolbarAndButtonsShowTheProgramsOwnIcons() {
     const QList<QAction*> actions = Find<QToolBar>(w, "Coolbar1")->actions();
     QCOMPARE(actions.size(), 7);
     for (int i = 0; i < 7; ++i) QVERIFY2(same(actions[i]->icon(), toolbar[i]), toolbar[i]);
-    const std::pair<const char*, const char*> buttons[] = {
-        {"Command3", "first"}, {"Command1", "previous"}, {"Command2", "next"}, {"Command4", "last"}};
+    const std::pair<const char*, const char*> buttons[] = {{"Command3", "first"},
+                                                           {"Command1", "previous"},
+                                                           {"Command2", "next"},
+                                                           {"Command4", "last"}};
     for (const auto& [button, icon] : buttons)
         QVERIFY2(same(Find<QToolButton>(w, button)->icon(), icon), button);
 }
