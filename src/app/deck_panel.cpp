@@ -1,12 +1,12 @@
 #include "app/deck_panel.h"
 
-#include <QImageReader>
 #include <QPainter>
 
 #include "app/control_icons.h"
 #include "app/show_panel.h"
 #include "app/window_units.h"
 #include "deck/card_browser.h"
+#include "platform/picture_image.h"
 
 namespace brisolo {
 
@@ -121,9 +121,19 @@ DeckPanel::DeckPanel(Deck& deck, ShowPanel& options, QWidget* window)
 }
 
 void DeckPanel::ShowStartPicture() {
-    beides->setPixmap(muster->pixmap());
     fragepic->hide();
     antwortpic->hide();
+    ShowPlaceholder(PreviewBox::Combined);
+}
+
+void DeckPanel::RefreshCombinedPlaceholder() {
+    if (!combinedHoldsPlaceholder_) return;
+    // Beside a question or answer the combined box beneath stays plain: no scraps of the
+    // placeholder around a card.
+    if (!fragepic->isHidden() || !antwortpic->isHidden())
+        beides->clear();
+    else
+        beides->setPixmap(muster->pixmap());
 }
 
 void DeckPanel::SetStatus(const std::string& text) { status->setText(QString::fromStdString(text)); }
@@ -145,24 +155,24 @@ int DeckPanel::TickedMode() const { return options_.TickedDisplayMode(); }
 void DeckPanel::SetSoundOptionsEnabled(bool enabled) { options_.SetSoundOptionsEnabled(enabled); }
 
 bool DeckPanel::LoadPicture(PreviewBox box, const std::string& path) {
-    QImageReader reader(QString::fromStdString(path));
-    reader.setDecideFormatFromContent(true);
-    // Unscaled from the top-left corner; the box's fixed size clips the rest, so the rows
-    // below the box are not decoded at all. Whole rows: every pixel in the box stays as it is.
-    const QSize whole = reader.size();
-    const int rows = Box(box)->height();
-    if (whole.isValid() && whole.height() > rows)
-        reader.setClipRect(QRect(0, 0, whole.width(), rows));
-    const QImage image = reader.read();
+    QLabel* label = Box(box);
+    const QImage image = LoadPreview(QString::fromStdString(path), label->size());
     if (image.isNull()) return false;
-    Box(box)->setPixmap(QPixmap::fromImage(image));
+    // The whole card from the box's top-left corner; the rest of the box is its background.
+    label->setPixmap(QPixmap::fromImage(image));
+    if (box == PreviewBox::Combined) combinedHoldsPlaceholder_ = false;
     return true;
 }
 
 void DeckPanel::ShowPlaceholder(PreviewBox box) {
     const QPixmap pattern = muster->pixmap();
     QLabel* label = Box(box);
-    if (box == PreviewBox::Combined || pattern.isNull()) {
+    if (box == PreviewBox::Combined) {
+        combinedHoldsPlaceholder_ = true;
+        RefreshCombinedPlaceholder();
+        return;
+    }
+    if (pattern.isNull()) {
         label->setPixmap(pattern);
         return;
     }
@@ -173,7 +183,10 @@ void DeckPanel::ShowPlaceholder(PreviewBox box) {
     label->setPixmap(pattern.copy(middle));
 }
 
-void DeckPanel::SetBoxVisible(PreviewBox box, bool visible) { Box(box)->setVisible(visible); }
+void DeckPanel::SetBoxVisible(PreviewBox box, bool visible) {
+    Box(box)->setVisible(visible);
+    RefreshCombinedPlaceholder();
+}
 
 void DeckPanel::ShowSoundNotice() { emit soundNoticeWanted(); }
 

@@ -4,8 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 
 namespace brisolo {
@@ -93,5 +98,39 @@ std::optional<std::string> PosixFileSystem::ReadAll(const std::string& path, int
 }
 
 void PosixFileSystem::Remove(const std::string& path) { QFile::remove(QString::fromStdString(path)); }
+
+std::optional<std::string> PosixFileSystem::MakeUniqueFolder(const std::string& prefix) {
+    std::string pattern = prefix + "XXXXXX";
+    if (!::mkdtemp(pattern.data())) return std::nullopt;
+    return pattern;
+}
+
+bool PosixFileSystem::RemoveTree(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) return ::unlink(path.c_str()) == 0;
+    bool ok = true;
+    if (const auto entries = ListEntries(path)) {
+        for (const FolderEntry& e : *entries) ok = RemoveTree(path + "/" + e.name) && ok;
+    } else {
+        ok = false;
+    }
+    return ::rmdir(path.c_str()) == 0 && ok;
+}
+
+bool PosixFileSystem::SwapFolders(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // Without an atomic exchange: the old folder aside, the new one in, and the old one back
+    // if that fails. A crash between the two steps leaves no deck rather than half of one.
+    const std::string aside = from + "-alt";
+    if (::rename(to.c_str(), aside.c_str()) != 0) return false;
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        (void)::rename(aside.c_str(), to.c_str());
+        return false;
+    }
+    return ::rename(aside.c_str(), from.c_str()) == 0;
+}
 
 }  // namespace brisolo

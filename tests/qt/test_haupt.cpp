@@ -25,6 +25,7 @@ private slots:
     void anExtractionFolderThatCannotBeCreatedLeavesAnEmptyDeck();
     void unloadOtherWindowsClosesAllButHaupt();
     void qtsOwnButtonsSpeakGerman();
+    void tabReachesEveryControlInReadingOrder();
     void mainWindowCarriesTheProgramIcon();
     void toolbarAndButtonsShowTheProgramsOwnIcons();
 };
@@ -282,6 +283,51 @@ void TestHaupt::qtsOwnButtonsSpeakGerman() {
     QMessageBox yesNo(QMessageBox::Question, "t", "x", QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(yesNo.button(QMessageBox::Yes)->text().remove('&'), QString("Ja"));
     QCOMPARE(yesNo.button(QMessageBox::No)->text().remove('&'), QString("Nein"));
+}
+
+void TestHaupt::tabReachesEveryControlInReadingOrder() {
+    TestContext t;
+    t.store->Write(keys::kNeuinstall, keys::kNeu, "1");
+    t.store->Write(keys::kEinstellung, keys::kUpdateSwitch, keys::kOff);
+    t.store->Write(keys::kEinstellung, keys::kFragen, "3");
+    t.store->Write(keys::kEinstellung, keys::kEffekt, "4");
+    for (const char* f : {"000001__Frage.jpg", "000001_Antwort.jpg", "000001_Beidseitig.jpg"})
+        t.PutFile(f);
+    t.PutFile("000001__Frage.wav");  // sounds: their two options are enabled
+    MainWindow w(*t.app);
+    w.Form_Load();
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto name = [](const QWidget* c) {
+        if (!c) return QString("(none)");
+        auto* b = qobject_cast<const QToolButton*>(c);
+        return b && b->defaultAction() ? b->defaultAction()->objectName() : c->objectName();
+    };
+    // The toolbar from left to right, then the columns from top to bottom; a group of
+    // options is entered once, at its ticked option.
+    const QStringList order = {"import",    "einstellungen", "info",     "update",   "ende",
+                               "sevOption1_3", "sevCheck5",  "sevCheck1", "sevCheck2", "sevText5",
+                               "Command3",  "Command1",      "Command2", "Command4", "sevFrame1",
+                               "effekt_4",  "Command25",     "Command28"};
+    Find<QToolBar>(w, "Coolbar1")->widgetForAction(w.CoolbarButton("ende"))->setFocus();
+    QStringList seen;
+    for (int i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen << name(QApplication::focusWidget());
+    }
+    QCOMPARE(seen, order.mid(5) + order.mid(0, 5));
+    // Backwards the same way.
+    seen.clear();
+    for (int i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        seen << name(QApplication::focusWidget());
+    }
+    QStringList back = order.mid(0, 4);
+    std::reverse(back.begin(), back.end());
+    QStringList rest = order.mid(4);
+    std::reverse(rest.begin(), rest.end());
+    QCOMPARE(seen, back + rest);
 }
 
 // The icon comes from the resources linked into the program; a dropped resource gives a null icon.
