@@ -1,8 +1,8 @@
 #include "app/deck_panel.h"
 
 #include <QPainter>
-#include <QStyle>
 
+#include "app/control_icons.h"
 #include "app/show_panel.h"
 #include "app/window_units.h"
 #include "deck/card_browser.h"
@@ -63,24 +63,24 @@ DeckPanel::DeckPanel(Deck& deck, ShowPanel& options, QWidget* window)
         QToolButton** button;
         const char* name;
         const char* accessible;
-        QStyle::StandardPixmap icon;
+        const char* icon;
         int left;
         void (*step)(Deck&, DeckView&);
     };
     const Nav navs[] = {
-        {&Command3, "Command3", "Erstes Bild", QStyle::SP_MediaSkipBackward, 4800,
+        {&Command3, "Command3", "Erstes Bild", "first", 4800,
          &ShowFirstPicture},
-        {&Command1, "Command1", "Vorheriges Bild", QStyle::SP_MediaSeekBackward, 5520,
+        {&Command1, "Command1", "Vorheriges Bild", "previous", 5520,
          &ShowPreviousPicture},
-        {&Command2, "Command2", "Nächstes Bild", QStyle::SP_MediaSeekForward, 6240,
+        {&Command2, "Command2", "Nächstes Bild", "next", 6240,
          &ShowNextPicture},
-        {&Command4, "Command4", "Letztes Bild", QStyle::SP_MediaSkipForward, 6960,
+        {&Command4, "Command4", "Letztes Bild", "last", 6960,
          &ShowLastPicture},
     };
     for (const Nav& n : navs) {
         auto* b = new QToolButton(this);
         b->setObjectName(n.name);
-        b->setIcon(style()->standardIcon(n.icon));
+        b->setIcon(ControlIcon(n.icon));
         b->setIconSize(QSize(20, 20));
         b->setAccessibleName(QString::fromUtf8(n.accessible));
         b->setToolTip(QString::fromUtf8(n.accessible));

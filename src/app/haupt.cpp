@@ -11,12 +11,12 @@
 #include <QProgressDialog>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QStyle>
 #include <QUrl>
 #include <QWindow>
 #include <exception>
 
 #include "app/backform.h"
+#include "app/control_icons.h"
 #include "app/deck_panel.h"
 #include "app/hinweis.h"
 #include "app/interval_field.h"
@@ -93,15 +93,15 @@ class LoadProgress {
 
 // In the order the toolbar shows them; "löschen" and "hilfe" are hidden and do nothing.
 const MainWindow::ToolbarButton MainWindow::kToolbar[] = {
-    {"import", "DiaShow laden", QStyle::SP_DialogOpenButton, true, "Ctrl+O", &MainWindow::LoadDeck},
-    {"löschen", "DiaShow löschen", QStyle::SP_TrashIcon, false, nullptr, nullptr},
-    {"einstellungen", "DiaShow starten", QStyle::SP_MediaPlay, true, "F5",
+    {"import", "DiaShow laden", "open", true, "Ctrl+O", &MainWindow::LoadDeck},
+    {"löschen", "DiaShow löschen", "delete", false, nullptr, nullptr},
+    {"einstellungen", "DiaShow starten", "start", true, "F5",
      &MainWindow::PressStart},
-    {"info", "Infos  / News", QStyle::SP_MessageBoxInformation, true, "Ctrl+I",
+    {"info", "Infos  / News", "info", true, "Ctrl+I",
      &MainWindow::OpenInfoPage},
-    {"update", "Update", QStyle::SP_BrowserReload, true, "Ctrl+U", &MainWindow::ShowUpdateWindow},
-    {"hilfe", "Hilfe", QStyle::SP_DialogHelpButton, false, nullptr, nullptr},
-    {"ende", "Ende", QStyle::SP_DialogCloseButton, true, "Ctrl+Q", &MainWindow::CloseWindow},
+    {"update", "Update", "update", true, "Ctrl+U", &MainWindow::ShowUpdateWindow},
+    {"hilfe", "Hilfe", "help", false, nullptr, nullptr},
+    {"ende", "Ende", "quit", true, "Ctrl+Q", &MainWindow::CloseWindow},
 };
 
 void UnloadOtherWindows() {
@@ -176,9 +176,7 @@ void MainWindow::BuildToolbar() {
     Coolbar1->setIconSize(QSize(16, 16));
     Coolbar1->setMovable(false);
     for (const ToolbarButton& b : kToolbar) {
-        QAction* a = Coolbar1->addAction(
-            style()->standardIcon(static_cast<QStyle::StandardPixmap>(b.icon)),
-            QString::fromUtf8(b.caption));
+        QAction* a = Coolbar1->addAction(ControlIcon(b.icon), QString::fromUtf8(b.caption));
         a->setObjectName(QString::fromUtf8(b.key));
         a->setData(QString::fromUtf8(b.key));
         a->setVisible(b.visible);

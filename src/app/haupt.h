@@ -83,7 +83,7 @@ class MainWindow : public QWidget {
     struct ToolbarButton {
         const char* key;
         const char* caption;
-        int icon;  // QStyle::StandardPixmap
+        const char* icon;  // ControlIcon
         bool visible;
         const char* keys;  // the shortcut, in QKeySequence's portable form; null for none
         void (MainWindow::*handler)();

@@ -1,6 +1,4 @@
 #include "platform/zip_archive.h"
-#include "deck/member_path.h"
-#include "platform/logging.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -20,13 +18,40 @@
 #include <optional>
 #include <vector>
 
+#include "deck/member_path.h"
+#include "platform/logging.h"
+#include "platform/shared_library.h"
+
 namespace brisolo {
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using ArchivePtr = std::unique_ptr<archive, decltype(&archive_read_free)>;
+// libarchive (with the XML, ACL and compression libraries it brings) is loaded when the first
+// deck is checked or opened, not at every start.
+#define BRISOLO_ARCHIVE_CALLS(X)   \
+    X(archive_entry_filetype)      \
+    X(archive_entry_hardlink)      \
+    X(archive_entry_pathname)      \
+    X(archive_entry_pathname_utf8) \
+    X(archive_entry_size)          \
+    X(archive_entry_size_is_set)   \
+    X(archive_entry_symlink)       \
+    X(archive_read_data_block)     \
+    X(archive_read_free)           \
+    X(archive_read_new)            \
+    X(archive_read_next_header)    \
+    X(archive_read_open_filename)  \
+    X(archive_read_support_format_zip_seekable)
+
+// The calls, or null when the library is missing: every archive then fails to open.
+BRISOLO_LIBRARY_CALLS(ArchiveCalls, Archive, "libarchive.so.13", BRISOLO_ARCHIVE_CALLS)
+
+struct ArchiveFree {
+    void operator()(archive* a) const { Archive()->archive_read_free(a); }
+};
+using ArchivePtr = std::unique_ptr<archive, ArchiveFree>;
 
 // libarchive converts member names into the thread's character set, and in a C locale a
 // UTF-8 name has no conversion at all: names are read while the thread's LC_CTYPE is UTF-8,
@@ -48,10 +73,12 @@ class Utf8NamesScope {
 };
 
 ArchivePtr OpenZip(const std::string& path) {
-    ArchivePtr a(archive_read_new(), &archive_read_free);
+    const ArchiveCalls* lib = Archive();
+    if (!lib) return nullptr;
+    ArchivePtr a(lib->archive_read_new());
     if (!a) return a;
-    archive_read_support_format_zip_seekable(a.get());
-    if (archive_read_open_filename(a.get(), path.c_str(), 256 * 1024) != ARCHIVE_OK) a.reset();
+    lib->archive_read_support_format_zip_seekable(a.get());
+    if (lib->archive_read_open_filename(a.get(), path.c_str(), 256 * 1024) != ARCHIVE_OK) a.reset();
     return a;
 }
 
@@ -62,8 +89,8 @@ std::optional<std::vector<std::string>> SafeParts(const char* name) {
 }
 
 const char* MemberName(archive_entry* e) {
-    const char* utf8 = archive_entry_pathname_utf8(e);
-    return utf8 ? utf8 : archive_entry_pathname(e);
+    const char* utf8 = Archive()->archive_entry_pathname_utf8(e);
+    return utf8 ? utf8 : Archive()->archive_entry_pathname(e);
 }
 
 // libarchive does not recognise an archive without members (only the end record),
@@ -144,7 +171,7 @@ Survey SurveyArchive(const std::string& path, std::vector<DeckEntry>* listing) {
     NameBook book;
     archive_entry* e = nullptr;
     for (;;) {
-        const int r = archive_read_next_header(a.get(), &e);
+        const int r = Archive()->archive_read_next_header(a.get(), &e);
         if (r == ARCHIVE_EOF) break;
         // A warning here is about a name's character set; data faults show when reading.
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
@@ -153,13 +180,13 @@ Survey SurveyArchive(const std::string& path, std::vector<DeckEntry>* listing) {
         }
         const char* rawName = MemberName(e);
         const std::string name = rawName ? rawName : "";
-        const auto type = archive_entry_filetype(e);
+        const auto type = Archive()->archive_entry_filetype(e);
         if (listing)
             listing->push_back({name, type == AE_IFREG   ? DeckEntry::Type::File
                                       : type == AE_IFDIR ? DeckEntry::Type::Folder
                                                          : DeckEntry::Type::Other});
         auto parts = SafeParts(rawName);
-        if (!parts || archive_entry_hardlink(e) || archive_entry_symlink(e) ||
+        if (!parts || Archive()->archive_entry_hardlink(e) || Archive()->archive_entry_symlink(e) ||
             (type != AE_IFREG && type != AE_IFDIR)) {
             s.result = Refusal(ZipVerdict::Unsafe, name);
             return s;
@@ -179,9 +206,9 @@ Survey SurveyArchive(const std::string& path, std::vector<DeckEntry>* listing) {
             s.result = Refusal(ZipVerdict::NameClash, name);
             return s;
         }
-        m.sizeKnown = archive_entry_size_is_set(e) != 0;
-        m.size = m.sizeKnown && archive_entry_size(e) > 0
-                     ? static_cast<uint64_t>(archive_entry_size(e))
+        m.sizeKnown = Archive()->archive_entry_size_is_set(e) != 0;
+        m.size = m.sizeKnown && Archive()->archive_entry_size(e) > 0
+                     ? static_cast<uint64_t>(Archive()->archive_entry_size(e))
                      : 0;
         s.declared += m.size;
         s.members.push_back(std::move(m));
@@ -260,7 +287,7 @@ ZipResult ReadMembers(const std::string& path, const Survey& survey, const std::
     archive_entry* e = nullptr;
     uint64_t done = 0;
     for (size_t index = 0;; ++index) {
-        const int r = archive_read_next_header(a.get(), &e);
+        const int r = Archive()->archive_read_next_header(a.get(), &e);
         if (r == ARCHIVE_EOF) break;
         if ((r != ARCHIVE_OK && r != ARCHIVE_WARN) || index >= survey.members.size())
             return Refusal(ZipVerdict::Broken);
@@ -287,7 +314,7 @@ ZipResult ReadMembers(const std::string& path, const Survey& survey, const std::
             const void* block = nullptr;
             size_t size = 0;
             la_int64_t offset = 0;
-            const int d = archive_read_data_block(a.get(), &block, &size, &offset);
+            const int d = Archive()->archive_read_data_block(a.get(), &block, &size, &offset);
             if (d == ARCHIVE_EOF) break;
             // A bad checksum arrives as a warning: anything but clean data is a broken archive.
             if (d != ARCHIVE_OK) {

@@ -27,6 +27,7 @@ private slots:
     void qtsOwnButtonsSpeakGerman();
     void tabReachesEveryControlInReadingOrder();
     void mainWindowCarriesTheProgramIcon();
+    void toolbarAndButtonsShowTheProgramsOwnIcons();
 };
 
 void TestHaupt::controlsCarryTheirNamesAndCaptions() {
@@ -338,4 +339,32 @@ void TestHaupt::mainWindowCarriesTheProgramIcon() {
 }
 
 QTEST_MAIN(TestHaupt)
+// The icons come from the program's resources, not from the desktop's theme or style: each
+// shows exactly the picture drawn for it, on a plain screen and on one of twice the density.
+void TestHaupt::toolbarAndButtonsShowTheProgramsOwnIcons() {
+    TestContext t;
+    MainWindow w(*t.app);
+    const auto same = [](const QIcon& icon, const char* name) {
+        for (const auto& [ratio, file] : {std::pair{1.0, ""}, std::pair{2.0, "@2x"}}) {
+            const QImage drawn = QImage(QString(":/brisolo/controls/%1%2.png").arg(name, file))
+                                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            const QImage shown = icon.pixmap(QSize(16, 16), ratio)
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            if (drawn.isNull() || shown != drawn) return false;
+        }
+        return true;
+    };
+    const char* const toolbar[] = {"open", "delete", "start", "info", "update", "help", "quit"};
+    const QList<QAction*> actions = Find<QToolBar>(w, "Coolbar1")->actions();
+    QCOMPARE(actions.size(), 7);
+    for (int i = 0; i < 7; ++i) QVERIFY2(same(actions[i]->icon(), toolbar[i]), toolbar[i]);
+    const std::pair<const char*, const char*> buttons[] = {{"Command3", "first"},
+                                                           {"Command1", "previous"},
+                                                           {"Command2", "next"},
+                                                           {"Command4", "last"}};
+    for (const auto& [button, icon] : buttons)
+        QVERIFY2(same(Find<QToolButton>(w, button)->icon(), icon), button);
+}
+
 #include "test_haupt.moc"
