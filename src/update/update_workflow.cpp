@@ -42,13 +42,19 @@ void UpdateWorkflow::ProbeAnswered(int32_t roundTrip) {
     probing_ = false;
     const bool reachable = roundTrip > 0;
     ++updateAttempts_;
+    // The limit ends the timer's retries; a check the user asked for still gets its answer.
+    const bool userWaits = state_.updateStage == 1 && state_.userRequestedCheck;
     if (updateAttempts_ == kAttemptLimit) {
         ports_.timer.SetEnabled(false);
         // The user said Yes and waits for the update: giving up must not go unsaid.
         if (state_.updateStage == 2) UpdaterNotFetched();
+        if (!userWaits) return;
+    }
+    if (!reachable) {
+        // Whoever pressed the check button waits for an answer; the timer's retries stay silent.
+        if (userWaits) TellUserServerUnreachable();
         return;
     }
-    if (!reachable) return;
     ports_.timer.SetEnabled(false);
     if (state_.updateStage == 1) {
         Begin(kVersionPath, paths_.versionFile, kMaxVersionFileBytes);
@@ -161,9 +167,14 @@ void UpdateWorkflow::DownloadError(const std::string& saveFile) {
         UpdaterNotFetched();
         return;
     }
+    TellUserServerUnreachable();
+}
+
+void UpdateWorkflow::TellUserServerUnreachable() {
     if (!state_.userRequestedCheck) return;
     state_.userRequestedCheck = false;
-    ports_.messages.Show(update_texts::kUnreachableTitle, update_texts::kUnreachableText, MessageIcon::Information);
+    ports_.messages.Show(update_texts::kUnreachableTitle, update_texts::kUnreachableText,
+                         MessageIcon::Information);
 }
 
 }  // namespace brisolo

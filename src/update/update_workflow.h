@@ -64,6 +64,7 @@ class UpdateWorkflow {
 
   private:
     void ProbeAnswered(int32_t roundTrip);
+    void TellUserServerUnreachable();
     void Begin(const std::string& path, const std::string& saveFile, int64_t maxBytes);
     void VersionFileArrived(const std::string& saveFile);
     void VerifyAndStartUpdater();

@@ -413,14 +413,37 @@ TEST_F(UpdateWorkflowTest, TwentiethAttemptStopsTheTimerSilently) {
     EXPECT_EQ(downloads.requests.size(), 1u);
 }
 
-TEST_F(UpdateWorkflowTest, ManualCheckWhileUnreachableShowsNothing) {
+TEST_F(UpdateWorkflowTest, ManualCheckWhileUnreachableSaysSoOnce) {
     // The automatic check is off: stage 0 and no timer, as the load sequence leaves them.
     probe.reply = 0;
     flow.CheckNow();
     EXPECT_EQ(probe.hosts.size(), 1u);
     EXPECT_TRUE(downloads.requests.empty());
-    EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_FALSE(timer.enabled);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, "info");
+    EXPECT_EQ(dialogs.shown[0].title, "Server nicht erreichbar");
+    EXPECT_EQ(dialogs.shown[0].text, "Bitte versuchen Sie es später noch einmal");
+    EXPECT_FALSE(state.userRequestedCheck);
+}
+
+TEST_F(UpdateWorkflowTest, TimerRetriesStaySilentAroundAManualCheck) {
+    StartAutomaticCheck();
+    probe.reply = 0;
+    for (int i = 1; i <= 18; ++i) flow.mupdaten();
+    EXPECT_TRUE(dialogs.shown.empty()) << "automatic attempts say nothing";
+    flow.CheckNow();  // the 19th attempt, asked for by the user
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(timer.enabled) << "the automatic retries go on";
+
+    // The 20th attempt ends the retries, yet a user who asked for it gets the answer.
+    flow.CheckNow();
+    EXPECT_FALSE(timer.enabled);
+    EXPECT_EQ(dialogs.shown.size(), 2u);
+    probe.reply = 9;
+    flow.CheckNow();
+    EXPECT_EQ(downloads.requests.size(), 1u);
+    EXPECT_EQ(dialogs.shown.size(), 2u);
 }
 
 TEST_F(UpdateWorkflowTest, DownloadErrorIsReportedOnlyToTheUserWhoAsked) {
