@@ -67,6 +67,12 @@ ShowPanel::ShowPanel(QWidget* window) : QWidget(window) {
     sevText5->setMaxVisibleItems(20);
     sevText5->setAccessibleName("Einblendung alle … Sekunden");
     at(sevText5, 6165, 1590, 690, 330);
+    // The design's box was measured for a narrower font: the caption ends where its field
+    // begins and takes what more it needs from the empty space on its left.
+    intervalLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const int missing = intervalLabel->sizeHint().width() - intervalLabel->width();
+    if (missing > 0)
+        intervalLabel->setGeometry(intervalLabel->geometry().adjusted(-missing, 0, 0, 0));
     intervalLabel->setBuddy(sevText5);
     sevText5->setValidator(new IntervalValidator(sevText5));
     secondsLabel = new QLabel("Sekunden", this);
@@ -83,7 +89,11 @@ ShowPanel::ShowPanel(QWidget* window) : QWidget(window) {
         auto* r = new QRadioButton(QString::fromUtf8(kTransitionTable[i].caption), sevFrame1);
         r->setObjectName(QString("effekt_%1").arg(i));
         effectGroup_->addButton(r, i);
-        at(r, 120 + (i % 3) * 1185, 300 + (i / 3) * 270, 1170, 270);
+        // The right column's captions ("> aussen") are the longest: it starts a little
+        // further left, where the middle column's short ones leave room.
+        static constexpr int kColumnLeft[] = {120, 1305, 2400};
+        static constexpr int kColumnWidth[] = {1170, 1080, 1260};
+        at(r, kColumnLeft[i % 3], 300 + (i / 3) * 270, kColumnWidth[i % 3], 270);
         effekt[static_cast<size_t>(i)] = r;
     }
     effectHint = new QLabel("wirksam ab 3 Sek. Einblenddauer", sevFrame1);

@@ -1,12 +1,13 @@
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 
+#include "app/brisolo_main.h"
 #include "app/haupt.h"
+#include "base/settings_keys.h"
 #include "support/deck_fakes.h"
 #include "support/qt_test_support.h"
-#include "app/brisolo_main.h"
-#include "base/settings_keys.h"
 
 using namespace brisolo;
 using namespace brisolo::testing;
@@ -28,6 +29,7 @@ private slots:
     void tabReachesEveryControlInReadingOrder();
     void mainWindowCarriesTheProgramIcon();
     void toolbarAndButtonsShowTheProgramsOwnIcons();
+    void everyCaptionFitsItsControl();
 };
 
 void TestHaupt::controlsCarryTheirNamesAndCaptions() {
@@ -336,6 +338,32 @@ void TestHaupt::mainWindowCarriesTheProgramIcon() {
     MainWindow w(*t.app);
     QVERIFY(!w.windowIcon().isNull());
     QVERIFY(!w.windowIcon().pixmap(48, 48).isNull());
+}
+
+// The design's boxes were measured for a narrower font than ours: a caption that does not fit
+// is cut off at its box's edge, or hidden under the control beside it.
+void TestHaupt::everyCaptionFitsItsControl() {
+    TestContext t;
+    MainWindow w(*t.app);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QStringList cut;
+    const auto check = [&](QWidget* c, const QString& text) {
+        if (text.trimmed().isEmpty() || !c->isVisibleTo(&w)) return;
+        if (c->sizeHint().width() > c->width())
+            cut << QString("%1 \"%2\" needs %3 px, has %4")
+                       .arg(c->objectName(), text)
+                       .arg(c->sizeHint().width())
+                       .arg(c->width());
+    };
+    for (QLabel* l : w.findChildren<QLabel*>()) check(l, l->text());
+    for (QAbstractButton* b : w.findChildren<QAbstractButton*>())
+        if (!qobject_cast<QToolButton*>(b)) check(b, b->text());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+    // A caption that leads into its field ends before the field begins.
+    const auto* label = Find<QLabel>(w, "intervalLabel");
+    const auto* field = Find<QWidget>(w, "sevText5");
+    QVERIFY(label->mapTo(&w, QPoint(label->width(), 0)).x() <= field->mapTo(&w, QPoint()).x());
 }
 
 QTEST_MAIN(TestHaupt)
