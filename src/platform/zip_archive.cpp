@@ -234,6 +234,31 @@ bool WriteAll(int fd, const char* data, size_t size) {
     return true;
 }
 
+// The system's reason in the program's language: strerror speaks the user's locale, which
+// is often English, and the reason ends up inside a German sentence.
+std::string ReasonText(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return "keine Berechtigung zum Schreiben";
+        case EROFS:
+            return "das Laufwerk ist schreibgeschützt";
+        case EIO:
+            return "Ein-/Ausgabefehler des Laufwerks";
+        case EFBIG:
+            return "eine Datei ist zu groß für das Dateisystem";
+        case EMFILE:
+        case ENFILE:
+            return "zu viele offene Dateien";
+        case ENOMEM:
+            return "nicht genug Arbeitsspeicher";
+        case EMLINK:
+            return "zu viele Einträge im Ordner";
+        default:
+            return std::strerror(error);
+    }
+}
+
 // Why a write under the staging folder failed, in the terms a message uses.
 ZipResult WriteRefusal(int error, const Member& m, uint64_t needed, uint64_t freeBytes) {
     ZipResult r;
@@ -255,7 +280,7 @@ ZipResult WriteRefusal(int error, const Member& m, uint64_t needed, uint64_t fre
             break;
         default:
             r.verdict = ZipVerdict::WriteFailed;
-            r.reason = std::strerror(error);
+            r.reason = ReasonText(error);
             break;
     }
     return r;

@@ -267,8 +267,8 @@ TEST_F(ZipArchiveTest, UpperCaseExtensionsAreListedInTheDeckOrder) {
               (std::vector<std::string>{"000001__Frage.WAV", "000001_Antwort.MP3"}));
 }
 
-// A write the system refuses for a reason of its own is told with that reason. A file-size
-// limit makes the system refuse (EFBIG) without a full disk.
+// A write the system refuses for a reason of its own is told with that reason, in German
+// whatever the locale. A file-size limit makes the system refuse (EFBIG) without a full disk.
 TEST_F(ZipArchiveTest, WriteErrorCarriesTheSystemsReason) {
     const std::string zip = Archive("gross.dia");
     WriteZip(zip, goodDeck_);
@@ -283,7 +283,7 @@ TEST_F(ZipArchiveTest, WriteErrorCarriesTheSystemsReason) {
     ::setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, previous);
     EXPECT_EQ(result.verdict, ZipVerdict::WriteFailed);
-    EXPECT_EQ(result.reason, std::strerror(EFBIG));
+    EXPECT_EQ(result.reason, "eine Datei ist zu groß für das Dateisystem");
     EXPECT_EQ(result.name, "000001__Frage.jpg");
 }
 
