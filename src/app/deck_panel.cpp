@@ -1,6 +1,8 @@
 #include "app/deck_panel.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
 
 #include "app/control_icons.h"
 #include "app/show_panel.h"
@@ -136,7 +138,28 @@ void DeckPanel::RefreshCombinedPlaceholder() {
         beides->setPixmap(muster->pixmap());
 }
 
-void DeckPanel::SetStatus(const std::string& text) { status->setText(QString::fromStdString(text)); }
+void DeckPanel::SetStatus(const std::string& text) {
+    const QString whole = QString::fromStdString(text);
+    QString shown = whole;
+    const QFontMetrics metrics = status->fontMetrics();
+    const int room = status->width() - 2 * status->margin();
+    // A long deck name would push the counts past the window's edge: the name gives way in
+    // its middle, and the whole line stays in the tooltip and for screen readers.
+    const QString name = QString::fromStdString(deck_.lastFileName);
+    // The name follows the line's first word.
+    const qsizetype at = name.isEmpty() ? -1 : whole.indexOf(name, whole.indexOf(' ', 1));
+    if (metrics.horizontalAdvance(whole) > room && at >= 0) {
+        const int rest = metrics.horizontalAdvance(whole) - metrics.horizontalAdvance(name);
+        shown = whole.left(at) +
+                metrics.elidedText(name, Qt::ElideMiddle, std::max(room - rest, 0)) +
+                whole.mid(at + name.size());
+    }
+    if (metrics.horizontalAdvance(shown) > room)
+        shown = metrics.elidedText(shown, Qt::ElideRight, room);
+    status->setText(shown);
+    status->setToolTip(shown == whole ? QString() : whole);
+    status->setAccessibleName(whole);
+}
 
 void DeckPanel::SetStatus2(const std::string& text) {
     status2->setText(QString::fromStdString(text));

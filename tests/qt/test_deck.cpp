@@ -114,6 +114,7 @@ class TestDeck : public QObject {
 
   private slots:
     void importLoadsTheDeckShowsItsSummaryAndFirstPicture();
+    void aLongDeckNameGivesWayToTheCounts();
     void theFourButtonsStepThroughQuestionsAndAnswers();
     void damagedArchiveIsRefusedAndKeepsTheDeckOnScreen();
     void cancelledDialogKeepsTheDeck();
@@ -151,6 +152,27 @@ void TestDeck::importLoadsTheDeckShowsItsSummaryAndFirstPicture() {
 
     r.Load(std::nullopt);
     QCOMPARE(r.chooser->startedIn.at(1), r.sets + "/");
+}
+
+void TestDeck::aLongDeckNameGivesWayToTheCounts() {
+    Rig r;
+    r.Start();
+    const QString counts = " enthält 2 Fragen, 2 Antworten, 2 Frage-Antwort-Kombinationen";
+    const QString name = "Französische Vokabeln für Anfänger und Fortgeschrittene, Teil 12.dia";
+    r.Load(r.Deck(name.toStdString(), SixPictures()));
+    const auto* status = Find<QLabel>(r.w, "status");
+    const QString whole = " Diaserie " + name + counts;
+    QVERIFY2(status->fontMetrics().horizontalAdvance(status->text()) <= status->width(),
+             qPrintable(status->text()));
+    QVERIFY2(status->text().startsWith(" Diaserie Franz") && status->text().endsWith(counts) &&
+                 status->text().contains(QChar(0x2026)),
+             qPrintable(status->text()));
+    QCOMPARE(status->toolTip(), whole);
+    QCOMPARE(status->accessibleName(), whole);
+
+    r.Load(r.Deck("Tiere.dia", SixPictures()));
+    QCOMPARE(status->text(), " Diaserie Tiere.dia" + counts);
+    QCOMPARE(status->toolTip(), QString());
 }
 
 void TestDeck::theFourButtonsStepThroughQuestionsAndAnswers() {
