@@ -5,8 +5,8 @@
 
 #include "effects/surface.h"
 #include "effects/transition.h"
-#include "shell/clock.h"
-#include "shell/random.h"
+#include "base/clock.h"
+#include "base/random.h"
 
 namespace brisolo::bench {
 

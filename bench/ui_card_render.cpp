@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "deck/card_table.h"
-#include "platform/card_renderer.h"
-#include "platform/deck_authoring.h"
+#include "brisolo-dia/card_table.h"
+#include "brisolo-dia/card_renderer.h"
+#include "brisolo-dia/deck_authoring.h"
 
 using namespace brisolo;
 

@@ -22,10 +22,10 @@
 
 #include "deck/card_naming.h"
 #include "deck/folder_listing.h"
-#include "deck/ui/haupt.h"
+#include "app/haupt.h"
 #include "platform/file_ops.h"
 #include "platform/posix_lister.h"
-#include "shell/settings_keys.h"
+#include "base/settings_keys.h"
 
 namespace {
 

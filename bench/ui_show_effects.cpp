@@ -23,9 +23,9 @@
 #include "platform/file_ops.h"
 #include "platform/posix_lister.h"
 #include "platform/picture_image.h"
-#include "shell/ui/app_context.h"
+#include "app/app_context.h"
 #include "show/card_sounds_port.h"
-#include "show/ui/backform.h"
+#include "app/backform.h"
 
 using namespace brisolo;
 

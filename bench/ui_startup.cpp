@@ -13,9 +13,9 @@
 #include <ctime>
 #include <memory>
 
-#include "deck/ui/haupt.h"
+#include "app/haupt.h"
 #include "platform/instance_guard.h"
-#include "shell/ui/app_context.h"
+#include "app/app_context.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "deck/deck_loading.h"
 
 #include "deck/deck_summary.h"
-#include "shell/settings_keys.h"
+#include "base/settings_keys.h"
 
 namespace brisolo {
 

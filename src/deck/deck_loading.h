@@ -6,8 +6,8 @@
 #include "deck/deck_ports.h"
 #include "deck/deck_view.h"
 #include "deck/folder_listing.h"
-#include "shell/message_port.h"
-#include "shell/settings_store.h"
+#include "base/message_port.h"
+#include "base/settings_store.h"
 
 namespace brisolo {
 

@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "deck/card_browser.h"
-#include "shell/settings.h"
+#include "deck/display_modes.h"
 
 namespace brisolo {
 

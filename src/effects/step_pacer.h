@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "effects/surface.h"
-#include "shell/clock.h"
+#include "base/clock.h"
 
 namespace brisolo {
 

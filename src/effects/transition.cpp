@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "effects/step_pacer.h"
-#include "show/show_options.h"
 
 namespace brisolo {
 

@@ -3,10 +3,22 @@
 #include <cstdint>
 
 #include "effects/surface.h"
-#include "shell/clock.h"
-#include "shell/random.h"
+#include "base/clock.h"
+#include "base/random.h"
 
 namespace brisolo {
+
+inline constexpr int kTransitionCount = 6;
+
+// Index of the ticked effect option (effekt).
+enum class TransitionKind : int16_t {
+    Circle = 0,
+    Pixel = 1,
+    Outward = 2,
+    Curtain = 3,
+    Windmill = 4,
+    Lines = 5,
+};
 
 // Lets the growing-rectangle reveal move and narrow the visible box (Picture2) while it
 // runs; units are twips, as the box's position is.

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-#include "shell/error_report.h"
+#include "base/error_report.h"
 
 namespace brisolo {
 

@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "shell/error_report.h"
-#include "shell/message_port.h"
+#include "base/error_report.h"
+#include "base/message_port.h"
 
 namespace brisolo {
 

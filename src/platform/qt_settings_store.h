@@ -3,7 +3,7 @@
 #include <QSettings>
 #include <memory>
 
-#include "shell/settings_store.h"
+#include "base/settings_store.h"
 
 namespace brisolo {
 

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "shell/mci_device.h"
-#include "shell/sound.h"
+#include "show/mci_device.h"
+#include "show/sound.h"
 
 namespace brisolo {
 

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "shell/app_state.h"
-#include "shell/clock.h"
-#include "shell/error_report.h"
-#include "shell/random.h"
+#include "base/app_state.h"
+#include "base/clock.h"
+#include "base/error_report.h"
+#include "base/random.h"
 #include "show/show_options.h"
 #include "show/show_rules.h"
 #include "show/show_stage.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/sound.h"
+#include "show/sound.h"
 #include "show/show_stage.h"
 
 namespace brisolo {

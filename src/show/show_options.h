@@ -3,28 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "deck/display_modes.h"
+
 namespace brisolo {
-
-// Index of the ticked display-mode option (sevOption1).
-enum class DisplayMode : int16_t {
-    QuestionOnly = 0,
-    AnswerOnly = 1,
-    CombinedOnly = 2,
-    QuestionThenAnswer = 3,
-    AnswerThenQuestion = 4,
-    QuestionThenCombined = 5,
-    AnswerThenCombined = 6,
-};
-
-// Index of the ticked effect option (effekt).
-enum class TransitionKind : int16_t {
-    Circle = 0,
-    Pixel = 1,
-    Outward = 2,
-    Curtain = 3,
-    Windmill = 4,
-    Lines = 5,
-};
 
 // The user's choices, taken from the main window when a show opens and fixed for it.
 // transitionsEnabled and transitionKind live in AppState: they outlive one show.

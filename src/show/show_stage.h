@@ -6,7 +6,7 @@
 
 #include "effects/surface.h"
 #include "effects/transition.h"
-#include "shell/error_report.h"
+#include "base/error_report.h"
 #include "show/slide_layout.h"
 
 namespace brisolo {

@@ -1,6 +1,6 @@
 #include "update/update_settings.h"
 
-#include "shell/settings_keys.h"
+#include "base/settings_keys.h"
 
 namespace brisolo {
 

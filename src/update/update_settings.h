@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/settings_store.h"
+#include "base/settings_store.h"
 
 namespace brisolo {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "shell/version.h"
+#include "base/version.h"
 #include "update/key_text.h"
 #include "update/update_settings.h"
 #include "update/update_texts.h"

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "shell/app_state.h"
-#include "shell/settings_store.h"
+#include "base/app_state.h"
+#include "base/settings_store.h"
 #include "update/update_ports.h"
 
 namespace brisolo {

@@ -15,6 +15,7 @@ make_deck() {
         name=${entry%%=*}
         colour=${entry#*=}
         convert -size 300x200 "xc:$colour" -fill black -pointsize 22 \
+            -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
             -annotate +12+34 "$name" "$dir/$name"
     done
     (cd "$dir" && zip -q -X "$out" -- *)

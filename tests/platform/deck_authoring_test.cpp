@@ -1,4 +1,4 @@
-#include "platform/deck_authoring.h"
+#include "brisolo-dia/deck_authoring.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "platform/card_renderer.h"
-#include "platform/zip_inventory.h"
-#include "platform/zip_writer.h"
+#include "brisolo-dia/card_renderer.h"
+#include "brisolo-dia/zip_inventory.h"
+#include "brisolo-dia/zip_writer.h"
 
 namespace brisolo {
 namespace {

@@ -8,7 +8,7 @@
 #include "deck/deck_loading.h"
 #include "deck/folder_listing.h"
 #include "platform/posix_lister.h"
-#include "zip_fixtures.h"
+#include "support/zip_fixtures.h"
 
 namespace brisolo {
 namespace {

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/sdl_sound.h"
-#include "shell/error_report.h"
+#include "base/error_report.h"
 
 namespace brisolo {
 namespace {

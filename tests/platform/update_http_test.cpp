@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/http_downloader.h"
-#include "update_test_server.h"
+#include "support/update_test_server.h"
 
 namespace brisolo {
 namespace {

@@ -12,7 +12,7 @@
 #include "deck/folder_listing.h"
 #include "platform/file_ops.h"
 #include "platform/posix_lister.h"
-#include "zip_fixtures.h"
+#include "support/zip_fixtures.h"
 
 namespace brisolo {
 namespace {

@@ -4,12 +4,12 @@
 #include <QtTest>
 #include <thread>
 
-#include "../platform/zip_fixtures.h"
-#include "../unit/deck/deck_fakes.h"
-#include "deck/ui/haupt.h"
+#include "support/zip_fixtures.h"
+#include "support/deck_fakes.h"
+#include "app/haupt.h"
 #include "platform/zip_archive.h"
-#include "qt_test_support.h"
-#include "shell/settings_keys.h"
+#include "support/qt_test_support.h"
+#include "base/settings_keys.h"
 
 using namespace brisolo;
 using brisolo::fakes::ScriptedChooser;

@@ -2,10 +2,10 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "deck/ui/haupt.h"
-#include "qt_test_support.h"
-#include "shell/ui/brisolo_main.h"
-#include "shell/settings_keys.h"
+#include "app/haupt.h"
+#include "support/qt_test_support.h"
+#include "app/brisolo_main.h"
+#include "base/settings_keys.h"
 
 using namespace brisolo;
 using brisolo::testing::TestContext;

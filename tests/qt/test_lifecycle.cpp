@@ -2,12 +2,12 @@
 #include <QtTest>
 #include <functional>
 
-#include "deck/ui/haupt.h"
-#include "platform/card_renderer.h"
-#include "platform/zip_writer.h"
-#include "qt_test_support.h"
-#include "shell/settings_keys.h"
-#include "shell/ui/hinweis.h"
+#include "app/haupt.h"
+#include "brisolo-dia/card_renderer.h"
+#include "brisolo-dia/zip_writer.h"
+#include "support/qt_test_support.h"
+#include "base/settings_keys.h"
+#include "app/hinweis.h"
 
 using namespace brisolo;
 using brisolo::testing::TestContext;

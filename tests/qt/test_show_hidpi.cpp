@@ -2,9 +2,9 @@
 #include <QScreen>
 #include <QtTest>
 
-#include "qt_test_support.h"
+#include "support/qt_test_support.h"
 #include "show/card_sounds_port.h"
-#include "show/ui/backform.h"
+#include "app/backform.h"
 
 using namespace brisolo;
 using brisolo::testing::TestContext;

@@ -4,11 +4,11 @@
 #include <QtTest>
 
 #include "deck/show_start.h"
-#include "deck/ui/haupt.h"
-#include "qt_test_support.h"
-#include "shell/settings_keys.h"
-#include "show/ui/backform.h"
-#include "show/ui/interval_text.h"
+#include "app/haupt.h"
+#include "support/qt_test_support.h"
+#include "base/settings_keys.h"
+#include "app/backform.h"
+#include "app/interval_text.h"
 
 using namespace brisolo;
 using brisolo::testing::TestContext;

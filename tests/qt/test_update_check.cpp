@@ -1,10 +1,10 @@
 #include <QtTest>
 
-#include "../platform/update_test_server.h"
-#include "deck/ui/haupt.h"
+#include "support/update_test_server.h"
+#include "app/haupt.h"
 #include "platform/ed25519_signature.h"
-#include "qt_test_support.h"
-#include "shell/settings_keys.h"
+#include "support/qt_test_support.h"
+#include "base/settings_keys.h"
 #include "update/update_texts.h"
 
 using namespace brisolo;

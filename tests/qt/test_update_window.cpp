@@ -1,9 +1,9 @@
 #include <QtTest>
 
-#include "deck/ui/haupt.h"
-#include "qt_test_support.h"
-#include "shell/settings_keys.h"
-#include "update/ui/update_window.h"
+#include "app/haupt.h"
+#include "support/qt_test_support.h"
+#include "base/settings_keys.h"
+#include "app/update_window.h"
 
 using namespace brisolo;
 using brisolo::testing::TestContext;

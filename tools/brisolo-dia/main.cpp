@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <thread>
 
-#include "deck/card_table.h"
+#include "brisolo-dia/card_table.h"
 #include "deck/deck_audit.h"
-#include "platform/deck_authoring.h"
-#include "platform/zip_inventory.h"
+#include "brisolo-dia/deck_authoring.h"
+#include "brisolo-dia/zip_inventory.h"
 
 using namespace brisolo;
 

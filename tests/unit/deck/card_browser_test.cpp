@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "deck/deck_summary.h"
-#include "deck_fakes.h"
+#include "support/deck_fakes.h"
 
 namespace brisolo {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "deck/card_browser.h"
-#include "deck_fakes.h"
-#include "shell/settings_keys.h"
+#include "support/deck_fakes.h"
+#include "base/settings_keys.h"
 
 namespace brisolo {
 namespace {

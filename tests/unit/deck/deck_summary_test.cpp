@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "deck_fakes.h"
+#include "support/deck_fakes.h"
 
 namespace brisolo {
 namespace {

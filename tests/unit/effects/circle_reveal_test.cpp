@@ -3,7 +3,7 @@
 #include <set>
 #include <tuple>
 
-#include "effect_fixture.h"
+#include "support/effect_fixture.h"
 #include "effects/transition.h"
 
 namespace brisolo {

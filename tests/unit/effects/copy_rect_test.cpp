@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "effect_fixture.h"
+#include "support/effect_fixture.h"
 #include "effects/surface.h"
 
 namespace brisolo {

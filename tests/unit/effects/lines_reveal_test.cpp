@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "effect_fixture.h"
+#include "support/effect_fixture.h"
 #include "effects/transition.h"
 
 namespace brisolo {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "effect_fixture.h"
+#include "support/effect_fixture.h"
 #include "effects/transition.h"
 
 namespace brisolo {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "effect_fixture.h"
+#include "support/effect_fixture.h"
 #include "effects/step_pacer.h"
 
 namespace brisolo {

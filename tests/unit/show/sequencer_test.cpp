@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fake_stage.h"
+#include "support/fake_stage.h"
 
 namespace brisolo::testing {
 namespace {

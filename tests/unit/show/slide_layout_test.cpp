@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "deck/show_start.h"
-#include "fake_stage.h"
+#include "support/fake_stage.h"
 #include "show/show_rules.h"
 
 namespace brisolo::testing {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/settings_keys.h"
+#include "base/settings_keys.h"
 #include "update/key_text.h"
 
 namespace brisolo {

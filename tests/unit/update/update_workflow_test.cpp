@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/settings_keys.h"
+#include "base/settings_keys.h"
 #include "update/update_texts.h"
-#include "update_fakes.h"
+#include "support/update_fakes.h"
 
 namespace brisolo {
 namespace {

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "deck/deck_ports.h"
+#include "deck/folder_listing.h"
+#include "platform/app_paths.h"
+#include "platform/sdl_sound.h"
+#include "base/app_state.h"
+#include "base/clock.h"
+#include "base/error_report.h"
+#include "base/message_port.h"
+#include "base/random.h"
+#include "base/settings_store.h"
+
+namespace brisolo {
+
+// The services every window reaches: the real adapters in the program, fakes in tests.
+// Each worker's services sit in its own section.
+struct AppContext {
+    AppState state;
+    AppPaths paths;
+    std::unique_ptr<SettingsStore> settings;
+    std::unique_ptr<ErrorDialog> errorDialog;
+    std::unique_ptr<MessagePort> messages;
+    std::unique_ptr<FolderLister> lister;
+    std::unique_ptr<Clock> clock;
+    std::unique_ptr<RandomSource> random;
+
+    // ---- deck ----
+    // Missing ones get the real dialogs and readers when the main window is built.
+    std::unique_ptr<ArchiveChooser> archiveChooser;
+    std::unique_ptr<ZipArchive> zip;
+    std::unique_ptr<DeckFileSystem> deckFiles;
+    std::unique_ptr<ColourChooser> colourChooser;
+    std::unique_ptr<AddressOpener> addressOpener;
+
+    // ---- show ----
+
+    // ---- sound ----
+    // Opened on first use: finding out that a machine has no audio device can take a tenth
+    // of a second, which the program's start should not wait for. Silent unless the program
+    // asks for the real devices, so a window built in a test can always play:
+    // Sound().cards().PlayCardSound(...), Sound().cards().MciStop(kSoundAlias).
+    std::function<std::unique_ptr<SoundSystem>()> openSound = [] { return SoundSystem::Null(); };
+    SoundSystem& Sound() {
+        if (!sound) sound = openSound();
+        return *sound;
+    }
+    std::unique_ptr<SoundSystem> sound;
+
+    // ---- update ----
+
+    // ---- lifecycle ----
+};
+
+// The program's own context: QSettings store, Qt message boxes, the real file system,
+// the steady clock. Needs a QApplication.
+std::unique_ptr<AppContext> MakeAppContext();
+
+}  // namespace brisolo

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/picture_image.h"
+#include "app/app_context.h"
+#include "show/card_sequencer.h"
+#include "show/show_stage.h"
+#include "app/picture_box.h"
+
+class QScreen;
+
+namespace brisolo {
+
+class ScreenSaverInhibitor;
+
+// The full-screen show window. It owns one show: its run state, the two picture boxes, the
+// file list of the extraction folder and the step timer; the card sequencer decides what
+// goes on the screen and when.
+class backform final : public QWidget, public ShowStage {
+    Q_OBJECT
+
+  public:
+    // mainWindow is made visible again when the show ends.
+    backform(AppContext& app, std::unique_ptr<ShowSoundPort> sound, QWidget* mainWindow);
+    ~backform() override;
+
+    // Runs the opening sequence, first step included, on the given screen and only then
+    // shows the window, so it comes up with the first picture in place.
+    void Open(const ShowOpening& opening, QScreen* screen);
+    // Stops the step timer, makes the main window visible and closes this window.
+    void EndTheShow();
+
+    ShowSequencer& sequencer() { return sequencer_; }
+    PictureBox* Picture2 = nullptr;
+    QTimer* Timer1 = nullptr;
+    const QImage& Picture1() const { return picture1_; }
+    const std::vector<std::string>& File1() const { return files_; }
+
+    // ShowStage
+    void SetBackgroundColor(uint32_t colorBgr) override;
+    void ListFiles() override;
+    const std::vector<std::string>& Files() const override { return files_; }
+    PixelSize LoadPicture1(const std::string& name) override;
+    PixelSize LoadPicture2(const std::string& name) override;
+    void AssignPicture2() override;
+    void PlacePicture2(const Box& box) override;
+    Surface& Picture2Surface() override { return *Picture2; }
+    const Surface& Picture1Surface() override { return picture1Surface_; }
+    double ScreenWidthTwips() const override;
+    double ScreenHeightTwips() const override;
+    double TwipsPerPixel() const override;
+    void SetTimerInterval(int32_t ms) override;
+    void EnableTimer() override;
+    void Yield() override;
+    bool ShowEnded() const override { return ended_; }
+    void EndShow() override { EndTheShow(); }
+
+  signals:
+    // The window has closed; whoever opened it may now delete it.
+    void closed();
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    QString PathOf(const std::string& name) const;
+
+    AppContext& app_;
+    std::unique_ptr<ShowSoundPort> sound_;
+    QPointer<QWidget> mainWindow_;
+    EffectsRevealer revealer_;
+    ShowSequencer sequencer_;
+    QImage picture1_;
+    std::string picture1Name_;  // the file Picture1's picture came from
+    ImageSurface picture1Surface_{&picture1_};
+    std::vector<std::string> files_;
+    QRect screenArea_;
+    double devicePixelRatio_ = 1.0;
+    int32_t timerInterval_ = kTimerDesignIntervalMs;
+    bool ended_ = false;
+    std::unique_ptr<ScreenSaverInhibitor> inhibitor_;
+};
+
+}  // namespace brisolo

@@ -1,0 +1,3 @@
+#include "app/brisolo_main.h"
+
+int main(int argc, char** argv) { return brisolo::Main(argc, argv); }

@@ -1,3 +1,0 @@
-#include "shell/ui/brisolo_main.h"
-
-int main(int argc, char** argv) { return brisolo::Main(argc, argv); }
