@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "effect_fixture.h"
+#include "support/effect_fixture.h"
 #include "effects/block_grid.h"
 #include "effects/effect_math.h"
 
