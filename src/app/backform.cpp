@@ -47,7 +47,6 @@ void backform::Open(const ShowOpening& opening, QScreen* screen) {
     if (screen) {
         setScreen(screen);
         screenArea_ = screen->geometry();
-        devicePixelRatio_ = screen->devicePixelRatio();
     }
     // Without a window manager a full-screen request alone leaves a small window.
     setGeometry(screenArea_);
@@ -130,8 +129,7 @@ void backform::PlacePicture2(const Box& box) {
     const QRect before = Picture2->geometry();
     const QRect after(static_cast<int>(RoundHalfEven(box.left / twipsPerLogical)),
                       static_cast<int>(RoundHalfEven(box.top / twipsPerLogical)),
-                      static_cast<int>(std::ceil(innerW / devicePixelRatio_)),
-                      static_cast<int>(std::ceil(innerH / devicePixelRatio_)));
+                      innerW, innerH);
     if (after != before) {
         Picture2->setGeometry(after);
         Picture2->NoteGeometryChange(before);
@@ -145,8 +143,9 @@ double backform::ScreenHeightTwips() const {
 }
 
 double backform::TwipsPerPixel() const {
-    // One picture pixel is one device pixel, so pictures stay crisp on dense screens.
-    return 1440.0 / logicalDpiX() / devicePixelRatio_;
+    // One picture pixel is one logical pixel: a card covers the same share of the screen at
+    // every scale factor, and the picture box puts each pixel on scale x scale device pixels.
+    return 1440.0 / logicalDpiX();
 }
 
 void backform::SetTimerInterval(int32_t ms) {

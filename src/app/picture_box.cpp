@@ -1,7 +1,10 @@
 #include "app/picture_box.h"
 
+#include <QBackingStore>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 namespace brisolo {
@@ -17,7 +20,8 @@ void PictureBox::SetPicture(const QImage& picture) {
     canvas_ = picture;  // shared until a reveal draws on it
     innerWidth_ = canvas_.width();
     innerHeight_ = canvas_.height();
-    damage_ = QRect(0, 0, innerWidth_, innerHeight_);
+    damage_.clear();
+    damagedAll_ = true;
 }
 
 void PictureBox::SetInnerSize(int width, int height) {
@@ -46,44 +50,82 @@ void PictureBox::SetInnerSize(int width, int height) {
 
 void PictureBox::NoteGeometryChange(const QRect& before) { movedFrom_ |= before; }
 
-QRect PictureBox::LogicalRect(const QRect& deviceRect) const {
-    const double dpr = devicePixelRatioF();
-    const int left = static_cast<int>(std::floor(deviceRect.left() / dpr));
-    const int top = static_cast<int>(std::floor(deviceRect.top() / dpr));
-    const int right = static_cast<int>(std::ceil((deviceRect.right() + 1) / dpr));
-    const int bottom = static_cast<int>(std::ceil((deviceRect.bottom() + 1) / dpr));
-    return QRect(left, top, right - left, bottom - top);
+QRegion PictureBox::TakeDamage() {
+    QRegion region;
+    if (damagedAll_) {
+        region = QRect(0, 0, innerWidth_, innerHeight_);
+    } else {
+        // Top to bottom and left to right, each rectangle mostly joins the region's last
+        // band, which QRegion appends without rebuilding what it holds.
+        std::sort(damage_.begin(), damage_.end(), [](const QRect& a, const QRect& b) {
+            return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+        });
+        for (const QRect& r : damage_) region += r;
+    }
+    damage_.clear();
+    damagedAll_ = false;
+    return region;
 }
 
 void PictureBox::Flush() {
     const QRect moved = movedFrom_;
-    const QRect damage = damage_;
     movedFrom_ = QRect();
-    damage_ = QRect();
+    const QRegion damage = TakeDamage();
     if (!isVisible() || !window()->isVisible()) return;
     ++flushes_;
     if (!moved.isNull()) {
         // The box moved: the parent paints the uncovered background and the box together.
-        parentWidget()->repaint(moved | geometry());
-    } else if (!damage.isNull()) {
-        repaint(LogicalRect(damage));
+        const QRect area = moved | geometry();
+        flushedPixels_ += int64_t{area.width()} * area.height();
+        parentWidget()->repaint(area);
+        return;
+    }
+    if (damage.isEmpty()) return;
+    for (const QRect& r : damage) flushedPixels_ += int64_t{r.width()} * r.height();
+    if (flushPath_ == FlushPath::BackingStore)
+        FlushToBackingStore(damage);
+    else
+        repaint(damage);
+}
+
+void PictureBox::FlushToBackingStore(const QRegion& region) {
+    QWidget* top = window();
+    QWindow* handle = top->windowHandle();
+    QBackingStore* store = top->backingStore();
+    // Until the window is on the screen its first paint shows the canvas anyway.
+    if (!handle || !handle->isExposed() || !store) return repaint(region);
+    const QPoint offset = mapTo(top, QPoint(0, 0));
+    const QRegion inWindow = region.translated(offset);
+    store->beginPaint(inWindow);
+    if (QPaintDevice* device = store->paintDevice()) {
+        QPainter p(device);
+        p.setClipRegion(inWindow);
+        PaintArea(p, region, offset);
+    }
+    store->endPaint();
+    store->flush(inWindow, handle);
+}
+
+void PictureBox::PaintArea(QPainter& p, const QRegion& area, const QPoint& offset) const {
+    const double ratio = p.device()->devicePixelRatioF();
+    // A picture pixel covers ratio x ratio device pixels: at whole ratios each becomes a
+    // sharp square, at fractional ones smoothing keeps the squares from varying in size.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, ratio != std::floor(ratio));
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    const QRect inner(0, 0, innerWidth_, innerHeight_);
+    for (const QRect& r : area) {
+        const QRect shown = r & inner;
+        if (!shown.isEmpty() && !canvas_.isNull())
+            p.drawImage(shown.translated(offset), canvas_, shown);
+        // The rest of the rectangle lies outside the picture: the show's background.
+        for (const QRect& rest : QRegion(r) - QRegion(shown))
+            p.fillRect(rest.translated(offset), fill_);
     }
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    const double dpr = devicePixelRatioF();
-    const QRect area = event->rect();
-    const QRect inner = LogicalRect(QRect(0, 0, innerWidth_, innerHeight_));
-    const QRect shown = area & inner;
-    if (!shown.isEmpty() && !canvas_.isNull()) {
-        const QRectF source(shown.left() * dpr, shown.top() * dpr, shown.width() * dpr,
-                            shown.height() * dpr);
-        p.drawImage(QRectF(shown), canvas_, source);
-    }
-    // The rest of the rectangle lies outside the picture: the show's background.
-    const QRegion rest = QRegion(area) - QRegion(shown);
-    for (const QRect& r : rest) p.fillRect(r, fill_);
+    PaintArea(p, event->region(), QPoint(0, 0));
 }
 
 }  // namespace brisolo

@@ -3,27 +3,35 @@
 #include <QColor>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
+#include <cstdint>
+#include <vector>
 
 #include "effects/surface.h"
 
 namespace brisolo {
 
-// The display box Picture2: a widget that shows its canvas at one canvas pixel per device
+// The display box Picture2: a widget that shows its canvas at one canvas pixel per logical
 // pixel and is itself the surface the reveals draw on. What a reveal step drew reaches the
-// screen in Flush(), by a synchronous repaint of just that rectangle.
+// screen in Flush(), as the rectangles the step drew and nothing between them.
 class PictureBox final : public QWidget, public Surface {
     Q_OBJECT
 
   public:
+    // How Flush() puts a step on the screen: straight into the window's backing store and
+    // out to the window system, or through a synchronous repaint of the widget.
+    enum class FlushPath { BackingStore, Repaint };
+
     explicit PictureBox(QWidget* parent);
 
     // The box takes this picture and its size.
     void SetPicture(const QImage& picture);
-    // The box's inner size in device pixels; the reveals draw inside it only. Area that
+    // The box's inner size in picture pixels; the reveals draw inside it only. Area that
     // the box gains shows the background until something is drawn there.
     void SetInnerSize(int width, int height);
     void SetFill(const QColor& colour) { fill_ = colour; }
+    void SetFlushPath(FlushPath path) { flushPath_ = path; }
     const QImage& canvas() const { return canvas_; }
 
     int Width() const override { return innerWidth_; }
@@ -32,7 +40,7 @@ class PictureBox final : public QWidget, public Surface {
     const uint32_t* Row(int y) const override {
         return reinterpret_cast<const uint32_t*>(canvas_.constScanLine(y));
     }
-    void Damage(int x, int y, int w, int h) override { damage_ |= QRect(x, y, w, h); }
+    void Damage(int x, int y, int w, int h) override { damage_.push_back(QRect(x, y, w, h)); }
     void Flush() override;
 
     // Set when the box moved or changed size since the last flush: the next flush then
@@ -40,20 +48,30 @@ class PictureBox final : public QWidget, public Surface {
     void NoteGeometryChange(const QRect& before);
 
     int flushes() const { return flushes_; }
+    // Picture pixels the flushes put on the screen, each counted once per flush.
+    int64_t flushedPixels() const { return flushedPixels_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    QRect LogicalRect(const QRect& deviceRect) const;
+    // The step's rectangles as one region of the box, overlaps counted once.
+    QRegion TakeDamage();
+    void FlushToBackingStore(const QRegion& region);
+    // Draws the canvas's part of `area` (box coordinates) at `offset`, and the background
+    // beyond the picture; the painter's device decides the device pixels per picture pixel.
+    void PaintArea(QPainter& painter, const QRegion& area, const QPoint& offset) const;
 
     QImage canvas_;
     int innerWidth_ = 0;
     int innerHeight_ = 0;
     QColor fill_;
-    QRect damage_;
+    std::vector<QRect> damage_;
+    bool damagedAll_ = false;
     QRect movedFrom_;
+    FlushPath flushPath_ = FlushPath::BackingStore;
     int flushes_ = 0;
+    int64_t flushedPixels_ = 0;
 };
 
 }  // namespace brisolo
