@@ -6,6 +6,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace brisolo {
 
@@ -96,8 +97,26 @@ void PictureBox::FlushToBackingStore(const QRegion& region) {
     if (!handle || !handle->isExposed() || !store) return repaint(region);
     const QPoint offset = mapTo(top, QPoint(0, 0));
     const QRegion inWindow = region.translated(offset);
-    store->beginPaint(inWindow);
-    if (QPaintDevice* device = store->paintDevice()) {
+    // Begun on the whole box, one rectangle: the X backing store then waits once for the
+    // server to finish reading what earlier steps put, instead of testing a step's hundreds
+    // of rectangles against the growing union of all rectangles put since its last wait.
+    store->beginPaint(QRect(offset, size()));
+    QPaintDevice* device = store->paintDevice();
+    auto* image = dynamic_cast<QImage*>(device);
+    const QRect inner(0, 0, innerWidth_, innerHeight_);
+    // One device pixel per picture pixel and the same pixel layout: a step's many small
+    // rectangles go row by row, without a painter's set-up for each of them.
+    if (image && image->devicePixelRatio() == 1.0 && !canvas_.isNull() &&
+        (image->format() == QImage::Format_RGB32 ||
+         image->format() == QImage::Format_ARGB32_Premultiplied) &&
+        inner.contains(region.boundingRect()) && image->rect().contains(inWindow.boundingRect())) {
+        for (const QRect& r : region) {
+            const size_t bytes = static_cast<size_t>(r.width()) * sizeof(uint32_t);
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::memcpy(image->scanLine(y + offset.y()) + (r.x() + offset.x()) * 4,
+                            canvas_.constScanLine(y) + r.x() * 4, bytes);
+        }
+    } else if (device) {
         QPainter p(device);
         p.setClipRegion(inWindow);
         PaintArea(p, region, offset);
@@ -114,16 +133,18 @@ void PictureBox::PaintArea(QPainter& p, const QRegion& area, const QPoint& offse
     p.setCompositionMode(QPainter::CompositionMode_Source);
     const QRect inner(0, 0, innerWidth_, innerHeight_);
     for (const QRect& r : area) {
-        const QRect shown = r & inner;
-        if (!shown.isEmpty() && !canvas_.isNull())
-            p.drawImage(shown.translated(offset), canvas_, shown);
+        const QRect shown = canvas_.isNull() ? QRect() : r & inner;
+        if (!shown.isEmpty()) p.drawImage(shown.translated(offset), canvas_, shown);
         // The rest of the rectangle lies outside the picture: the show's background.
-        for (const QRect& rest : QRegion(r) - QRegion(shown))
-            p.fillRect(rest.translated(offset), fill_);
+        if (shown != r)
+            for (const QRect& rest : QRegion(r) - QRegion(shown))
+                p.fillRect(rest.translated(offset), fill_);
     }
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {
+    // A paint of the whole picture puts what SetPicture() changed on the screen already.
+    if (event->region().contains(QRect(0, 0, innerWidth_, innerHeight_))) damagedAll_ = false;
     QPainter p(this);
     PaintArea(p, event->region(), QPoint(0, 0));
 }
