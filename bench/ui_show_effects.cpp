@@ -6,7 +6,8 @@
 // size is the picture size; bench/show_effects.sh runs it at 1024 x 768, 1920 x 1080 and
 // 2560 x 1440, each in an X server of its own whose process id it passes in XVFB_PID.
 //   bench/show_effects.sh build/bin/bench_ui_show_effects
-// --repaint flushes the steps through QWidget::repaint instead of the backing store.
+// --store flushes the steps through QBackingStore::flush (a request per rectangle), and
+// --repaint through QWidget::repaint, instead of one clipped image request a step.
 #include <poll.h>
 #include <unistd.h>
 #include <xcb/damage.h>
@@ -237,7 +238,7 @@ struct Row {
     double ratio, cpu, server, frames, sentPerStep, drawnPerStep, runMs;
 };
 
-void MeasureEffects(const QString& root, bool repaint) {
+void MeasureEffects(const QString& root, PictureBox::FlushPath path, const char* pathName) {
     auto app = MakeContext(root + "/effects");
     const QString folder = QString::fromStdString(app->paths.extractionFolder);
     const QSize screen = QGuiApplication::primaryScreen()->size();
@@ -246,13 +247,12 @@ void MeasureEffects(const QString& root, bool repaint) {
     WritePicture(folder + "/000001_Antwort.jpg", w, h, 2);
     app->state.transitionsEnabled = false;
     backform* show = OpenShow(*app, 3, 60);
-    show->Picture2->SetFlushPath(repaint ? PictureBox::FlushPath::Repaint
-                                         : PictureBox::FlushPath::BackingStore);
+    show->Picture2->SetFlushPath(path);
     const auto window = static_cast<uint32_t>(show->winId());
 
     std::printf("Effects in the show window, %d x %d picture and screen, flushed by %s; "
                 "medians of 3 runs\n",
-                w, h, repaint ? "repaint" : "the backing store");
+                w, h, pathName);
     std::printf("%-9s %8s %8s %7s %7s %7s %8s %11s %11s %6s\n", "effect", "span ms", "run ms",
                 "run/span", "cpu/wall", "X/wall", "frm/fl", "sent B/step", "drawn B/step",
                 "sent/d");
@@ -277,6 +277,7 @@ void MeasureEffects(const QString& root, bool repaint) {
             DamageCounter frames(window, counting);
             frames.WaitQuiet(100);
             const int64_t frames0 = frames.count(), pixels0 = frames.pixels();
+            const int64_t put0 = show->Picture2->clippedPutPixels();
             const int flushes0 = show->Picture2->flushes();
             EffectEnv env{*app->clock, *app->random, nullptr, 0, 0};
             const double cpu0 = CpuMs() - frames.CpuMs(), server0 = ServerCpuMs();
@@ -288,7 +289,11 @@ void MeasureEffects(const QString& root, bool repaint) {
             frames.WaitQuiet();
             const int flushes = show->Picture2->flushes() - flushes0;
             if (counting) {
-                sent.push_back(4.0 * static_cast<double>(frames.pixels() - pixels0) /
+                // The server reports a clipped request's bounding box as drawn; what it
+                // copies is the clip, so those pixels are counted where they are put.
+                const int64_t put = show->Picture2->clippedPutPixels() - put0;
+                const int64_t reported = frames.pixels() - pixels0;
+                sent.push_back(4.0 * static_cast<double>(put > 0 ? put : reported) /
                                std::max(1, flushes));
             } else {
                 run.push_back(runMs);
@@ -350,9 +355,18 @@ void MeasureStep(const QString& root, int w, int h) {
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QTemporaryDir dir;
-    bool repaint = false;
-    for (int i = 1; i < argc; ++i) repaint |= std::strcmp(argv[i], "--repaint") == 0;
-    MeasureEffects(dir.path(), repaint);
+    PictureBox::FlushPath path = PictureBox::FlushPath::ClippedPut;
+    const char* pathName = "one clipped image request a step";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--repaint") == 0) {
+            path = PictureBox::FlushPath::Repaint;
+            pathName = "QWidget::repaint of the region";
+        } else if (std::strcmp(argv[i], "--store") == 0) {
+            path = PictureBox::FlushPath::BackingStore;
+            pathName = "QBackingStore::flush of the region";
+        }
+    }
+    MeasureEffects(dir.path(), path, pathName);
     std::printf(
         "\nA show step (no reveal) from the tick to the picture on screen, medians of 11\n");
     MeasureStep(dir.path(), 1920, 1080);

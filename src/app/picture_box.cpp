@@ -1,5 +1,7 @@
 #include "app/picture_box.h"
 
+#include "platform/x11_region_put.h"
+
 #include <QBackingStore>
 #include <QPaintEvent>
 #include <QPainter>
@@ -15,6 +17,12 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_NoSystemBackground);
     setObjectName("Picture2");
     setAccessibleName("Bild");
+}
+
+PictureBox::~PictureBox() = default;
+
+int64_t PictureBox::clippedPutPixels() const {
+    return earlierPutPixels_ + (clippedPut_ ? clippedPut_->pixelsPut() : 0);
 }
 
 void PictureBox::SetPicture(const QImage& picture) {
@@ -76,17 +84,14 @@ void PictureBox::Flush() {
     ++flushes_;
     if (!moved.isNull()) {
         // The box moved: the parent paints the uncovered background and the box together.
-        const QRect area = moved | geometry();
-        flushedPixels_ += int64_t{area.width()} * area.height();
-        parentWidget()->repaint(area);
+        parentWidget()->repaint(moved | geometry());
         return;
     }
     if (damage.isEmpty()) return;
-    for (const QRect& r : damage) flushedPixels_ += int64_t{r.width()} * r.height();
-    if (flushPath_ == FlushPath::BackingStore)
-        FlushToBackingStore(damage);
-    else
+    if (flushPath_ == FlushPath::Repaint)
         repaint(damage);
+    else
+        FlushToBackingStore(damage);
 }
 
 void PictureBox::FlushToBackingStore(const QRegion& region) {
@@ -104,6 +109,7 @@ void PictureBox::FlushToBackingStore(const QRegion& region) {
     QPaintDevice* device = store->paintDevice();
     auto* image = dynamic_cast<QImage*>(device);
     const QRect inner(0, 0, innerWidth_, innerHeight_);
+    bool flushed = false;
     // One device pixel per picture pixel and the same pixel layout: a step's many small
     // rectangles go row by row, without a painter's set-up for each of them.
     if (image && image->devicePixelRatio() == 1.0 && !canvas_.isNull() &&
@@ -116,13 +122,27 @@ void PictureBox::FlushToBackingStore(const QRegion& region) {
                 std::memcpy(image->scanLine(y + offset.y()) + (r.x() + offset.x()) * 4,
                             canvas_.constScanLine(y) + r.x() * 4, bytes);
         }
+        if (flushPath_ == FlushPath::ClippedPut) {
+            // Made again when the window has grown past it.
+            for (int attempt = 0; attempt < 2 && !flushed; ++attempt) {
+                if (!clippedPut_ && (!clippedPutTried_ || attempt > 0)) {
+                    clippedPut_ = X11RegionPut::ForWindow(*handle);
+                    clippedPutTried_ = true;
+                }
+                if (!clippedPut_) break;
+                flushed = clippedPut_->Put(canvas_, region, offset);
+                if (flushed) break;
+                earlierPutPixels_ += clippedPut_->pixelsPut();
+                clippedPut_.reset();
+            }
+        }
     } else if (device) {
         QPainter p(device);
         p.setClipRegion(inWindow);
         PaintArea(p, region, offset);
     }
     store->endPaint();
-    store->flush(inWindow, handle);
+    if (!flushed) store->flush(inWindow, handle);
 }
 
 void PictureBox::PaintArea(QPainter& p, const QRegion& area, const QPoint& offset) const {

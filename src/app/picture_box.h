@@ -6,11 +6,14 @@
 #include <QRegion>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "effects/surface.h"
 
 namespace brisolo {
+
+class X11RegionPut;
 
 // The display box Picture2: a widget that shows its canvas at one canvas pixel per logical
 // pixel and is itself the surface the reveals draw on. What a reveal step drew reaches the
@@ -19,11 +22,14 @@ class PictureBox final : public QWidget, public Surface {
     Q_OBJECT
 
   public:
-    // How Flush() puts a step on the screen: straight into the window's backing store and
-    // out to the window system, or through a synchronous repaint of the widget.
-    enum class FlushPath { BackingStore, Repaint };
+    // How Flush() puts a step on the screen: into the window's backing store and then, on
+    // X, as one image request clipped to the step's rectangles (where the platform has no
+    // such request, as the backing store's flush); through the backing store's flush, one
+    // request per rectangle; or through a synchronous repaint of the widget.
+    enum class FlushPath { ClippedPut, BackingStore, Repaint };
 
     explicit PictureBox(QWidget* parent);
+    ~PictureBox() override;
 
     // The box takes this picture and its size.
     void SetPicture(const QImage& picture);
@@ -48,8 +54,8 @@ class PictureBox final : public QWidget, public Surface {
     void NoteGeometryChange(const QRect& before);
 
     int flushes() const { return flushes_; }
-    // Picture pixels the flushes put on the screen, each counted once per flush.
-    int64_t flushedPixels() const { return flushedPixels_; }
+    // The pixels that flushes put on the screen by clipped image requests.
+    int64_t clippedPutPixels() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -69,9 +75,11 @@ class PictureBox final : public QWidget, public Surface {
     std::vector<QRect> damage_;
     bool damagedAll_ = false;
     QRect movedFrom_;
-    FlushPath flushPath_ = FlushPath::BackingStore;
+    FlushPath flushPath_ = FlushPath::ClippedPut;
+    std::unique_ptr<X11RegionPut> clippedPut_;
+    bool clippedPutTried_ = false;
+    int64_t earlierPutPixels_ = 0;  // of clipped puts made for an earlier window size
     int flushes_ = 0;
-    int64_t flushedPixels_ = 0;
 };
 
 }  // namespace brisolo
