@@ -101,40 +101,70 @@ void PictureBox::FlushToBackingStore(const QRegion& region) {
     // Until the window is on the screen its first paint shows the canvas anyway.
     if (!handle || !handle->isExposed() || !store) return repaint(region);
     const QPoint offset = mapTo(top, QPoint(0, 0));
-    const QRegion inWindow = region.translated(offset);
+    if (flushPath_ == FlushPath::ClippedPut && PutClipped(*handle, region, offset)) {
+        // The backing store catches up only when the window system asks for its pixels.
+        storeBehind_ |= region.boundingRect();
+        return;
+    }
+    WriteToStore(region, offset);
+    store->flush(region.translated(offset), handle);
+}
+
+bool PictureBox::PutClipped(QWindow& handle, const QRegion& region, QPoint offset) {
+    if (devicePixelRatioF() != 1.0 || canvas_.depth() != 32 ||
+        !QRect(0, 0, innerWidth_, innerHeight_).contains(region.boundingRect()))
+        return false;
+    if (!clippedPutTried_) {
+        clippedPutTried_ = true;
+        // Seen before the window's own handler, which flushes the backing store as it is.
+        handle.installEventFilter(this);
+    }
+    // Made again when the window has grown past it.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!clippedPut_ && attempt == 0 && clippedPutFailed_) return false;
+        if (!clippedPut_) clippedPut_ = X11RegionPut::ForWindow(handle);
+        if (!clippedPut_) {
+            clippedPutFailed_ = true;
+            return false;
+        }
+        if (clippedPut_->Put(canvas_, region, offset)) return true;
+        earlierPutPixels_ += clippedPut_->pixelsPut();
+        clippedPut_.reset();
+    }
+    return false;
+}
+
+bool PictureBox::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && !storeBehind_.isEmpty() && window()->windowHandle()) {
+        WriteToStore(storeBehind_ & QRect(0, 0, innerWidth_, innerHeight_),
+                     mapTo(window(), QPoint(0, 0)));
+        storeBehind_ = QRect();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PictureBox::WriteToStore(const QRegion& region, QPoint offset) {
+    QBackingStore* store = window()->backingStore();
+    if (!store || region.isEmpty()) return;
     // Begun on the whole box, one rectangle: the X backing store then waits once for the
     // server to finish reading what earlier steps put, instead of testing a step's hundreds
     // of rectangles against the growing union of all rectangles put since its last wait.
     store->beginPaint(QRect(offset, size()));
     QPaintDevice* device = store->paintDevice();
     auto* image = dynamic_cast<QImage*>(device);
-    const QRect inner(0, 0, innerWidth_, innerHeight_);
-    bool flushed = false;
+    const QRegion inWindow = region.translated(offset);
     // One device pixel per picture pixel and the same pixel layout: a step's many small
     // rectangles go row by row, without a painter's set-up for each of them.
-    if (image && image->devicePixelRatio() == 1.0 && !canvas_.isNull() &&
+    if (image && image->devicePixelRatio() == 1.0 && canvas_.depth() == 32 &&
         (image->format() == QImage::Format_RGB32 ||
          image->format() == QImage::Format_ARGB32_Premultiplied) &&
-        inner.contains(region.boundingRect()) && image->rect().contains(inWindow.boundingRect())) {
+        QRect(0, 0, innerWidth_, innerHeight_).contains(region.boundingRect()) &&
+        image->rect().contains(inWindow.boundingRect())) {
         for (const QRect& r : region) {
             const size_t bytes = static_cast<size_t>(r.width()) * sizeof(uint32_t);
             for (int y = r.top(); y <= r.bottom(); ++y)
                 std::memcpy(image->scanLine(y + offset.y()) + (r.x() + offset.x()) * 4,
                             canvas_.constScanLine(y) + r.x() * 4, bytes);
-        }
-        if (flushPath_ == FlushPath::ClippedPut) {
-            // Made again when the window has grown past it.
-            for (int attempt = 0; attempt < 2 && !flushed; ++attempt) {
-                if (!clippedPut_ && (!clippedPutTried_ || attempt > 0)) {
-                    clippedPut_ = X11RegionPut::ForWindow(*handle);
-                    clippedPutTried_ = true;
-                }
-                if (!clippedPut_) break;
-                flushed = clippedPut_->Put(canvas_, region, offset);
-                if (flushed) break;
-                earlierPutPixels_ += clippedPut_->pixelsPut();
-                clippedPut_.reset();
-            }
         }
     } else if (device) {
         QPainter p(device);
@@ -142,7 +172,6 @@ void PictureBox::FlushToBackingStore(const QRegion& region) {
         PaintArea(p, region, offset);
     }
     store->endPaint();
-    if (!flushed) store->flush(inWindow, handle);
 }
 
 void PictureBox::PaintArea(QPainter& p, const QRegion& area, const QPoint& offset) const {

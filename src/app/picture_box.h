@@ -22,10 +22,10 @@ class PictureBox final : public QWidget, public Surface {
     Q_OBJECT
 
   public:
-    // How Flush() puts a step on the screen: into the window's backing store and then, on
-    // X, as one image request clipped to the step's rectangles (where the platform has no
-    // such request, as the backing store's flush); through the backing store's flush, one
-    // request per rectangle; or through a synchronous repaint of the widget.
+    // How Flush() puts a step on the screen: on X, as one image request clipped to the
+    // step's rectangles (elsewhere, and on dense screens, as the backing store's flush);
+    // through the backing store's flush, one request per rectangle; or through a
+    // synchronous repaint of the widget.
     enum class FlushPath { ClippedPut, BackingStore, Repaint };
 
     explicit PictureBox(QWidget* parent);
@@ -59,11 +59,16 @@ class PictureBox final : public QWidget, public Surface {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // The step's rectangles as one region of the box, overlaps counted once.
     QRegion TakeDamage();
     void FlushToBackingStore(const QRegion& region);
+    // Puts the region on an X window by one clipped request; false where that cannot be.
+    bool PutClipped(QWindow& handle, const QRegion& region, QPoint offset);
+    // Writes the canvas's part of `region` into the window's backing store, unflushed.
+    void WriteToStore(const QRegion& region, QPoint offset);
     // Draws the canvas's part of `area` (box coordinates) at `offset`, and the background
     // beyond the picture; the painter's device decides the device pixels per picture pixel.
     void PaintArea(QPainter& painter, const QRegion& area, const QPoint& offset) const;
@@ -78,6 +83,9 @@ class PictureBox final : public QWidget, public Surface {
     FlushPath flushPath_ = FlushPath::ClippedPut;
     std::unique_ptr<X11RegionPut> clippedPut_;
     bool clippedPutTried_ = false;
+    bool clippedPutFailed_ = false;
+    // What clipped puts drew past the backing store, which has not seen it yet.
+    QRect storeBehind_;
     int64_t earlierPutPixels_ = 0;  // of clipped puts made for an earlier window size
     int flushes_ = 0;
 };
