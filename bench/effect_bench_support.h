@@ -7,6 +7,7 @@
 #include "effects/transition.h"
 #include "base/clock.h"
 #include "base/random.h"
+#include "support/base_fakes.h"
 
 namespace brisolo::bench {
 

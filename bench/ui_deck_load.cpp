@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -23,9 +24,9 @@
 #include "deck/card_naming.h"
 #include "deck/folder_listing.h"
 #include "app/haupt.h"
-#include "platform/file_ops.h"
-#include "platform/posix_lister.h"
+#include "platform/file_system.h"
 #include "base/settings_keys.h"
+#include "support/base_fakes.h"
 
 namespace {
 
@@ -136,13 +137,13 @@ int main(int argc, char** argv) {
     app.settings->Write(keys::kEinstellung, keys::kUpdateSwitch, keys::kOff);
     app.messages = std::make_unique<SilentMessages>();
     app.errorDialog = std::make_unique<NoErrors>();
-    app.lister = std::make_unique<PosixLister>();
+    app.lister = std::make_unique<PosixFileSystem>();
     app.clock = std::make_unique<SteadyClock>();
     app.random = std::make_unique<Mt19937Random>(1);
     auto chooser = std::make_unique<FixedChooser>();
     chooser->path = archive;
     app.archiveChooser = std::move(chooser);
-    haupt window(app);
+    MainWindow window(app);
     window.Form_Load();
 
     // Interleaved, so that the shared machine's load falls on all three alike: bsdtar into an
@@ -173,11 +174,11 @@ int main(int argc, char** argv) {
         fresh.push_back(freshMs);
         reload.push_back(reloadMs);
     }
-    if (window.deck.pictures.size() != static_cast<size_t>(pictures)) {
-        std::fprintf(stderr, "the load listed %zu pictures\n", window.deck.pictures.size());
+    if (window.CurrentDeck().pictures.size() != static_cast<size_t>(pictures)) {
+        std::fprintf(stderr, "the load listed %zu pictures\n", window.CurrentDeck().pictures.size());
         return 1;
     }
-    std::printf("status: %s\n", window.status->text().toUtf8().constData());
+    std::printf("status: %s\n", window.findChild<QLabel*>("status")->text().toUtf8().constData());
     std::printf("bsdtar -xf into an empty folder: %8.1f ms (median of %d)\n", Median(tar), reps);
     std::printf("LoadDeck into an empty folder:   %8.1f ms  ratio %.3f\n", Median(fresh),
                 Median(fresh) / Median(tar));
@@ -185,7 +186,7 @@ int main(int argc, char** argv) {
                 Median(reload) / Median(tar));
 
     std::vector<double> posix, plain;
-    PosixLister posixLister;
+    PosixFileSystem posixLister;
     const std::string folder = app.paths.extractionFolder;
     for (int i = 0; i < 401; ++i) {
         QElapsedTimer t;

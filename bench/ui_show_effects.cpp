@@ -33,12 +33,11 @@
 #include <vector>
 
 #include "effects/transition.h"
-#include "platform/file_ops.h"
-#include "platform/posix_lister.h"
+#include "platform/file_system.h"
 #include "platform/picture_image.h"
 #include "app/app_context.h"
-#include "show/card_sounds_port.h"
 #include "app/backform.h"
+#include "support/base_fakes.h"
 
 using namespace brisolo;
 
@@ -175,17 +174,15 @@ std::unique_ptr<AppContext> MakeContext(const QString& root) {
     app->paths.extractionFolder = app->paths.dataFolder + "/Diatemp";
     app->settings = std::make_unique<MemorySettingsStore>();
     app->errorDialog = std::make_unique<QuietDialog>();
-    app->lister = std::make_unique<PosixLister>();
+    app->lister = std::make_unique<PosixFileSystem>();
     app->clock = std::make_unique<SteadyClock>();
     app->random = std::make_unique<Mt19937Random>(7);
     QDir().mkpath(QString::fromStdString(app->paths.extractionFolder));
     return app;
 }
 
-backform* OpenShow(AppContext& app, int mode, double seconds) {
-    auto* show = new backform(
-        app, std::make_unique<CardSoundsPort>(app.Sound().cards(), app.paths.extractionFolder),
-        nullptr);
+ShowWindow* OpenShow(AppContext& app, int mode, double seconds) {
+    auto* show = new ShowWindow(app, nullptr);
     ShowOpening opening;
     opening.modeButtons[static_cast<size_t>(mode)] = true;
     opening.intervalSeconds = seconds;
@@ -246,7 +243,7 @@ void MeasureEffects(const QString& root, PictureBox::FlushPath path, const char*
     WritePicture(folder + "/000001__Frage.jpg", w, h, 1);
     WritePicture(folder + "/000001_Antwort.jpg", w, h, 2);
     app->state.transitionsEnabled = false;
-    backform* show = OpenShow(*app, 3, 60);
+    ShowWindow* show = OpenShow(*app, 3, 60);
     show->Picture2->SetFlushPath(path);
     const auto window = static_cast<uint32_t>(show->winId());
 
@@ -325,7 +322,7 @@ void MeasureStep(const QString& root, int w, int h) {
     WritePicture(folder + "/000001__Frage.jpg", w, h, 1);
     WritePicture(folder + "/000002__Frage.jpg", w, h, 2);
     app->state.transitionsEnabled = false;
-    backform* show = OpenShow(*app, 0, 10);
+    ShowWindow* show = OpenShow(*app, 0, 10);
     DamageCounter frames(static_cast<uint32_t>(show->winId()), false);
     frames.WaitQuiet(200);
 

@@ -48,7 +48,7 @@ private:
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s bare|haupt START_NS\n", argv[0]);
+        std::fprintf(stderr, "usage: %s bare|MainWindow START_NS\n", argv[0]);
         return 2;
     }
     const bool bare = std::string(argv[1]) == "bare";
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     brisolo::InstanceGuard guard;
     guard.Acquire();
     std::unique_ptr<brisolo::AppContext> ctx = brisolo::MakeAppContext();
-    brisolo::haupt w(*ctx);
+    brisolo::MainWindow w(*ctx);
     w.installEventFilter(&probe);
     w.Form_Load();
     w.show();

@@ -3,21 +3,23 @@
 #include <functional>
 #include <memory>
 
-#include "deck/deck_ports.h"
-#include "deck/folder_listing.h"
-#include "platform/app_paths.h"
-#include "platform/sdl_sound.h"
 #include "base/app_state.h"
 #include "base/clock.h"
 #include "base/error_report.h"
 #include "base/message_port.h"
 #include "base/random.h"
 #include "base/settings_store.h"
+#include "deck/deck_ports.h"
+#include "deck/folder_listing.h"
+#include "platform/app_paths.h"
+#include "platform/sdl_sound.h"
+#include "update/update_ports.h"
+
+class QWidget;
 
 namespace brisolo {
 
 // The services every window reaches: the real adapters in the program, fakes in tests.
-// Each worker's services sit in its own section.
 struct AppContext {
     AppState state;
     AppPaths paths;
@@ -28,21 +30,16 @@ struct AppContext {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<RandomSource> random;
 
-    // ---- deck ----
-    // Missing ones get the real dialogs and readers when the main window is built.
+    // The deck.
     std::unique_ptr<ArchiveChooser> archiveChooser;
     std::unique_ptr<ZipArchive> zip;
     std::unique_ptr<DeckFileSystem> deckFiles;
     std::unique_ptr<ColourChooser> colourChooser;
     std::unique_ptr<AddressOpener> addressOpener;
 
-    // ---- show ----
-
-    // ---- sound ----
-    // Opened on first use: finding out that a machine has no audio device can take a tenth
-    // of a second, which the program's start should not wait for. Silent unless the program
-    // asks for the real devices, so a window built in a test can always play:
-    // Sound().cards().PlayCardSound(...), Sound().cards().MciStop(kSoundAlias).
+    // Sound, opened on first use: finding out that a machine has no audio device can take a
+    // tenth of a second, which the program's start should not wait for. Silent unless the
+    // program asks for the real devices, so a window built in a test can always play.
     std::function<std::unique_ptr<SoundSystem>()> openSound = [] { return SoundSystem::Null(); };
     SoundSystem& Sound() {
         if (!sound) sound = openSound();
@@ -50,13 +47,21 @@ struct AppContext {
     }
     std::unique_ptr<SoundSystem> sound;
 
-    // ---- update ----
-
-    // ---- lifecycle ----
+    // The update check.
+    std::unique_ptr<ReachabilityProbe> probe;
+    std::unique_ptr<DownloadService> downloads;
+    std::unique_ptr<UpdateFiles> updateFiles;
+    std::unique_ptr<SignatureVerifier> verifier;
+    std::unique_ptr<UpdaterLauncher> launcher;
 };
 
 // The program's own context: QSettings store, Qt message boxes, the real file system,
-// the steady clock. Needs a QApplication.
+// the steady clock, the sound devices. Needs a QApplication.
 std::unique_ptr<AppContext> MakeAppContext();
+
+// Gives every service still missing its real adapter; those that show dialogs or sit on a
+// window belong to mainWindow. The main window calls it once as it is built, so a test sets
+// only the services it replaces.
+void CompleteAppContext(AppContext& app, QWidget& mainWindow);
 
 }  // namespace brisolo

@@ -7,32 +7,27 @@
 #include <QScreen>
 #include <cmath>
 
+#include "app/window_units.h"
 #include "deck/folder_listing.h"
+#include "platform/logging.h"
 #include "platform/screen_saver.h"
 
 namespace brisolo {
 
-namespace {
-QColor FromBgr(uint32_t bgr) {
-    return QColor(static_cast<int>(bgr & 0xff), static_cast<int>((bgr >> 8) & 0xff),
-                  static_cast<int>((bgr >> 16) & 0xff));
-}
-}  // namespace
 
-backform::backform(AppContext& app, std::unique_ptr<ShowSoundPort> sound, QWidget* mainWindow)
+ShowWindow::ShowWindow(AppContext& app, QWidget* mainWindow)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
       app_(app),
-      sound_(std::move(sound)),
       mainWindow_(mainWindow),
       revealer_(*app.clock, *app.random),
-      sequencer_(*this, revealer_, *sound_, *app.errorDialog, app.state, *app.random, *app.clock) {
+      sequencer_(*this, revealer_, app.Sound().cards(), *app.errorDialog, app.state, *app.random, *app.clock) {
     setObjectName("backform");
     setWindowTitle("backform");
     setAutoFillBackground(true);
-    SetBackgroundColor(0x404000);
+    SetBackgroundColor(kDefaultBackgroundColor);
     setFocusPolicy(Qt::StrongFocus);
     Picture2 = new PictureBox(this);
-    Picture2->SetFill(FromBgr(0x404000));
+    Picture2->SetFill(ColourFromBgr(kDefaultBackgroundColor));
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setTimerType(Qt::PreciseTimer);  // a coarse timer drifts by up to 5 % a step
@@ -40,10 +35,12 @@ backform::backform(AppContext& app, std::unique_ptr<ShowSoundPort> sound, QWidge
     connect(Timer1, &QTimer::timeout, this, [this] { sequencer_.Tick(); });
 }
 
-backform::~backform() = default;
+ShowWindow::~ShowWindow() = default;
 
-void backform::Open(const ShowOpening& opening, QScreen* screen) {
+void ShowWindow::Open(const ShowOpening& opening, QScreen* screen) {
     if (!screen) screen = QGuiApplication::primaryScreen();
+    qCDebug(lcShow) << "show opens on" << (screen ? screen->name() : QString("no screen"))
+                    << "in mode" << static_cast<int>(DisplayModeFromButtons(opening.modeButtons));
     if (screen) {
         setScreen(screen);
         screenArea_ = screen->geometry();
@@ -59,54 +56,55 @@ void backform::Open(const ShowOpening& opening, QScreen* screen) {
     inhibitor_ = std::make_unique<ScreenSaverInhibitor>("Diashow");
 }
 
-void backform::EndTheShow() {
+void ShowWindow::EndTheShow() {
     if (ended_) return;
     ended_ = true;
+    qCDebug(lcShow) << "show ends at list position" << sequencer_.run().listPosition;
     Timer1->stop();
     if (mainWindow_) mainWindow_->show();
     close();
 }
 
-void backform::mousePressEvent(QMouseEvent* event) {
+void ShowWindow::mousePressEvent(QMouseEvent* event) {
     event->accept();
     EndTheShow();
 }
 
-void backform::keyPressEvent(QKeyEvent* event) {
+void ShowWindow::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (event->key() == Qt::Key_Escape) EndTheShow();
 }
 
-void backform::closeEvent(QCloseEvent* event) {
+void ShowWindow::closeEvent(QCloseEvent* event) {
     ended_ = true;
     Timer1->stop();
-    sound_->StopAlias();
+    app_.Sound().cards().StopAlias();
     inhibitor_.reset();
     event->accept();
     emit closed();
 }
 
-void backform::SetBackgroundColor(uint32_t colorBgr) {
-    const QColor colour = FromBgr(colorBgr);
+void ShowWindow::SetBackgroundColor(uint32_t colorBgr) {
+    const QColor colour = ColourFromBgr(colorBgr);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, colour);
     setPalette(pal);
     if (Picture2) Picture2->SetFill(colour);
 }
 
-void backform::ListFiles() { files_ = ListAllFiles(*app_.lister, app_.paths.extractionFolder); }
+void ShowWindow::ListFiles() { files_ = ListAllFiles(*app_.lister, app_.paths.extractionFolder); }
 
-QString backform::PathOf(const std::string& name) const {
+QString ShowWindow::PathOf(const std::string& name) const {
     return QString::fromStdString(app_.paths.extractionFolder + "/" + name);
 }
 
-PixelSize backform::LoadPicture1(const std::string& name) {
+PixelSize ShowWindow::LoadPicture1(const std::string& name) {
     picture1_ = LoadPictureFile(PathOf(name));
     picture1Name_ = name;
     return {picture1_.width(), picture1_.height()};
 }
 
-PixelSize backform::LoadPicture2(const std::string& name) {
+PixelSize ShowWindow::LoadPicture2(const std::string& name) {
     // The first slide loads the file that Picture1 has just decoded: share its pixels
     // rather than decode it twice before the window can come up.
     const QImage picture =
@@ -116,13 +114,13 @@ PixelSize backform::LoadPicture2(const std::string& name) {
     return {picture.width(), picture.height()};
 }
 
-void backform::AssignPicture2() {
+void ShowWindow::AssignPicture2() {
     Picture2->SetPicture(picture1_);
     Picture2->update();
 }
 
-void backform::PlacePicture2(const Box& box) {
-    const double twipsPerLogical = 1440.0 / logicalDpiX();
+void ShowWindow::PlacePicture2(const Box& box) {
+    const double twipsPerLogical = TwipsPerLogicalX(*this);
     const int innerW = PixelsOf(box.width, TwipsPerPixel());
     const int innerH = PixelsOf(box.height, TwipsPerPixel());
     Picture2->SetInnerSize(innerW, innerH);
@@ -136,28 +134,28 @@ void backform::PlacePicture2(const Box& box) {
     }
 }
 
-double backform::ScreenWidthTwips() const { return screenArea_.width() * (1440.0 / logicalDpiX()); }
+double ShowWindow::ScreenWidthTwips() const { return screenArea_.width() * TwipsPerLogicalX(*this); }
 
-double backform::ScreenHeightTwips() const {
-    return screenArea_.height() * (1440.0 / logicalDpiY());
+double ShowWindow::ScreenHeightTwips() const {
+    return screenArea_.height() * TwipsPerLogicalY(*this);
 }
 
-double backform::TwipsPerPixel() const {
+double ShowWindow::TwipsPerPixel() const {
     // One picture pixel is one logical pixel: a card covers the same share of the screen at
     // every scale factor, and the picture box puts each pixel on scale x scale device pixels.
-    return 1440.0 / logicalDpiX();
+    return TwipsPerLogicalX(*this);
 }
 
-void backform::SetTimerInterval(int32_t ms) {
+void ShowWindow::SetTimerInterval(int32_t ms) {
     timerInterval_ = ms;
     Timer1->setInterval(ms);
 }
 
-void backform::EnableTimer() {
+void ShowWindow::EnableTimer() {
     // A QTimer of 0 ms would fire all the time; the step timer of 0 never ticks.
     if (timerInterval_ > 0) Timer1->start();
 }
 
-void backform::Yield() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void ShowWindow::Yield() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 }  // namespace brisolo

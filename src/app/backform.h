@@ -23,13 +23,13 @@ class ScreenSaverInhibitor;
 // The full-screen show window. It owns one show: its run state, the two picture boxes, the
 // file list of the extraction folder and the step timer; the card sequencer decides what
 // goes on the screen and when.
-class backform final : public QWidget, public ShowStage {
+class ShowWindow final : public QWidget, public ShowStage {
     Q_OBJECT
 
   public:
     // mainWindow is made visible again when the show ends.
-    backform(AppContext& app, std::unique_ptr<ShowSoundPort> sound, QWidget* mainWindow);
-    ~backform() override;
+    ShowWindow(AppContext& app, QWidget* mainWindow);
+    ~ShowWindow() override;
 
     // Runs the opening sequence, first step included, on the given screen and only then
     // shows the window, so it comes up with the first picture in place.
@@ -47,6 +47,7 @@ class backform final : public QWidget, public ShowStage {
     void SetBackgroundColor(uint32_t colorBgr) override;
     void ListFiles() override;
     const std::vector<std::string>& Files() const override { return files_; }
+    const std::string& Folder() const override { return app_.paths.extractionFolder; }
     PixelSize LoadPicture1(const std::string& name) override;
     PixelSize LoadPicture2(const std::string& name) override;
     void AssignPicture2() override;
@@ -75,7 +76,6 @@ class backform final : public QWidget, public ShowStage {
     QString PathOf(const std::string& name) const;
 
     AppContext& app_;
-    std::unique_ptr<ShowSoundPort> sound_;
     QPointer<QWidget> mainWindow_;
     EffectsRevealer revealer_;
     ShowSequencer sequencer_;

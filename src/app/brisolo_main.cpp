@@ -1,11 +1,14 @@
 #include "app/brisolo_main.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTimer>
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QTranslator>
 
 #include "app/haupt.h"
+#include "platform/deck_handover.h"
 #include "platform/instance_guard.h"
 #include "platform/qt_dialogs.h"
 #include "app/app_context.h"
@@ -22,6 +25,22 @@ bool InstallGermanQtTexts() {
     return QCoreApplication::installTranslator(&qtGerman);
 }
 
+QString DeckArgument(const QStringList& arguments) {
+    bool options = true;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (options && a == "--") {
+            options = false;
+            continue;
+        }
+        if (options && a.startsWith('-')) continue;
+        // Absolute here, where the relative name means something: the running program that may
+        // take it over works in another folder.
+        return QFileInfo(a).absoluteFilePath();
+    }
+    return {};
+}
+
 int Main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QApplication::setApplicationName("Brisolo");
@@ -33,20 +52,33 @@ int Main(int argc, char** argv) {
     // Qt's own buttons and dialogs speak German like the rest of the program.
     InstallGermanQtTexts();
 
+    const QString deckPath = DeckArgument(QCoreApplication::arguments());
+
     InstanceGuard guard;
     if (!guard.Acquire()) {
+        // With a deck, the running program takes it over and this one ends quietly.
+        if (!deckPath.isEmpty() && DeckHandover::Send(deckPath)) return 0;
         QtMessagePort().Show(kAlreadyRunningTitle, kAlreadyRunningText, MessageIcon::Information);
         return 0;
     }
 
     std::unique_ptr<AppContext> app = MakeAppContext();
-    haupt window(*app);
+    MainWindow window(*app);
     window.Form_Load();
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         window.move(area.center() - window.rect().center());
     }
     window.show();
+
+    DeckHandover handover;
+    QObject::connect(&handover, &DeckHandover::deckArrived, &window, [&window](const QString& p) {
+        window.OpenDeckFile(p);
+        window.BringToFront();
+    });
+    handover.Listen();
+    if (!deckPath.isEmpty())
+        QTimer::singleShot(0, &window, [&window, deckPath] { window.OpenDeckFile(deckPath); });
     return QApplication::exec();
 }
 

@@ -1,15 +1,35 @@
 #include "app/haupt.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QLocale>
-#include <QPainter>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QIcon>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
+#include <QUrl>
+#include <QWindow>
+#include <exception>
 
-#include "platform/file_ops.h"
+#include "app/backform.h"
+#include "app/deck_panel.h"
+#include "app/hinweis.h"
+#include "app/show_panel.h"
+#include "app/update_controller.h"
+#include "app/update_window.h"
+#include "app/window_units.h"
 #include "base/settings_keys.h"
 #include "base/version.h"
+#include "deck/deck_commands.h"
+#include "deck/deck_loading.h"
+#include "deck/deck_summary.h"
+#include "deck/folder_listing.h"
+#include "deck/show_start.h"
 
 namespace brisolo {
 
@@ -19,76 +39,64 @@ namespace {
 constexpr int kClientWidthTw = 11670;
 constexpr int kClientHeightTw = 6840;
 
-const char* const kModeCaptions[kDisplayModeCount] = {
-    "nur Frage zeigen",
-    "nur Antwort zeigen",
-    "Frage mit Antwort zeigen",
-    "erst Frage, dann Antwort zeigen",
-    "erst Antwort, dann Frage zeigen",
-    "erst Frage, dann Frage mit Antwort zeigen",
-    "erst Antwort, dann Frage mit Antwort zeigen",
+// The outer size the main window may grow to, in twips.
+constexpr int kMaxOuterWidthTw = 11910;
+constexpr int kMaxOuterHeightTw = 7380;
+
+// The run-time error number for a window that could not be created.
+constexpr int kOutOfMemoryError = 7;
+
+const char* const kFirstRunTitle = "Information";
+const char* const kFirstRunText =
+    "Aktuell ist die DiaShow 'Graffiti' mit 100 zum Teil provozierenden Sprüchen geladen. "
+    "Die anderen mitgelieferten DiaShows finden Sie, indem Sie den Button 'DiaShow laden' "
+    "anklicken.";
+
+// Shows a progress dialog once an extraction has taken longer than a moment, and keeps
+// the window painted meanwhile. User input waits until the load is done.
+class LoadProgress {
+  public:
+    explicit LoadProgress(QWidget* owner) : owner_(owner) { clock_.start(); }
+
+    void Report(uint64_t done, uint64_t total) {
+        const qint64 now = clock_.elapsed();
+        if (now - lastUpdate_ < 40) return;
+        lastUpdate_ = now;
+        if (!dialog_ && now >= 300) {
+            dialog_ = std::make_unique<QProgressDialog>("DiaShow wird geladen …", QString(), 0,
+                                                        1000, owner_);
+            dialog_->setObjectName("ladefortschritt");
+            dialog_->setWindowTitle(kApplicationTitle);
+            dialog_->setWindowModality(Qt::WindowModal);
+            dialog_->setCancelButton(nullptr);
+            dialog_->setMinimumDuration(0);
+            dialog_->setAutoClose(false);
+            dialog_->show();
+        }
+        if (dialog_ && total > 0)
+            dialog_->setValue(static_cast<int>(std::min<uint64_t>(done * 1000 / total, 999)));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+  private:
+    QWidget* owner_;
+    QElapsedTimer clock_;
+    qint64 lastUpdate_ = 0;
+    std::unique_ptr<QProgressDialog> dialog_;
 };
-
-const char* const kEffectCaptions[kTransitionCount] = {"Kreis",   "Pixel", "> aussen",
-                                                       "Vorhang", "Mühle", "Zeilen"};
-
-struct ToolbarEntry {
-    const char* key;
-    const char* text;
-    QStyle::StandardPixmap icon;
-    bool visible;
-};
-
-const ToolbarEntry kToolbar[] = {
-    {"import", "DiaShow laden", QStyle::SP_DialogOpenButton, true},
-    {"löschen", "DiaShow löschen", QStyle::SP_TrashIcon, false},
-    {"einstellungen", "DiaShow starten", QStyle::SP_MediaPlay, true},
-    {"info", "Infos  / News", QStyle::SP_MessageBoxInformation, true},
-    {"update", "Update", QStyle::SP_BrowserReload, true},
-    {"hilfe", "Hilfe", QStyle::SP_DialogHelpButton, false},
-    {"ende", "Ende", QStyle::SP_DialogCloseButton, true},
-};
-
-// The placeholder of the combined box: a quiet card with the program's name, drawn
-// here so that it is ours and fits the box exactly.
-QPixmap MakePlaceholder(QSize size) {
-    QPixmap pm(size);
-    QPainter p(&pm);
-    QLinearGradient g(0, 0, 0, size.height());
-    g.setColorAt(0, QColor(0x2f, 0x5d, 0x62));
-    g.setColorAt(1, QColor(0x1b, 0x3a, 0x3e));
-    p.fillRect(pm.rect(), g);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(255, 255, 255, 60), 2));
-    const QRect card = pm.rect().adjusted(size.width() / 3, size.height() / 5, -size.width() / 3,
-                                          -size.height() / 5);
-    p.drawRoundedRect(card.translated(-8, -8), 8, 8);
-    p.setBrush(QColor(255, 255, 255, 30));
-    p.drawRoundedRect(card, 8, 8);
-    QFont f = p.font();
-    f.setPointSize(20);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(240, 240, 232));
-    p.drawText(card, Qt::AlignCenter, "Brisolo");
-    f.setPointSize(9);
-    f.setBold(false);
-    p.setFont(f);
-    p.setPen(QColor(220, 230, 228));
-    p.drawText(pm.rect().adjusted(0, 0, 0, -12), Qt::AlignHCenter | Qt::AlignBottom,
-               "Lernkarten als Diashow");
-    return pm;
-}
 
 }  // namespace
 
-QStringList IntervalChoices(const QLocale& locale) {
-    QStringList out;
-    for (double v : {0.1, 0.2, 0.5, 0.8}) out << locale.toString(v, 'g', 3);
-    for (int v : {1, 2, 3, 5, 7}) out << locale.toString(v);
-    for (int v = 10; v <= 60; v += 5) out << locale.toString(v);
-    return out;
-}
+// In the order the toolbar shows them; "löschen" and "hilfe" are hidden and do nothing.
+const MainWindow::ToolbarButton MainWindow::kToolbar[] = {
+    {"import", "DiaShow laden", QStyle::SP_DialogOpenButton, true, &MainWindow::LoadDeck},
+    {"löschen", "DiaShow löschen", QStyle::SP_TrashIcon, false, nullptr},
+    {"einstellungen", "DiaShow starten", QStyle::SP_MediaPlay, true, &MainWindow::PressStart},
+    {"info", "Infos  / News", QStyle::SP_MessageBoxInformation, true, &MainWindow::OpenInfoPage},
+    {"update", "Update", QStyle::SP_BrowserReload, true, &MainWindow::ShowUpdateWindow},
+    {"hilfe", "Hilfe", QStyle::SP_DialogHelpButton, false, nullptr},
+    {"ende", "Ende", QStyle::SP_DialogCloseButton, true, &MainWindow::CloseWindow},
+};
 
 void UnloadOtherWindows() {
     static bool sweeping = false;
@@ -100,10 +108,18 @@ void UnloadOtherWindows() {
     sweeping = false;
 }
 
-haupt::haupt(AppContext& app, QWidget* parent) : QWidget(parent), app_(app) {
+MainWindow::MainWindow(AppContext& app, QWidget* parent) : QWidget(parent), app_(app) {
     setObjectName("haupt");
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    BuildControls();
+    setWindowIcon(QIcon(":/brisolo/brisolo.png"));
+    resize(Tw(kClientWidthTw), Tw(kClientHeightTw));
+    BuildToolbar();
+    // The show panel first: its controls come before the navigation buttons in tab order.
+    showPanel_ = new ShowPanel(this);
+    deckPanel_ = new DeckPanel(deck_, *showPanel_, this);
+    deckPanel_->setGeometry(rect());
+    showPanel_->setGeometry(rect());
+
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setInterval(1000);
@@ -113,187 +129,80 @@ haupt::haupt(AppContext& app, QWidget* parent) : QWidget(parent), app_(app) {
     updtimer = new QTimer(this);
     updtimer->setObjectName("updtimer");
     updtimer->setInterval(5000);
-    WireDeck();
-    WireShow();
-    WireUpdate();
-    WireLifecycle();
+
+    CompleteAppContext(app_, *this);
+    updateController_ = new UpdateController(app_, updtimer, [this] { close(); }, this);
+
+    connect(Coolbar1, &QToolBar::actionTriggered, this,
+            [this](QAction* action) { Coolbar1_ButtonClick(action->data().toString()); });
+    connect(showPanel_, &ShowPanel::startClicked, this, &MainWindow::StartShow);
+    connect(showPanel_, &ShowPanel::backgroundColourClicked, this,
+            &MainWindow::ChooseBackgroundColour);
+    connect(deckPanel_, &DeckPanel::soundNoticeWanted, this, &MainWindow::OpenNotice);
+    connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
+    connect(Timer2, &QTimer::timeout, this, &MainWindow::Timer2_Timer);
+    connect(updtimer, &QTimer::timeout, this, &MainWindow::mupdaten);
+
+    setAcceptDrops(true);
+    pendingDeckTimer_ = new QTimer(this);
+    pendingDeckTimer_->setSingleShot(true);
+    pendingDeckTimer_->setInterval(250);
+    connect(pendingDeckTimer_, &QTimer::timeout, this, &MainWindow::OpenPendingDeck);
 }
 
-haupt::~haupt() = default;
+MainWindow::~MainWindow() = default;
 
-int haupt::Tw(int twips) const {
-    // 1440 twips to the inch; Qt keeps logical DPI at 96 and scales through the device
-    // pixel ratio, so this is 15 twips per pixel on every screen.
-    return static_cast<int>(std::lround(twips * logicalDpiX() / 1440.0));
-}
+int MainWindow::Tw(int twips) const { return Twips(*this, twips); }
 
-void haupt::BuildControls() {
-    auto at = [this](QWidget* w, int x, int y, int width, int height) {
-        w->setGeometry(Tw(x), Tw(y), Tw(width), Tw(height));
-    };
-    resize(Tw(kClientWidthTw), Tw(kClientHeightTw));
-
+void MainWindow::BuildToolbar() {
     Coolbar1 = new QToolBar(this);
     Coolbar1->setObjectName("Coolbar1");
     Coolbar1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     Coolbar1->setIconSize(QSize(16, 16));
     Coolbar1->setMovable(false);
-    for (const auto& e : kToolbar) {
-        QAction* a = Coolbar1->addAction(style()->standardIcon(e.icon), QString::fromUtf8(e.text));
-        a->setObjectName(QString::fromUtf8(e.key));
-        a->setData(QString::fromUtf8(e.key));
-        a->setVisible(e.visible);
+    for (const ToolbarButton& b : kToolbar) {
+        QAction* a = Coolbar1->addAction(
+            style()->standardIcon(static_cast<QStyle::StandardPixmap>(b.icon)),
+            QString::fromUtf8(b.caption));
+        a->setObjectName(QString::fromUtf8(b.key));
+        a->setData(QString::fromUtf8(b.key));
+        a->setVisible(b.visible);
     }
-    at(Coolbar1, 0, 0, kClientWidthTw, 450);
-
-    status = new QLabel("Status: keine Bilder geladen", this);
-    status->setObjectName("status");
-    QFont bold = status->font();
-    bold.setBold(true);
-    status->setFont(bold);
-    at(status, 90, 480, 11490, 270);
-
-    modeGroup_ = new QButtonGroup(this);
-    for (int i = 0; i < kDisplayModeCount; ++i) {
-        auto* r = new QRadioButton(QString::fromUtf8(kModeCaptions[i]), this);
-        r->setObjectName(QString("sevOption1_%1").arg(i));
-        modeGroup_->addButton(r, i);
-        at(r, 90, 780 + i * 270, 4560, 270);
-        sevOption1[static_cast<size_t>(i)] = r;
-    }
-
-    sevCheck5 = new QCheckBox("zufällige Reihenfolge", this);
-    sevCheck5->setObjectName("sevCheck5");
-    at(sevCheck5, 4680, 780, 3000, 270);
-    sevCheck1 = new QCheckBox("Ton für Frage aktivieren", this);
-    sevCheck1->setObjectName("sevCheck1");
-    at(sevCheck1, 4680, 1050, 3000, 270);
-    sevCheck2 = new QCheckBox("Ton für Antwort aktivieren", this);
-    sevCheck2->setObjectName("sevCheck2");
-    at(sevCheck2, 4680, 1320, 3000, 270);
-
-    intervalLabel = new QLabel("Einblendung alle", this);
-    intervalLabel->setObjectName("intervalLabel");
-    at(intervalLabel, 4680, 1620, 1470, 300);
-    sevText5 = new QComboBox(this);
-    sevText5->setObjectName("sevText5");
-    sevText5->setEditable(true);
-    sevText5->setInsertPolicy(QComboBox::NoInsert);
-    sevText5->setMaxVisibleItems(20);
-    sevText5->setAccessibleName("Einblendung alle … Sekunden");
-    at(sevText5, 6165, 1590, 690, 330);
-    intervalLabel->setBuddy(sevText5);
-    secondsLabel = new QLabel("Sekunden", this);
-    secondsLabel->setObjectName("secondsLabel");
-    at(secondsLabel, 6915, 1620, 960, 300);
-
-    sevFrame1 = new QGroupBox("Einblendeffekte", this);
-    sevFrame1->setObjectName("sevFrame1");
-    sevFrame1->setCheckable(true);
-    sevFrame1->setChecked(true);
-    at(sevFrame1, 7890, 720, 3690, 1170);
-    effectGroup_ = new QButtonGroup(this);
-    for (int i = 0; i < kTransitionCount; ++i) {
-        auto* r = new QRadioButton(QString::fromUtf8(kEffectCaptions[i]), sevFrame1);
-        r->setObjectName(QString("effekt_%1").arg(i));
-        effectGroup_->addButton(r, i);
-        r->setGeometry(Tw(120 + (i % 3) * 1185), Tw(300 + (i / 3) * 270), Tw(1170), Tw(270));
-        effekt[static_cast<size_t>(i)] = r;
-    }
-    effectHint = new QLabel("wirksam ab 3 Sek. Einblenddauer", sevFrame1);
-    effectHint->setObjectName("effectHint");
-    effectHint->setGeometry(Tw(120), Tw(855), Tw(3540), Tw(270));
-    QPalette hintPalette = effectHint->palette();
-    hintPalette.setColor(QPalette::WindowText, QColor(0x50, 0x50, 0x50));
-    effectHint->setPalette(hintPalette);
-
-    Command25 = new QPushButton("Diashow starten", this);
-    Command25->setObjectName("Command25");
-    at(Command25, 7890, 1950, 3690, 360);
-    Command28 = new QPushButton("Hintergrundfarbe wählen", this);
-    Command28->setObjectName("Command28");
-    at(Command28, 7890, 2340, 3690, 360);
-
-    struct Nav {
-        QToolButton** button;
-        const char* name;
-        const char* accessible;
-        QStyle::StandardPixmap icon;
-        int left;
-    };
-    const Nav navs[] = {
-        {&Command3, "Command3", "Erstes Bild", QStyle::SP_MediaSkipBackward, 4800},
-        {&Command1, "Command1", "Vorheriges Bild", QStyle::SP_MediaSeekBackward, 5520},
-        {&Command2, "Command2", "Nächstes Bild", QStyle::SP_MediaSeekForward, 6240},
-        {&Command4, "Command4", "Letztes Bild", QStyle::SP_MediaSkipForward, 6960},
-    };
-    for (const Nav& n : navs) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(n.name);
-        b->setIcon(style()->standardIcon(n.icon));
-        b->setIconSize(QSize(20, 20));
-        b->setAccessibleName(QString::fromUtf8(n.accessible));
-        b->setToolTip(QString::fromUtf8(n.accessible));
-        b->setAutoRaise(false);
-        at(b, n.left, 1920, 600, 450);
-        *n.button = b;
-    }
-
-    // The combined box lies underneath the question and answer boxes: created first.
-    auto makeBox = [&](QLabel*& box, const char* name, const char* accessible) {
-        box = new QLabel(this);
-        box->setObjectName(name);
-        box->setAccessibleName(QString::fromUtf8(accessible));
-        box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        box->setScaledContents(false);
-        box->setAutoFillBackground(true);
-    };
-    makeBox(beides, "beides", "Vorschau Frage mit Antwort");
-    at(beides, 0, 2760, 11640, 3780);
-    makeBox(fragepic, "fragepic", "Vorschau Frage");
-    at(fragepic, 0, 2760, 5520, 3780);
-    makeBox(antwortpic, "antwortpic", "Vorschau Antwort");
-    at(antwortpic, 6120, 2760, 5520, 3780);
-
-    muster = new QLabel(this);
-    muster->setObjectName("muster");
-    muster->setPixmap(MakePlaceholder(beides->size()));
-    muster->hide();
-
-    status2 = new QLabel("   Frage mit Antwort ausgewählt", this);
-    status2->setObjectName("status2");
-    at(status2, 8040, 6555, 3600, 270);
-
-    // As the window starts: mode 3, transition 1, effects frame checked.
-    TickDisplayMode(3);
-    TickTransition(1);
+    PlaceTw(*Coolbar1, 0, 0, kClientWidthTw, 450);
 }
 
-void haupt::FillIntervalChoices() {
-    sevText5->clear();
-    sevText5->addItems(IntervalChoices(QLocale()));
-    sevText5->setEditText("10");
+QAction* MainWindow::CoolbarButton(const QString& key) const {
+    for (QAction* a : Coolbar1->actions())
+        if (a->data().toString() == key) return a;
+    return nullptr;
 }
 
-void haupt::Form_Load() {
+void MainWindow::Coolbar1_ButtonClick(const QString& key) {
+    for (const ToolbarButton& b : kToolbar) {
+        if (key != QString::fromUtf8(b.key)) continue;
+        if (b.handler) (this->*b.handler)();
+        return;
+    }
+}
+
+void MainWindow::Form_Load() {
     const AppPaths& paths = app_.paths;
-    if (!PathExists(paths.extractionFolder)) MakeFolder(paths.extractionFolder);
-    deck.folder = paths.extractionFolder;
-    deck.pictures = ListPictures(*app_.lister, deck.folder);
-    deck.sounds = ListSounds(*app_.lister, deck.folder);
+    if (!app_.deckFiles->PathExists(paths.extractionFolder))
+        app_.deckFiles->MakeFolder(paths.extractionFolder);
+    deck_.folder = paths.extractionFolder;
+    deck_.pictures = ListPictures(*app_.lister, deck_.folder);
+    deck_.sounds = ListSounds(*app_.lister, deck_.folder);
 
     SettingsStore& store = *app_.settings;
     app_.state.noticeEnabled = store.Read(keys::kHinweis, keys::kAktiv, "1") == "1";
-    deck.lastFileName = store.Read(keys::kEinstellung, keys::kLetzteDatei, keys::kDefaultLastFile);
+    deck_.lastFileName =
+        store.Read(keys::kEinstellung, keys::kLetzteDatei, keys::kDefaultLastFile);
 
-    FillIntervalChoices();
+    showPanel_->FillIntervalChoices();
+    deckPanel_->ShowStartPicture();
 
-    beides->setPixmap(muster->pixmap());
-    fragepic->hide();
-    antwortpic->hide();
-
-    UpdateDeckSummary();
-    UpdateSoundOptions();
+    UpdateDeckSummary(deck_, *deckPanel_);
+    UpdateSoundOptions(deck_, *deckPanel_);
 
     Timer1->start();
     store.Write(keys::kUpdate, keys::kStatus, keys::kStatusRunning);
@@ -305,76 +214,222 @@ void haupt::Form_Load() {
     LoadSettings();
     if (store.Read(keys::kNeuinstall, keys::kNeu, "0") == "0") {
         store.Write(keys::kNeuinstall, keys::kNeu, "1");
-        firstRun = true;
+        firstRun_ = true;
         Timer2->start();
     }
 }
 
-void haupt::TickDisplayMode(int index) {
-    modeGroup_->setExclusive(false);
-    for (int i = 0; i < kDisplayModeCount; ++i)
-        sevOption1[static_cast<size_t>(i)]->setChecked(i == index);
-    modeGroup_->setExclusive(true);
-}
+int32_t MainWindow::BackgroundColour() const { return showPanel_->BackgroundColour(); }
 
-void haupt::TickTransition(int index) {
-    effectGroup_->setExclusive(false);
-    for (int i = 0; i < kTransitionCount; ++i)
-        effekt[static_cast<size_t>(i)]->setChecked(i == index);
-    effectGroup_->setExclusive(true);
-}
+QWidget* MainWindow::RunningShow() const { return showWindow_; }
 
-int haupt::TickedDisplayMode() const {
-    for (int i = 0; i < kDisplayModeCount; ++i)
-        if (sevOption1[static_cast<size_t>(i)]->isChecked()) return i;
-    return -1;
-}
-
-int haupt::TickedTransition() const {
-    for (int i = 0; i < kTransitionCount; ++i)
-        if (effekt[static_cast<size_t>(i)]->isChecked()) return i;
-    return -1;
-}
-
-QAction* haupt::CoolbarButton(const QString& key) const {
-    for (QAction* a : Coolbar1->actions())
-        if (a->data().toString() == key) return a;
-    return nullptr;
-}
-
-ShowControls haupt::ReadShowControls() const {
-    ShowControls c;
-    c.displayMode = TickedDisplayMode();
-    c.transition = TickedTransition();
-    c.effectsOn = sevFrame1->isChecked();
-    c.randomOrder = sevCheck5->isChecked();
-    c.questionSound = sevCheck1->isChecked();
-    c.answerSound = sevCheck2->isChecked();
-    c.interval = sevText5->currentText().toStdString();
-    c.backgroundColor = backgroundColor;
-    return c;
-}
-
-void haupt::ApplyShowControls(const ShowControls& c) {
-    if (c.displayMode != TickedDisplayMode()) TickDisplayMode(c.displayMode);
-    if (c.transition != TickedTransition()) TickTransition(c.transition);
-    sevFrame1->setChecked(c.effectsOn);
-    sevCheck5->setChecked(c.randomOrder);
-    sevCheck1->setChecked(c.questionSound);
-    sevCheck2->setChecked(c.answerSound);
-    sevText5->setEditText(QString::fromStdString(c.interval));
-    backgroundColor = c.backgroundColor;
-}
-
-void haupt::LoadSettings() {
-    ShowControls c = ReadShowControls();
+void MainWindow::LoadSettings() {
+    ShowControls c = showPanel_->ReadShowControls();
     brisolo::LoadSettings(*app_.settings, c);
-    ApplyShowControls(c);
+    showPanel_->ApplyShowControls(c);
 }
 
-void haupt::SaveSettings() { brisolo::SaveSettings(*app_.settings, ReadShowControls()); }
+void MainWindow::SaveSettings() {
+    brisolo::SaveSettings(*app_.settings, showPanel_->ReadShowControls());
+}
 
-void haupt::closeEvent(QCloseEvent* event) {
+void MainWindow::LoadDeck() {
+    RunLoad([this](DeckLoadEnv& env) { brisolo::LoadDeck(deck_, firstRun_, env); });
+}
+
+void MainWindow::RunLoad(const std::function<void(DeckLoadEnv&)>& load) {
+    // The progress dialog lets timers run during a load; none of them may start another.
+    if (loadingDeck_) return;
+    loadingDeck_ = true;
+    LoadProgress progress(this);
+    DeckLoadEnv env{*app_.settings,
+                    *app_.archiveChooser,
+                    *app_.zip,
+                    *app_.deckFiles,
+                    *app_.lister,
+                    *app_.messages,
+                    *deckPanel_,
+                    app_.paths.sharedDecks,
+                    app_.paths.DefaultDeck(),
+                    app_.paths.extractionFolder,
+                    app_.state.noticeEnabled,
+                    [&progress](uint64_t done, uint64_t total) { progress.Report(done, total); }};
+    load(env);
+    loadingDeck_ = false;
+}
+
+void MainWindow::OpenDeckFile(const QString& path) {
+    pendingDeck_ = path;
+    OpenPendingDeck();
+}
+
+void MainWindow::OpenPendingDeck() {
+    if (pendingDeck_.isEmpty()) return;
+    // A deck that arrives while a show runs, a load or the first-run greeting is under way,
+    // or a dialog waits for an answer, is loaded as soon as that is over.
+    if (loadingDeck_ || showWindow_ || Timer2->isActive() || QApplication::activeModalWidget()) {
+        pendingDeckTimer_->start();
+        return;
+    }
+    const std::string path = pendingDeck_.toStdString();
+    pendingDeck_.clear();
+    RunLoad([this, &path](DeckLoadEnv& env) { LoadGivenDeck(deck_, path, env); });
+}
+
+void MainWindow::BringToFront() {
+    if (showWindow_) return;
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+}
+
+bool MainWindow::IsDeckDrop(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return false;
+    const QList<QUrl> urls = data->urls();
+    return urls.size() == 1 && urls.front().isLocalFile() &&
+           urls.front().toLocalFile().endsWith(".dia", Qt::CaseInsensitive);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (IsDeckDrop(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    if (!IsDeckDrop(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    OpenDeckFile(event->mimeData()->urls().front().toLocalFile());
+}
+
+void MainWindow::ChooseBackgroundColour() {
+    showPanel_->ChooseBackgroundColour(*app_.colourChooser);
+}
+
+void MainWindow::OpenInfoPage() {
+    std::string address =
+        app_.settings->Read(keys::kEinstellung, keys::kInfoAddress, kDefaultInfoAddress);
+    if (!app_.addressOpener->OpenAddress(address))
+        app_.addressOpener->OpenAddress(kDefaultInfoAddress);
+}
+
+void MainWindow::PressStart() { showPanel_->PressStart(); }
+
+void MainWindow::CloseWindow() { close(); }
+
+void MainWindow::StartShow() {
+    ErrorReport report(*app_.errorDialog, "haupt", "10: Nummer: ");
+    auto refuse = [this](const std::string& text) {
+        app_.messages->Show(kRefusalTitle, text, MessageIcon::None);
+    };
+
+    if (!report.Run([&] { app_.state.transitionsEnabled = showPanel_->EffectsOn(); })) return;
+
+    const std::string& folder = app_.paths.extractionFolder;
+    bool folderExists = true;
+    std::vector<std::string> pictures;
+    if (!report.Run([&] { folderExists = app_.deckFiles->PathExists(folder); })) return;
+    if (!folderExists) return refuse(kNoDeckLoaded);
+    // A list of its own: the browser's list and index stay as the deck left them.
+    if (!report.Run([&] { pictures = ListPictures(*app_.lister, folder); })) return;
+    const std::array<bool, kDisplayModeCount> modes = showPanel_->TickedModes();
+    std::optional<std::string> refusal;
+    if (!report.Run([&] { refusal = ShowStartRefusal(true, pictures, modes); })) return;
+    if (refusal) return refuse(*refusal);
+
+    // The show covers the screen this window stands on: a projector, if it was moved there.
+    QScreen* where = windowHandle() ? windowHandle()->screen() : screen();
+    if (!report.Run([&] { hide(); })) return;
+    if (!report.Run([&] {
+            if (const auto kind = brisolo::TickedTransition(showPanel_->TickedEffects()))
+                app_.state.transitionKind = static_cast<int16_t>(*kind);
+        }))
+        return show();
+
+    const bool opened = report.Run([&] {
+        const ShowOpening opening = showPanel_->Opening();
+        try {
+            auto* show = new ShowWindow(app_, this);
+            showWindow_ = show;
+            connect(show, &ShowWindow::closed, this, [this, show] {
+                if (showWindow_ == show) showWindow_ = nullptr;
+                show->deleteLater();
+            });
+            show->Open(opening, where);
+        } catch (const std::exception&) {
+            throw PlatformError{kOutOfMemoryError};
+        }
+    });
+    // Whatever stopped the show window from opening, the user gets this window back.
+    if (!opened || !showWindow_ || !showWindow_->isVisible()) {
+        if (showWindow_ && !showWindow_->ShowEnded()) showWindow_->EndTheShow();
+        show();
+    }
+}
+
+void MainWindow::mupdaten() { updateController_->mupdaten(); }
+
+void MainWindow::ShowUpdateWindow() {
+    if (updateWindow_) {
+        updateWindow_->raise();
+        updateWindow_->activateWindow();
+        return;
+    }
+    auto* window = new UpdateWindow(
+        *app_.settings, [this] { updateController_->CheckNow(); }, this);
+    updateWindow_ = window;
+    window->show();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The panels keep the window's own coordinates.
+    if (deckPanel_) deckPanel_->setGeometry(rect());
+    if (showPanel_) showPanel_->setGeometry(rect());
+    Form_Resize();
+}
+
+void MainWindow::Form_Resize() {
+    if (isMinimized()) return;
+    // The limits are for the outer frame; the frame's own share depends on the desktop.
+    const QSize outer = frameGeometry().size();
+    const QSize frame = outer - size();
+    const int maxWidth = Tw(kMaxOuterWidthTw), maxHeight = Tw(kMaxOuterHeightTw);
+    QSize wanted = size();
+    if (outer.width() > maxWidth) wanted.setWidth(maxWidth - frame.width());
+    if (outer.height() > maxHeight) wanted.setHeight(maxHeight - frame.height());
+    if (wanted != size()) resize(wanted);
+}
+
+void MainWindow::Timer1_Timer() {
+    Timer1->stop();
+    if (deck_.deckHasSounds && app_.state.noticeEnabled) OpenNotice();
+}
+
+void MainWindow::Timer2_Timer() {
+    Timer2->stop();
+    app_.messages->Show(kFirstRunTitle, kFirstRunText, MessageIcon::Information);
+    // firstRun is still set, so this opens the shipped deck without asking for a file.
+    LoadDeck();
+}
+
+void MainWindow::OpenNotice() {
+    if (noticeWindow_) {
+        noticeWindow_->raise();
+        noticeWindow_->activateWindow();
+        return;
+    }
+    noticeWindow_ = new NoticeWindow(app_, this);
+    noticeWindow_->show();
+    // Like any window a program opens for its user, it comes up in front and takes the keys.
+    noticeWindow_->activateWindow();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
     // Closing cannot be cancelled; the other windows go first, then the options are
     // saved and the updater is told that we are gone.
     if (!closing_) {
@@ -385,6 +440,14 @@ void haupt::closeEvent(QCloseEvent* event) {
         EndRun();
     }
     event->accept();
+}
+
+void MainWindow::EndRun() {
+    // Qt quits by itself only when a visible last window closes. The main window is hidden
+    // while a show runs, and the hand-off to the updater may close it then; queued, so the
+    // close finishes first.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
 }
 
 }  // namespace brisolo

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/window_units.h"
 #include "base/settings_keys.h"
 
 namespace brisolo {
@@ -11,24 +12,19 @@ namespace brisolo {
 namespace {
 constexpr int kClientWidthTw = 5700;
 constexpr int kClientHeightTw = 2130;
-
-int Twips(const QWidget* w, int twips) {
-    return static_cast<int>(std::lround(twips * w->logicalDpiX() / 1440.0));
-}
 }  // namespace
 
-hinweis::hinweis(AppContext& app, QWidget* owner)
+NoticeWindow::NoticeWindow(AppContext& app, QWidget* owner)
     : QWidget(owner,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       app_(app) {
     setObjectName("hinweis");
     setWindowTitle("Hinweis");
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(Twips(this, kClientWidthTw), Twips(this, kClientHeightTw));
+    setFixedSize(Twips(*this, kClientWidthTw), Twips(*this, kClientHeightTw));
 
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(int(kBackColor & 0xFF), int((kBackColor >> 8) & 0xFF),
-                                          int((kBackColor >> 16) & 0xFF)));
+    pal.setColor(QPalette::Window, ColourFromBgr(kBackColor));
     pal.setColor(QPalette::WindowText, Qt::black);
     setPalette(pal);
     setAutoFillBackground(true);
@@ -68,7 +64,7 @@ hinweis::hinweis(AppContext& app, QWidget* owner)
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void hinweis::showEvent(QShowEvent* event) {
+void NoticeWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Placed once, when its frame is known; afterwards it stays where the user puts it.
     if (placed_ || !parentWidget()) return;
@@ -78,7 +74,7 @@ void hinweis::showEvent(QShowEvent* event) {
     move(frame.topLeft());
 }
 
-void hinweis::closeEvent(QCloseEvent* event) {
+void NoticeWindow::closeEvent(QCloseEvent* event) {
     // Written at every close: closing without the tick switches the notice on again.
     const bool off = sevCheck1->isChecked();
     app_.settings->Write(keys::kHinweis, keys::kAktiv, off ? "0" : "1");

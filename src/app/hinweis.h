@@ -11,11 +11,11 @@ namespace brisolo {
 
 // The notice about sounds: a small light-yellow tool window over the main window. Its
 // switch keeps it from opening again; closing it always stores the switch's state.
-class hinweis : public QWidget {
+class NoticeWindow : public QWidget {
     Q_OBJECT
 
   public:
-    hinweis(AppContext& app, QWidget* owner);
+    NoticeWindow(AppContext& app, QWidget* owner);
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;

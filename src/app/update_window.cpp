@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <cmath>
 
+#include "app/window_units.h"
 #include "show/show_settings.h"
 #include "base/settings_keys.h"
 #include "update/update_texts.h"
@@ -46,9 +47,7 @@ UpdateWindow::UpdateWindow(SettingsStore& settings, std::function<void()> checkN
     });
 }
 
-int UpdateWindow::Tw(int twips) const {
-    return static_cast<int>(std::lround(twips * logicalDpiX() / 1440.0));
-}
+int UpdateWindow::Tw(int twips) const { return Twips(*this, twips); }
 
 void UpdateWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -21,19 +21,4 @@ public:
     void SleepUntilUs(int64_t us) override;
 };
 
-// A clock that only moves when told to (tests, and pacing checks without waiting).
-class FakeClock final : public Clock {
-public:
-    explicit FakeClock(int64_t startUs = 0) : now_(startUs) {}
-    int64_t NowUs() override { return now_; }
-    void SleepUntilUs(int64_t us) override {
-        if (us > now_) now_ = us;
-    }
-    void AdvanceUs(int64_t us) { now_ += us; }
-    void AdvanceMs(int64_t ms) { now_ += ms * 1000; }
-
-private:
-    int64_t now_;
-};
-
 }  // namespace brisolo

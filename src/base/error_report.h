@@ -1,9 +1,7 @@
 #pragma once
 
-#include <deque>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace brisolo {
 
@@ -33,21 +31,6 @@ public:
     virtual ~ErrorDialog() = default;
     // Shows text with the title "FEHLER", a critical icon and Abort/Retry/Ignore.
     virtual ErrorAnswer Ask(const std::string& text) = 0;
-};
-
-// Answers from a script (Ignore once it runs out) and keeps every text it was shown:
-// the box wherever no person answers, as in the tests.
-class ScriptedErrorDialog final : public ErrorDialog {
-public:
-    std::deque<ErrorAnswer> answers;
-    std::vector<std::string> shown;
-    ErrorAnswer Ask(const std::string& text) override {
-        shown.push_back(text);
-        if (answers.empty()) return ErrorAnswer::Ignore;
-        const ErrorAnswer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
 };
 
 // One routine's error report: "Fehler in Form " + form + location + number.

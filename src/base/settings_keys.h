@@ -41,6 +41,5 @@ inline constexpr const char* kStatusClosed = "bereit";
 inline constexpr const char* kDefaultLastFile = "unbekannt";
 inline constexpr const char* kDefaultEffekt = "1";
 inline constexpr const char* kDefaultIntervall = "5";
-inline constexpr const char* kDefaultFarbe = "4210688";
 
 }  // namespace brisolo::keys

@@ -4,6 +4,9 @@
 #include <array>
 #include <map>
 
+#include "deck/display_modes.h"
+#include "deck/member_path.h"
+
 namespace brisolo {
 
 namespace {
@@ -51,39 +54,18 @@ const char* KindName(PictureKind k) {
                                       : "Frage mit Antwort";
 }
 
-bool IsUnsafePath(std::string_view path) {
-    if (path.empty() || path.front() == '/') return true;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string_view::npos) end = path.size();
-        if (path.substr(start, end - start) == "..") return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 // The stem when name is exactly a six-character key, the suffix and a lower-case ending.
 bool IsPartName(std::string_view stem, std::string_view suffix) {
     return stem.size() == kCardKeyLength + suffix.size() && stem.substr(kCardKeyLength) == suffix;
 }
 
-// Display-mode captions, for telling the author which modes a missing kind switches off.
-constexpr std::array<const char*, 7> kModeCaptions = {
-    "nur Frage zeigen",
-    "nur Antwort zeigen",
-    "Frage mit Antwort zeigen",
-    "erst Frage, dann Antwort zeigen",
-    "erst Antwort, dann Frage zeigen",
-    "erst Frage, dann Frage mit Antwort zeigen",
-    "erst Antwort, dann Frage mit Antwort zeigen",
-};
-
-std::string ModeList(std::initializer_list<int> modes) {
+// The captions of the modes the main window switches off when a deck lacks a kind.
+std::string ModesOffWithout(PictureKind kind) {
     std::string out;
-    for (int m : modes) {
+    for (const DisplayModeInfo& info : kDisplayModeTable) {
+        if (!info.offeredWith.Has(kind)) continue;
         if (!out.empty()) out += ", ";
-        out += Quoted(kModeCaptions[static_cast<size_t>(m)]);
+        out += Quoted(info.caption);
     }
     return out;
 }
@@ -106,78 +88,95 @@ std::vector<std::string> DeckAudit::Usable() const {
     return all;
 }
 
-DeckAudit AuditDeck(const std::vector<DeckEntry>& entries) {
-    DeckAudit audit;
-    auto add = [&](Severity s, std::string_view name, std::string text) {
-        audit.findings.push_back({s, std::string(name), std::move(text)});
-    };
+namespace {
 
+using Cards = std::map<std::string, CardParts, KeyLess>;
+
+// Collects one pass's findings into the audit.
+struct Findings {
+    DeckAudit& audit;
+    void Add(Severity s, std::string_view name, std::string text) {
+        audit.findings.push_back({s, std::string(name), std::move(text)});
+    }
+};
+
+// The names directly at the deck's top, sorted; everything else is reported.
+std::vector<std::string> TopLevelNames(const std::vector<DeckEntry>& entries, Findings& add) {
     std::vector<std::string> top;
     for (const DeckEntry& e : entries) {
         std::string path = e.path;
         if (e.type == DeckEntry::Type::Folder && !path.empty() && path.back() == '/')
             path.pop_back();
-        if (IsUnsafePath(path)) {
-            add(Severity::Error, e.path,
-                "Absoluter Pfad oder \"..\" im Namen: das Programm lädt ein solches "
-                "Archiv überhaupt nicht.");
+        if (!MemberPathParts(path)) {
+            add.Add(Severity::Error, e.path,
+                    "Absoluter Pfad oder \"..\" im Namen: das Programm lädt ein solches "
+                    "Archiv überhaupt nicht.");
             continue;
         }
         if (e.type == DeckEntry::Type::Other) {
-            add(Severity::Error, path,
-                "Keine gewöhnliche Datei (etwa eine Verknüpfung): das Programm "
-                "lädt ein solches Archiv überhaupt nicht.");
+            add.Add(Severity::Error, path,
+                    "Keine gewöhnliche Datei (etwa eine Verknüpfung): das Programm "
+                    "lädt ein solches Archiv überhaupt nicht.");
             continue;
         }
         if (e.type == DeckEntry::Type::Folder) continue;
         if (path.find('/') != std::string::npos) {
-            add(Severity::Warning, path,
-                "Liegt in einem Unterordner: nur Dateien direkt im Archiv gehören zu "
-                "Karten.");
+            add.Add(Severity::Warning, path,
+                    "Liegt in einem Unterordner: nur Dateien direkt im Archiv gehören zu "
+                    "Karten.");
             continue;
         }
         if (path.front() == '.') {
-            add(Severity::Warning, path, "Versteckte Datei: das Programm sieht sie nicht.");
+            add.Add(Severity::Warning, path, "Versteckte Datei: das Programm sieht sie nicht.");
             continue;
         }
         top.push_back(path);
     }
     SortFileNames(top);
+    return top;
+}
 
+// The picture and sound lists as the program lists them, and names it would not tell apart.
+void ListPicturesAndSounds(const std::vector<std::string>& top, DeckAudit& audit,
+                           Findings& add) {
     std::map<std::string, std::string> seenLower;
     for (const std::string& name : top) {
         auto [it, fresh] = seenLower.emplace(Lower(name), name);
         if (!fresh)
-            add(Severity::Warning, name,
-                "Unterscheidet sich von " + Quoted(it->second) +
-                    " nur in Groß- und Kleinschreibung.");
+            add.Add(Severity::Warning, name,
+                    "Unterscheidet sich von " + Quoted(it->second) +
+                        " nur in Groß- und Kleinschreibung.");
         if (MatchesPictureListing(name))
             audit.pictures.push_back(name);
         else if (MatchesSoundListing(name))
             audit.sounds.push_back(name);
         else
-            add(Severity::Warning, name,
-                "Weder Bild (.jpg) noch Ton (.wav, .mp3): das Programm beachtet die Datei nicht.");
+            add.Add(Severity::Warning, name,
+                    "Weder Bild (.jpg) noch Ton (.wav, .mp3): das Programm beachtet die Datei "
+                    "nicht.");
     }
     audit.counts = CountKinds(audit.pictures);
+}
 
-    std::map<std::string, CardParts, KeyLess> cards;
+// Each picture the program finds as a part of its card, by key.
+Cards PictureParts(const DeckAudit& audit, Findings& add) {
+    Cards cards;
     for (const std::string& name : audit.pictures) {
         const std::string key = CardKey(name);
         const std::string_view stem = std::string_view(name).substr(0, name.size() - 4);
         const bool lowerEnding = name.ends_with(".jpg");
         if (!lowerEnding)
-            add(Severity::Error, name,
-                "Die Endung muss klein geschrieben " + Quoted(".jpg") +
-                    " lauten: das Bild wird zwar gezählt, aber nicht als Teil seiner Karte "
-                    "gefunden.");
+            add.Add(Severity::Error, name,
+                    "Die Endung muss klein geschrieben " + Quoted(".jpg") +
+                        " lauten: das Bild wird zwar gezählt, aber nicht als Teil seiner Karte "
+                        "gefunden.");
 
         const Counted counted = CountedAs(name);
         if (!counted.Any()) {
-            add(Severity::Error, name,
-                "Kein Kennwort " + Quoted("Frage") + ", " + Quoted("Antwort") + " oder " +
-                    Quoted("Beidseitig") +
-                    " (Groß- und Kleinschreibung zählt): das Bild wird nie gezeigt.");
+            add.Add(Severity::Error, name,
+                    "Kein Kennwort " + Quoted("Frage") + ", " + Quoted("Antwort") + " oder " +
+                        Quoted("Beidseitig") +
+                        " (Groß- und Kleinschreibung zählt): das Bild wird nie gezeigt.");
             continue;
         }
 
@@ -185,12 +184,12 @@ DeckAudit AuditDeck(const std::vector<DeckEntry>& entries) {
         for (const PartRule& rule : kPictureParts)
             if (IsPartName(stem, rule.suffix)) part = &rule;
         if (part == nullptr) {
-            add(Severity::Warning, name,
-                "Folgt nicht dem Schema SSSSSS__Frage.jpg, SSSSSS_Antwort.jpg, "
-                "SSSSSS_Beidseitig.jpg (SSSSSS: die ersten sechs Zeichen, der Schlüssel "
-                "der Karte): die anderen Teile der Karte werden nicht gefunden.");
+            add.Add(Severity::Warning, name,
+                    "Folgt nicht dem Schema SSSSSS__Frage.jpg, SSSSSS_Antwort.jpg, "
+                    "SSSSSS_Beidseitig.jpg (SSSSSS: die ersten sechs Zeichen, der Schlüssel "
+                    "der Karte): die anderen Teile der Karte werden nicht gefunden.");
             if (counted.Number() > 1)
-                add(Severity::Warning, name, "Wird für mehrere Arten zugleich gezählt.");
+                add.Add(Severity::Warning, name, "Wird für mehrere Arten zugleich gezählt.");
             continue;
         }
 
@@ -198,11 +197,11 @@ DeckAudit AuditDeck(const std::vector<DeckEntry>& entries) {
         for (const PartRule& other : kPictureParts) {
             if (other.kind == part->kind || !counted.Is(other.kind)) continue;
             miscounted = true;
-            add(Severity::Error, name,
-                "Wird auch als " + std::string(KindName(other.kind)) +
-                    " gezählt, weil der Schlüssel " + Quoted(key) + " das Kennwort " +
-                    Quoted(MarkerFor(other.kind)) +
-                    " enthält. Schlüssel dürfen kein Kennwort enthalten.");
+            add.Add(Severity::Error, name,
+                    "Wird auch als " + std::string(KindName(other.kind)) +
+                        " gezählt, weil der Schlüssel " + Quoted(key) + " das Kennwort " +
+                        Quoted(MarkerFor(other.kind)) +
+                        " enthält. Schlüssel dürfen kein Kennwort enthalten.");
         }
         if (!lowerEnding || miscounted) continue;
 
@@ -213,35 +212,42 @@ DeckAudit AuditDeck(const std::vector<DeckEntry>& entries) {
                                                                 : card.combined;
         slot = name;
     }
+    return cards;
+}
 
+// Each sound to the card and side it is played for.
+void AttachSounds(const DeckAudit& audit, Cards& cards, Findings& add) {
     for (const std::string& name : audit.sounds) {
         const std::string key = CardKey(name);
         const std::string_view stem = std::string_view(name).substr(0, name.size() - 4);
         const std::string_view ending = std::string_view(name).substr(name.size() - 4);
         if (ending != ".wav" && ending != ".mp3") {
-            add(Severity::Error, name,
-                "Die Endung muss klein geschrieben " + Quoted(".wav") + " oder " + Quoted(".mp3") +
-                    " lauten: der Ton wird sonst nie abgespielt.");
+            add.Add(Severity::Error, name,
+                    "Die Endung muss klein geschrieben " + Quoted(".wav") + " oder " +
+                        Quoted(".mp3") + " lauten: der Ton wird sonst nie abgespielt.");
             continue;
         }
         const bool forQuestion = IsPartName(stem, kQuestionSuffix);
         const bool forAnswer = IsPartName(stem, kAnswerSuffix);
         if (!forQuestion && !forAnswer) {
-            add(Severity::Error, name,
-                "Wird nie abgespielt: Töne heißen SSSSSS__Frage.wav oder "
-                "SSSSSS_Antwort.wav (ebenso .mp3), SSSSSS ist der Schlüssel der Karte.");
+            add.Add(Severity::Error, name,
+                    "Wird nie abgespielt: Töne heißen SSSSSS__Frage.wav oder "
+                    "SSSSSS_Antwort.wav (ebenso .mp3), SSSSSS ist der Schlüssel der Karte.");
             continue;
         }
         auto card = cards.find(key);
         if (card == cards.end()) {
-            add(Severity::Warning, name,
-                "Zu diesem Ton gibt es kein Bild mit dem Schlüssel " + Quoted(key) +
-                    ": er wird nie abgespielt.");
+            add.Add(Severity::Warning, name,
+                    "Zu diesem Ton gibt es kein Bild mit dem Schlüssel " + Quoted(key) +
+                        ": er wird nie abgespielt.");
             continue;
         }
         (forQuestion ? card->second.questionSounds : card->second.answerSounds).push_back(name);
     }
+}
 
+// Gaps in single cards, in the order the show presents them, into the audit's card list.
+void CheckCards(Cards& cards, DeckAudit& audit, Findings& add) {
     bool deckHas[3] = {false, false, false};
     for (const auto& [key, card] : cards) {
         deckHas[0] |= !card.question.empty();
@@ -253,31 +259,50 @@ DeckAudit AuditDeck(const std::vector<DeckEntry>& entries) {
         for (size_t i = 0; i < kPictureParts.size(); ++i) {
             // A part no card has is a choice of the deck, not a gap in one card.
             if (!deckHas[i] || !have[i]->empty()) continue;
-            add(Severity::Warning, key,
-                std::string("Der Karte fehlt das ") + kPictureParts[i].word + " " +
-                    Quoted(key + std::string(kPictureParts[i].suffix) + ".jpg") + ".");
+            add.Add(Severity::Warning, key,
+                    std::string("Der Karte fehlt das ") + kPictureParts[i].word + " " +
+                        Quoted(key + std::string(kPictureParts[i].suffix) + ".jpg") + ".");
         }
         for (auto* sounds : {&card.questionSounds, &card.answerSounds})
             if (sounds->size() > 1)
-                add(Severity::Warning, (*sounds)[0],
-                    "Zu diesem Teil gibt es .wav und .mp3: beide erklingen gleichzeitig.");
+                add.Add(Severity::Warning, (*sounds)[0],
+                        "Zu diesem Teil gibt es .wav und .mp3: beide erklingen gleichzeitig.");
         audit.cards.push_back(std::move(card));
     }
+}
 
+// What the whole deck's kinds mean for the main window's display modes.
+void NoteDeckKinds(const DeckAudit& audit, Findings& add) {
     if (audit.pictures.empty()) {
-        add(Severity::Error, "",
-            "Keine Bilder: das Programm meldet " + Quoted("keine Voxtrel-Dias geladen") + ".");
-    } else {
-        if (audit.counts.questions == 0)
-            add(Severity::Note, "",
-                "Ohne Fragebilder sind abgeschaltet: " + ModeList({0, 2, 3, 4, 5}) + ".");
-        if (audit.counts.answers == 0)
-            add(Severity::Note, "",
-                "Ohne Antwortbilder sind abgeschaltet: " + ModeList({1, 2, 3, 4, 6}) + ".");
-        if (audit.counts.combined == 0)
-            add(Severity::Note, "",
-                "Ohne Kombinationsbilder sind abgeschaltet: " + ModeList({2, 5, 6}) + ".");
+        add.Add(Severity::Error, "",
+                "Keine Bilder: das Programm meldet " + Quoted("keine Voxtrel-Dias geladen") +
+                    ".");
+        return;
     }
+    if (audit.counts.questions == 0)
+        add.Add(Severity::Note, "",
+                "Ohne Fragebilder sind abgeschaltet: " + ModesOffWithout(PictureKind::Question) +
+                    ".");
+    if (audit.counts.answers == 0)
+        add.Add(Severity::Note, "",
+                "Ohne Antwortbilder sind abgeschaltet: " + ModesOffWithout(PictureKind::Answer) +
+                    ".");
+    if (audit.counts.combined == 0)
+        add.Add(Severity::Note, "",
+                "Ohne Kombinationsbilder sind abgeschaltet: " +
+                    ModesOffWithout(PictureKind::Combined) + ".");
+}
+
+}  // namespace
+
+DeckAudit AuditDeck(const std::vector<DeckEntry>& entries) {
+    DeckAudit audit;
+    Findings add{audit};
+    ListPicturesAndSounds(TopLevelNames(entries, add), audit, add);
+    Cards cards = PictureParts(audit, add);
+    AttachSounds(audit, cards, add);
+    CheckCards(cards, audit, add);
+    NoteDeckKinds(audit, add);
     return audit;
 }
 

@@ -32,6 +32,16 @@ void ClearPreview(Deck& deck, DeckView& view) {
     view.SetStatus2("");
 }
 
+// The open dialog's part in a load, taken by a path that is already known.
+class GivenArchive final : public ArchiveChooser {
+  public:
+    explicit GivenArchive(std::string path) : path_(std::move(path)) {}
+    std::optional<std::string> ChooseArchive(const std::string&) override { return path_; }
+
+  private:
+    std::string path_;
+};
+
 }  // namespace
 
 ArchivePathParts SplitArchivePath(const std::string& archivePath) {
@@ -107,6 +117,20 @@ void LoadDeck(Deck& deck, bool& firstRun, DeckLoadEnv& env) {
     UpdateSoundOptions(deck, env.view);
 
     if (deck.deckHasSounds && env.noticeEnabled) env.view.ShowSoundNotice();
+}
+
+void LoadGivenDeck(Deck& deck, const std::string& archivePath, DeckLoadEnv& env) {
+    if (!env.files.PathExists(archivePath)) {
+        env.messages.Show(kApplicationTitle, kDeckNotFoundText + archivePath,
+                          MessageIcon::Exclamation);
+        return;
+    }
+    GivenArchive chooser(archivePath);
+    DeckLoadEnv given{env.settings,    chooser,        env.zip,          env.files,
+                      env.lister,      env.messages,   env.view,         env.sharedDecks,
+                      env.defaultDeck, env.extractionFolder, env.noticeEnabled, env.progress};
+    bool notFirstRun = false;
+    LoadDeck(deck, notFirstRun, given);
 }
 
 }  // namespace brisolo

@@ -25,6 +25,8 @@ bool ClearFolder(DeckFileSystem& files, const std::string& folder);
 
 inline constexpr const char* kInvalidArchiveText = "Ungültiges Zip-File!";
 inline constexpr const char* kApplicationTitle = "Brisolo";
+// Followed by the path that was given.
+inline constexpr const char* kDeckNotFoundText = "Die Datei wurde nicht gefunden:\n";
 
 // Everything a load reaches besides the deck itself.
 struct DeckLoadEnv {
@@ -49,5 +51,10 @@ void Zip_Unzip(Deck& deck, DeckLoadEnv& env);
 // Chooses an archive (the default set on the first run), empties the extraction folder,
 // extracts the archive and indexes the deck again.
 void LoadDeck(Deck& deck, bool& firstRun, DeckLoadEnv& env);
+
+// Loads an archive named from outside the open dialog (the command line, another start, a
+// drop) exactly as if the dialog had chosen it; a path that does not exist says so and
+// changes nothing.
+void LoadGivenDeck(Deck& deck, const std::string& archivePath, DeckLoadEnv& env);
 
 }  // namespace brisolo

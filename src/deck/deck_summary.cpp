@@ -1,7 +1,5 @@
 #include "deck/deck_summary.h"
 
-#include <initializer_list>
-
 #include "deck/card_browser.h"
 #include "deck/display_modes.h"
 
@@ -37,13 +35,8 @@ void UpdateDeckSummary(Deck& deck, DeckView& view) {
     const KindCounts counts = CountKinds(deck.pictures);
     deck.allKinds = counts.AllKinds();
 
-    for (int mode = 0; mode < kDisplayModeCount; ++mode) view.SetModeEnabled(mode, true);
-    auto disable = [&view](std::initializer_list<int> modes) {
-        for (int mode : modes) view.SetModeEnabled(mode, false);
-    };
-    if (counts.questions == 0) disable({0, 2, 3, 4, 5});
-    if (counts.answers == 0) disable({1, 2, 3, 4, 6});
-    if (counts.combined == 0) disable({2, 5, 6});
+    for (int mode = 0; mode < kDisplayModeCount; ++mode)
+        view.SetModeEnabled(mode, ModeOffered(ModeInfo(mode), counts));
     for (int mode = 0; mode < kDisplayModeCount; ++mode)
         if (!view.IsModeEnabled(mode) && view.TickedMode() == mode) view.TickMode(-1);
 

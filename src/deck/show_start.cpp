@@ -1,30 +1,29 @@
 #include "deck/show_start.h"
 
 #include "deck/card_naming.h"
+#include "deck/display_modes.h"
 
 namespace brisolo {
 
 std::optional<std::string> ShowStartRefusal(bool folderExists,
                                             const std::vector<std::string>& pictures,
-                                            const std::array<bool, 7>& modeTicked) {
+                                            const std::array<bool, kDisplayModeCount>& modeTicked) {
     if (!folderExists || pictures.empty()) return std::string(kNoDeckLoaded);
     const KindCounts kinds = CountKinds(pictures);
     if (kinds.AllKinds()) return std::nullopt;
-    auto anyTicked = [&](std::initializer_list<int> modes) {
-        for (int m : modes) {
-            if (modeTicked[static_cast<size_t>(m)]) return true;
-        }
-        return false;
-    };
-    if (anyTicked({0, 3, 4, 5}) && kinds.questions == 0) return std::string(kNoQuestionPictures);
-    if (anyTicked({1, 3, 4, 6}) && kinds.answers == 0) return std::string(kNoAnswerPictures);
-    if (anyTicked({2, 5, 6}) && kinds.combined == 0) return std::string(kNoCombinedPictures);
+    const char* const missing[] = {kNoQuestionPictures, kNoAnswerPictures, kNoCombinedPictures};
+    for (size_t k = 0; k < kPictureKinds.size(); ++k) {
+        if (CountOf(kinds, kPictureKinds[k]) > 0) continue;
+        for (const DisplayModeInfo& info : kDisplayModeTable)
+            if (modeTicked[static_cast<size_t>(info.mode)] && info.Needs().Has(kPictureKinds[k]))
+                return std::string(missing[k]);
+    }
     return std::nullopt;
 }
 
-std::optional<int> TickedTransition(const std::array<bool, 6>& effectTicked) {
+std::optional<int> TickedTransition(const std::array<bool, kTransitionCount>& effectTicked) {
     std::optional<int> kind;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < kTransitionCount; ++i) {
         if (effectTicked[static_cast<size_t>(i)]) kind = i;
     }
     return kind;

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "deck/display_modes.h"
+#include "effects/transition.h"
+
 namespace brisolo {
 
 inline constexpr const char* kNoDeckLoaded = "Es ist keine *.dia-Datei geladen";
@@ -20,10 +23,10 @@ inline constexpr const char* kRefusalTitle = "Nicht möglich";
 // first failing one is the answer.
 std::optional<std::string> ShowStartRefusal(bool folderExists,
                                             const std::vector<std::string>& pictures,
-                                            const std::array<bool, 7>& modeTicked);
+                                            const std::array<bool, kDisplayModeCount>& modeTicked);
 
 // The ticked effect option with the highest index, or nothing when none is ticked (the
 // previous effect then stays).
-std::optional<int> TickedTransition(const std::array<bool, 6>& effectTicked);
+std::optional<int> TickedTransition(const std::array<bool, kTransitionCount>& effectTicked);
 
 }  // namespace brisolo

@@ -11,7 +11,7 @@ namespace brisolo {
 void RunTransition(int16_t transitionKind, Surface& dest, const Surface& source, int width,
                    int height, int32_t budgetMs, EffectEnv& env) {
     constexpr int16_t kStep = 2;
-    if (transitionKind < 0 || transitionKind > 5) return;
+    if (transitionKind < 0 || transitionKind >= kTransitionCount) return;
     // The effects count in 16 bits; a picture that does not fit is simply put in place.
     constexpr int kMax = std::numeric_limits<int16_t>::max();
     if (width > kMax || height > kMax) {
@@ -22,26 +22,7 @@ void RunTransition(int16_t transitionKind, Surface& dest, const Surface& source,
     const auto h = static_cast<int16_t>(height);
     const auto limitMs = static_cast<int32_t>(
         std::min<int64_t>(2 * static_cast<int64_t>(budgetMs), std::numeric_limits<int32_t>::max()));
-    switch (static_cast<TransitionKind>(transitionKind)) {
-        case TransitionKind::Circle:
-            CircleReveal(dest, source, w, h, kStep, budgetMs, limitMs, env);
-            break;
-        case TransitionKind::Pixel:
-            PixelReveal(dest, source, w, h, kStep, budgetMs, limitMs, env);
-            break;
-        case TransitionKind::Outward:
-            OutwardReveal(dest, source, w, h, kStep, budgetMs, limitMs, env);
-            break;
-        case TransitionKind::Curtain:
-            CurtainReveal(dest, source, width, h, kStep, budgetMs, limitMs, env);
-            break;
-        case TransitionKind::Windmill:
-            WindmillReveal(dest, source, w, h, kStep, budgetMs, limitMs, env);
-            break;
-        case TransitionKind::Lines:
-            LinesReveal(dest, source, w, h, kStep, budgetMs, limitMs, env);
-            break;
-    }
+    kTransitionTable[transitionKind].run(dest, source, w, h, kStep, budgetMs, limitMs, env);
 }
 
 }  // namespace brisolo

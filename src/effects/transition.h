@@ -1,14 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 #include "effects/surface.h"
 #include "base/clock.h"
 #include "base/random.h"
 
 namespace brisolo {
-
-inline constexpr int kTransitionCount = 6;
 
 // Index of the ticked effect option (effekt).
 enum class TransitionKind : int16_t {
@@ -73,5 +72,35 @@ void LinesReveal(Surface& dest, const Surface& source, int16_t width, int16_t he
 // Random blocks, one new block per column and round.
 void PixelReveal(Surface& dest, const Surface& source, int16_t width, int16_t height,
                  int16_t step, int32_t budgetMs, int32_t limitMs, EffectEnv& env);
+
+// One effect: its option's caption and how it runs. width fits 16 bits here.
+struct TransitionInfo {
+    TransitionKind kind;
+    const char* caption;
+    void (*run)(Surface& dest, const Surface& source, int16_t width, int16_t height,
+                int16_t step, int32_t budgetMs, int32_t limitMs, EffectEnv& env);
+};
+
+// The six effects, indexed by TransitionKind, in the order of their options.
+inline constexpr TransitionInfo kTransitionTable[] = {
+    {TransitionKind::Circle, "Kreis", &CircleReveal},
+    {TransitionKind::Pixel, "Pixel", &PixelReveal},
+    {TransitionKind::Outward, "> aussen", &OutwardReveal},
+    {TransitionKind::Curtain, "Vorhang",
+     [](Surface& dest, const Surface& source, int16_t width, int16_t height, int16_t step,
+        int32_t budgetMs, int32_t limitMs, EffectEnv& env) {
+         CurtainReveal(dest, source, width, height, step, budgetMs, limitMs, env);
+     }},
+    {TransitionKind::Windmill, "Mühle", &WindmillReveal},
+    {TransitionKind::Lines, "Zeilen", &LinesReveal},
+};
+
+inline constexpr int kTransitionCount = static_cast<int>(std::size(kTransitionTable));
+
+static_assert([] {
+    for (int i = 0; i < kTransitionCount; ++i)
+        if (static_cast<int>(kTransitionTable[i].kind) != i) return false;
+    return true;
+}(), "the table is indexed by kind");
 
 }  // namespace brisolo

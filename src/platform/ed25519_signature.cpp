@@ -1,4 +1,5 @@
 #include "platform/ed25519_signature.h"
+#include "platform/logging.h"
 
 #include <sodium.h>
 
@@ -16,11 +17,15 @@ bool SodiumSignatureVerifier::VerifyDetached(const std::string& data,
                                              const std::vector<uint8_t>& publicKey) {
     if (!SodiumReady() || signature.size() != crypto_sign_BYTES ||
         publicKey.size() != crypto_sign_PUBLICKEYBYTES) {
+        qCDebug(lcUpdate) << "signature refused: no signature library, or wrong sizes";
         return false;
     }
-    return crypto_sign_verify_detached(signature.data(),
-                                       reinterpret_cast<const unsigned char*>(data.data()),
-                                       data.size(), publicKey.data()) == 0;
+    const bool good = crypto_sign_verify_detached(
+                          signature.data(), reinterpret_cast<const unsigned char*>(data.data()),
+                          data.size(), publicKey.data()) == 0;
+    qCDebug(lcUpdate) << "signature" << (good ? "good" : "refused") << "over" << data.size()
+                      << "bytes";
+    return good;
 }
 
 std::optional<SigningKeyPair> GenerateSigningKeyPair() {

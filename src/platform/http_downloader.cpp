@@ -1,4 +1,5 @@
 #include "platform/http_downloader.h"
+#include "platform/logging.h"
 
 #include <QMessageBox>
 #include <QNetworkAccessManager>
@@ -116,6 +117,26 @@ void Downloader::Finished(QNetworkReply* reply) {
         emit DownloadError(request.saveFile);
     }
     emit DownloadComplete(total, request.saveFile);
+}
+
+DownloaderService::DownloaderService(QWidget* host) : downloader_(new Downloader(host)) {
+    QObject::connect(downloader_, &Downloader::DownloadError, downloader_,
+                     [this](const QString& saveFile) {
+                         qCDebug(lcUpdate) << "transfer failed:" << saveFile;
+                         if (failed) failed(saveFile.toStdString());
+                     });
+    QObject::connect(downloader_, &Downloader::DownloadComplete, downloader_,
+                     [this](qint32 total, const QString& saveFile) {
+                         qCDebug(lcUpdate) << "transfer ended:" << saveFile << total << "bytes";
+                         if (complete) complete(total, saveFile.toStdString());
+                     });
+}
+
+void DownloaderService::BeginDownload(const std::string& url, const std::string& saveFile,
+                                      int64_t maxBytes) {
+    if (downloader_)
+        downloader_->BeginDownload(QString::fromStdString(url), QString::fromStdString(saveFile),
+                                   maxBytes);
 }
 
 }  // namespace brisolo

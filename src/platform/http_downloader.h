@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -54,18 +55,16 @@ class Downloader : public QWidget {
     std::function<void(const QString&)> reportStartFailure_;
 };
 
-// The workflow's view of the component.
-class DownloaderPort final : public DownloadStarter {
+// The workflow's view of the component, which it places on its host window.
+class DownloaderService final : public DownloadService {
   public:
-    explicit DownloaderPort(Downloader& downloader) : downloader_(downloader) {}
+    explicit DownloaderService(QWidget* host);
     void BeginDownload(const std::string& url, const std::string& saveFile,
-                       int64_t maxBytes) override {
-        downloader_.BeginDownload(QString::fromStdString(url), QString::fromStdString(saveFile),
-                                  maxBytes);
-    }
+                       int64_t maxBytes) override;
+    Downloader* component() const { return downloader_; }
 
   private:
-    Downloader& downloader_;
+    QPointer<Downloader> downloader_;
 };
 
 }  // namespace brisolo

@@ -1,4 +1,5 @@
 #include "platform/ping_host.h"
+#include "platform/logging.h"
 
 #include <netdb.h>
 #include <netinet/in.h>
@@ -158,6 +159,12 @@ int32_t PingHost(const std::string& host) {
         // A near server answers within the millisecond; it is reachable all the same.
         return ms < 1 ? 1 : static_cast<int32_t>(ms);
     }
+}
+
+int32_t IcmpProbe::PingHost(const std::string& host) {
+    const int32_t ms = brisolo::PingHost(host);
+    qCDebug(lcUpdate) << "probe" << host.c_str() << (ms > 0 ? "answered in" : "no answer") << ms;
+    return ms;
 }
 
 }  // namespace brisolo

@@ -15,7 +15,7 @@ int32_t PingHost(const std::string& host);
 
 class IcmpProbe final : public ReachabilityProbe {
   public:
-    int32_t PingHost(const std::string& host) override { return brisolo::PingHost(host); }
+    int32_t PingHost(const std::string& host) override;
 };
 
 }  // namespace brisolo

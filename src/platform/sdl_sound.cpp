@@ -1,4 +1,5 @@
 #include "platform/sdl_sound.h"
+#include "platform/logging.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -150,7 +151,11 @@ SoundSystem::~SoundSystem() = default;
 
 std::unique_ptr<SoundSystem> SoundSystem::Open() {
     auto device = std::make_unique<MixerDevice>();
-    if (!device->Open()) return Null();
+    if (!device->Open()) {
+        qCDebug(lcSound) << "no audio device: sound stays silent";
+        return Null();
+    }
+    qCDebug(lcSound) << "audio device open";
     auto impl = std::make_unique<Impl>();
     impl->device = std::move(device);
     impl->waves = std::make_unique<SdlWavePlayer>();

@@ -1,4 +1,6 @@
 #include "platform/zip_archive.h"
+#include "deck/member_path.h"
+#include "platform/logging.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -31,23 +33,10 @@ ArchivePtr OpenZip(const std::string& path) {
     return a;
 }
 
-// A member path split into its parts, or nothing when it could lead outside the folder.
+// A member without a name (libarchive found none it could read) leaves the folder too.
 std::optional<std::vector<std::string>> SafeParts(const char* name) {
-    if (!name || !*name) return std::nullopt;
-    const std::string path(name);
-    if (path.front() == '/') return std::nullopt;
-    std::vector<std::string> parts;
-    size_t from = 0;
-    while (from <= path.size()) {
-        size_t to = path.find('/', from);
-        if (to == std::string::npos) to = path.size();
-        std::string part = path.substr(from, to - from);
-        if (part == "..") return std::nullopt;
-        if (!part.empty() && part != ".") parts.push_back(std::move(part));
-        from = to + 1;
-    }
-    if (parts.empty()) return std::nullopt;
-    return parts;
+    if (!name) return std::nullopt;
+    return MemberPathParts(name);
 }
 
 const char* MemberName(archive_entry* e) {
@@ -264,8 +253,11 @@ LibarchiveZip::LibarchiveZip(FreeSpace freeSpace) : freeSpace_(std::move(freeSpa
 ZipVerdict LibarchiveZip::CheckZipFile(const std::string& archivePath) {
     const uint64_t unlimited = ~uint64_t{0};
     const Survey survey = SurveyArchive(archivePath, unlimited);
-    if (survey.verdict != ZipVerdict::Ok) return survey.verdict;
-    return ReadMembers(archivePath, survey, nullptr, {}, unlimited);
+    const ZipVerdict verdict = survey.verdict != ZipVerdict::Ok
+                                   ? survey.verdict
+                                   : ReadMembers(archivePath, survey, nullptr, {}, unlimited);
+    qCDebug(lcDeck) << "check" << archivePath.c_str() << "verdict" << static_cast<int>(verdict);
+    return verdict;
 }
 
 ZipVerdict LibarchiveZip::ExtractChecked(const std::string& archivePath,
@@ -273,7 +265,11 @@ ZipVerdict LibarchiveZip::ExtractChecked(const std::string& archivePath,
                                          const ZipProgress& progress) {
     const uint64_t freeBytes = freeSpace_(targetFolder);
     const Survey survey = SurveyArchive(archivePath, freeBytes);
-    if (survey.verdict != ZipVerdict::Ok) return survey.verdict;
+    if (survey.verdict != ZipVerdict::Ok) {
+        qCDebug(lcDeck) << "extract" << archivePath.c_str() << "refused, verdict"
+                        << static_cast<int>(survey.verdict);
+        return survey.verdict;
+    }
 
     // The data is checked while it is written into a hidden staging folder inside the
     // target; only a clean archive is moved into place, so a refused one leaves nothing.
@@ -281,6 +277,8 @@ ZipVerdict LibarchiveZip::ExtractChecked(const std::string& archivePath,
     if (!::mkdtemp(pattern.data())) return ZipVerdict::WriteFailed;
     const std::string staging = pattern;
     const ZipVerdict verdict = ReadMembers(archivePath, survey, &staging, progress, freeBytes);
+    qCDebug(lcDeck) << "extract" << archivePath.c_str() << "into" << targetFolder.c_str()
+                    << "verdict" << static_cast<int>(verdict);
     if (verdict == ZipVerdict::Ok) MoveInto(staging, targetFolder);
     std::error_code ec;
     fs::remove_all(staging, ec);

@@ -18,26 +18,6 @@ constexpr int16_t kFirstPictureWidthStep = 80;
 constexpr int16_t kCombinedLeftStep = 40;
 constexpr int16_t kCombinedWidthStep = 0;
 
-// Sets the box step pair for one direct reveal and puts it back to (0, 0) however the
-// routine is left, so an aborted reveal never leaves a shifting pair behind for the
-// selectable effects.
-class BoxStepScope {
-  public:
-    BoxStepScope(AppState& app, int16_t left, int16_t width) : app_(app) {
-        app_.boxLeftStep = left;
-        app_.boxWidthStep = width;
-    }
-    ~BoxStepScope() { Reset(); }
-    void Reset() {
-        app_.boxLeftStep = 0;
-        app_.boxWidthStep = 0;
-    }
-    BoxStepScope(const BoxStepScope&) = delete;
-    BoxStepScope& operator=(const BoxStepScope&) = delete;
-
-  private:
-    AppState& app_;
-};
 
 int16_t ToInt16(int value) {
     if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
@@ -118,14 +98,14 @@ void ShowSequencer::ShowNextStep() {
     const DisplayMode mode = options_.displayMode;
     const bool twoStep = IsTwoStepMode(mode);
     if (twoStep && run_.secondStepPending) {
-        switch (mode) {
-            case DisplayMode::QuestionThenAnswer:
+        switch (*ModeInfo(mode).partner) {
+            case PictureKind::Answer:
                 ShowAnswerPartner(run_.partnerPictureName);
                 break;
-            case DisplayMode::AnswerThenQuestion:
+            case PictureKind::Question:
                 ShowQuestionPartner(run_.partnerPictureName);
                 break;
-            default:
+            case PictureKind::Combined:
                 ShowCombinedPartner(run_.partnerPictureName);
                 break;
         }
@@ -173,8 +153,8 @@ void ShowSequencer::ShowNextStep() {
         if (!report.Run([&] { CenterPictureArea(); })) return;
     }
 
-    const bool combinedModes =
-        mode == DisplayMode::QuestionThenCombined || mode == DisplayMode::AnswerThenCombined;
+    // The modes that end on the combined picture reveal with the growing rectangle.
+    const bool combinedModes = ModeInfo(mode).partner == PictureKind::Combined;
     if (!combinedModes) {
         if (app_.transitionsEnabled && !report.Run([&] {
                 reveal_.RunTransition(app_.transitionKind, stage_.Picture2Surface(),
@@ -185,16 +165,14 @@ void ShowSequencer::ShowNextStep() {
     } else {
         if (app_.transitionsEnabled) {
             // The sizes are those of the picture still on screen, not of the new one.
-            BoxStepScope steps(app_, kFirstPictureLeftStep, kFirstPictureWidthStep);
             if (!report.Run([&] {
                     reveal_.OutwardReveal(stage_.Picture2Surface(), stage_.Picture1Surface(),
                                           BoxPixels(picture2_.width), BoxPixels(picture2_.height),
                                           kRevealBlock, run_.transitionBudgetMs,
-                                          2 * run_.transitionBudgetMs, *this, app_.boxLeftStep,
-                                          app_.boxWidthStep);
+                                          2 * run_.transitionBudgetMs, *this, kFirstPictureLeftStep,
+                                          kFirstPictureWidthStep);
                 }))
                 return;
-            steps.Reset();
         }
         if (!report.Run([&] { CenterPictureArea(); })) return;
     }
@@ -203,7 +181,7 @@ void ShowSequencer::ShowNextStep() {
     if (mode == DisplayMode::AnswerThenQuestion && !report.Run([&] { CenterPictureArea(); }))
         return;
 
-    if (mode != DisplayMode::CombinedOnly) {
+    if (ModeInfo(mode).first != PictureKind::Combined) {
         const bool questionFirst = FirstPictureKind(mode) == PictureKind::Question;
         run_.soundStem =
             CardKey(name) + std::string(questionFirst ? kQuestionSuffix : kAnswerSuffix);
@@ -251,7 +229,6 @@ void ShowSequencer::ShowCombinedPartner(const std::string& partnerName) {
     run_.secondStepPending = false;
     if (!report.Run([&] { LoadIntoPicture1(partnerName); })) return;
     if (app_.transitionsEnabled) {
-        BoxStepScope steps(app_, kCombinedLeftStep, kCombinedWidthStep);
         // Left and top stay where the card's first picture put them.
         if (!report.Run([&] {
                 picture2_.height = picture1_.height;
@@ -263,10 +240,9 @@ void ShowSequencer::ShowCombinedPartner(const std::string& partnerName) {
                 reveal_.OutwardReveal(
                     stage_.Picture2Surface(), stage_.Picture1Surface(), BoxPixels(picture1_.width),
                     BoxPixels(picture1_.height), kRevealBlock, run_.transitionBudgetMs,
-                    2 * run_.transitionBudgetMs, *this, app_.boxLeftStep, app_.boxWidthStep);
+                    2 * run_.transitionBudgetMs, *this, kCombinedLeftStep, kCombinedWidthStep);
             }))
             return;
-        steps.Reset();
     }
     report.Run([&] { AssignPicture2(); });
 }
@@ -295,7 +271,7 @@ void ShowSequencer::AssignPicture2() {
 void ShowSequencer::PlaySound(bool enabled) {
     if (!run_.showHasSounds || !enabled) return;
     ErrorReport report(dialog_, kShowFormName, "5 Nummer: ");
-    sound_.PlayCardSound(run_.soundStem, stage_.Files(), report);
+    sound_.PlayCardSound(run_.soundStem, stage_.Files(), stage_.Folder(), report);
 }
 
 int16_t ShowSequencer::BoxPixels(double twips) const {

@@ -7,6 +7,9 @@
 
 namespace brisolo {
 
+// The show's background until the user picks one: a dark olive, as BGR (red in the low byte).
+inline constexpr int32_t kDefaultBackgroundColor = 0x404000;
+
 // The user's choices, taken from the main window when a show opens and fixed for it.
 // transitionsEnabled and transitionKind live in AppState: they outlive one show.
 struct ShowOptions {
@@ -15,7 +18,7 @@ struct ShowOptions {
     int32_t intervalMs = 10000;
     bool questionSoundEnabled = true;
     bool answerSoundEnabled = true;
-    uint32_t backgroundColor = 0x404000;
+    uint32_t backgroundColor = kDefaultBackgroundColor;
 };
 
 // The state of one running show, owned by the show window.

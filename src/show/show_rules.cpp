@@ -4,16 +4,14 @@
 
 namespace brisolo {
 
-DisplayMode DisplayModeFromButtons(const std::array<bool, kDisplayModes>& ticked) {
-    for (int i = 0; i < kDisplayModes; ++i) {
+DisplayMode DisplayModeFromButtons(const std::array<bool, kDisplayModeCount>& ticked) {
+    for (int i = 0; i < kDisplayModeCount; ++i) {
         if (ticked[static_cast<size_t>(i)]) return static_cast<DisplayMode>(i);
     }
     return DisplayMode::QuestionOnly;
 }
 
-bool IsTwoStepMode(DisplayMode mode) {
-    return mode >= DisplayMode::QuestionThenAnswer && mode <= DisplayMode::AnswerThenCombined;
-}
+bool IsTwoStepMode(DisplayMode mode) { return ModeInfo(mode).partner.has_value(); }
 
 bool IsShowPicture(std::string_view name, PictureKind kind) {
     if (!HasJpgEnding(name)) return false;
@@ -28,36 +26,12 @@ bool IsShowPicture(std::string_view name, PictureKind kind) {
     return false;
 }
 
-PictureKind FirstPictureKind(DisplayMode mode) {
-    switch (mode) {
-        case DisplayMode::AnswerOnly:
-        case DisplayMode::AnswerThenQuestion:
-        case DisplayMode::AnswerThenCombined:
-            return PictureKind::Answer;
-        case DisplayMode::CombinedOnly:
-            return PictureKind::Combined;
-        default:
-            return PictureKind::Question;
-    }
-}
+PictureKind FirstPictureKind(DisplayMode mode) { return ModeInfo(mode).first; }
 
 std::string PartnerPictureName(DisplayMode mode, std::string_view firstPictureName) {
-    std::string_view suffix;
-    switch (mode) {
-        case DisplayMode::QuestionThenAnswer:
-            suffix = kAnswerSuffix;
-            break;
-        case DisplayMode::AnswerThenQuestion:
-            suffix = kQuestionSuffix;
-            break;
-        case DisplayMode::QuestionThenCombined:
-        case DisplayMode::AnswerThenCombined:
-            suffix = kCombinedSuffix;
-            break;
-        default:
-            return {};
-    }
-    return CardKey(firstPictureName) + std::string(suffix) + ".jpg";
+    const std::optional<PictureKind> partner = ModeInfo(mode).partner;
+    if (!partner) return {};
+    return CardKey(firstPictureName) + std::string(PartSuffix(*partner)) + ".jpg";
 }
 
 bool IsSoundName(std::string_view name) {

@@ -12,10 +12,8 @@
 
 namespace brisolo {
 
-inline constexpr int kDisplayModes = 7;
-
 // The first ticked option, tested from 0 to 6; QuestionOnly when none is ticked.
-DisplayMode DisplayModeFromButtons(const std::array<bool, kDisplayModes>& ticked);
+DisplayMode DisplayModeFromButtons(const std::array<bool, kDisplayModeCount>& ticked);
 
 // Modes 3 to 6 show a second picture of the same card at the next step.
 bool IsTwoStepMode(DisplayMode mode);

@@ -7,10 +7,10 @@
 #include "base/settings_store.h"
 #include "deck/display_modes.h"
 #include "effects/transition.h"
+#include "show/show_options.h"
 
 namespace brisolo {
 
-inline constexpr int32_t kDefaultBackgroundColor = 0x404000;
 
 // The main window's show options as the settings see them: the ticked option of each
 // group (-1 for none), the check boxes, the interval text and the background colour.

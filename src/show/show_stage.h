@@ -8,6 +8,7 @@
 #include "effects/transition.h"
 #include "base/error_report.h"
 #include "show/slide_layout.h"
+#include "show/sound.h"
 
 namespace brisolo {
 
@@ -21,6 +22,8 @@ class ShowStage {
     // Lists the extraction folder afresh into File1 (every file, sorted).
     virtual void ListFiles() = 0;
     virtual const std::vector<std::string>& Files() const = 0;
+    // The folder ListFiles lists: where the pictures and sounds are.
+    virtual const std::string& Folder() const = 0;
 
     // Loads a file of the extraction folder into the hidden staging box Picture1 and returns
     // its size in pixels. On failure Picture1 keeps the picture it had.
@@ -64,16 +67,6 @@ class RevealPort {
 };
 
 // The card sounds as the show uses them.
-class ShowSoundPort {
-  public:
-    virtual ~ShowSoundPort() = default;
-    // Plays stem + ".wav" / stem + ".mp3" when the show's list holds them.
-    virtual void PlayCardSound(const std::string& stem, const std::vector<std::string>& files,
-                               ErrorReport& report) = 0;
-    // Stops the ".mp3" sound alias.
-    virtual void StopAlias() = 0;
-};
-
 // The reveals of the effects library, driven by the real clock and generator.
 class EffectsRevealer final : public RevealPort {
   public:

@@ -32,15 +32,25 @@ public:
 
 inline constexpr const char* kSoundAlias = "MyAlias";
 
+// What a show plays: a card's sounds, and the stop of the ".mp3" sound alias.
+class ShowSoundPort {
+public:
+    virtual ~ShowSoundPort() = default;
+    // Plays name + ".wav" and/or name + ".mp3" when the list holds them by exact name.
+    // folder is the extraction folder (no trailing "/"). Failures go to the report.
+    virtual void PlayCardSound(const std::string& name, const std::vector<std::string>& files,
+                               const std::string& folder, ErrorReport& report) = 0;
+    virtual void StopAlias() = 0;
+};
+
 // The card sounds of a show: a ".wav" on the wave player, an ".mp3" under the alias.
-class CardSounds {
+class CardSounds final : public ShowSoundPort {
 public:
     CardSounds(WavePlayer& waves, MciDevice& mci) : waves_(waves), mci_(mci) {}
 
-    // Plays name + ".wav" and/or name + ".mp3" when the list holds them by exact name.
-    // folder is the extraction folder (no trailing "/"). Failures go to the report.
     void PlayCardSound(const std::string& name, const std::vector<std::string>& files,
-                       const std::string& folder, ErrorReport& report);
+                       const std::string& folder, ErrorReport& report) override;
+    void StopAlias() override { MciStop(kSoundAlias); }
     bool MciPlay(const std::string& file, const std::string& alias);
     void MciStop(const std::string& alias);
 

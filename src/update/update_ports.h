@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,23 +27,21 @@ class DownloadStarter {
                                int64_t maxBytes) = 0;
 };
 
+// Transfers together with their outcome reports, which the workflow's runner installs.
+class DownloadService : public DownloadStarter {
+  public:
+    // Called on the user-interface thread: failed first when a transfer failed, then complete
+    // (with 0 bytes after a failure).
+    std::function<void(const std::string& saveFile)> failed;
+    std::function<void(int32_t totalSize, const std::string& saveFile)> complete;
+};
+
 class UpdateTimer {
   public:
     virtual ~UpdateTimer() = default;
     virtual void SetEnabled(bool enabled) = 0;
     virtual bool IsEnabled() const = 0;
     virtual void SetInterval(int milliseconds) = 0;
-};
-
-class UpdateDialogs {
-  public:
-    virtual ~UpdateDialogs() = default;
-    // Yes/No question without an icon; true for Yes.
-    virtual bool AskYesNo(const std::string& title, const std::string& text) = 0;
-    // Information icon, OK button.
-    virtual void ShowInformation(const std::string& title, const std::string& text) = 0;
-    // Warning icon, OK button.
-    virtual void ShowWarning(const std::string& title, const std::string& text) = 0;
 };
 
 class UpdateFiles {

@@ -73,8 +73,8 @@ void UpdateWorkflow::VersionFileArrived(const std::string& saveFile) {
     if (line.find('<') != std::string::npos) return;
     ports_.timer.SetEnabled(false);
     if (line != kProgramVersion) {
-        if (ports_.dialogs.AskYesNo(update_texts::kNewVersionTitle,
-                                    update_texts::kNewVersionText)) {
+        if (ports_.messages.AskYesNo(update_texts::kNewVersionTitle,
+                                    update_texts::kNewVersionText, MessageIcon::None)) {
             state_.updateStage = 2;
             updateAttempts_ = 1;
             ports_.timer.SetInterval(kFetchUpdaterIntervalMs);
@@ -82,7 +82,7 @@ void UpdateWorkflow::VersionFileArrived(const std::string& saveFile) {
         }
     } else if (state_.userRequestedCheck) {
         state_.userRequestedCheck = false;
-        ports_.dialogs.ShowInformation(update_texts::kNoNewerTitle, update_texts::kNoNewerText);
+        ports_.messages.Show(update_texts::kNoNewerTitle, update_texts::kNoNewerText, MessageIcon::Information);
     }
 }
 
@@ -102,7 +102,7 @@ void UpdateWorkflow::VerifyAndStartUpdater() {
     }
     if (!ports_.launcher.StartUpdater(paths_.updaterFile)) {
         // Closing now would leave the user with neither the old program nor a new one.
-        ports_.dialogs.ShowWarning(update_texts::kRefusedTitle, update_texts::kStartFailed);
+        ports_.messages.Show(update_texts::kRefusedTitle, update_texts::kStartFailed, MessageIcon::Exclamation);
         return;
     }
     if (ports_.closeMainWindow) ports_.closeMainWindow();
@@ -111,7 +111,7 @@ void UpdateWorkflow::VerifyAndStartUpdater() {
 void UpdateWorkflow::RefuseUpdater(const char* reason) {
     ports_.files.Remove(paths_.updaterFile);
     ports_.files.Remove(paths_.signatureFile);
-    ports_.dialogs.ShowWarning(update_texts::kRefusedTitle, reason);
+    ports_.messages.Show(update_texts::kRefusedTitle, reason, MessageIcon::Exclamation);
 }
 
 void UpdateWorkflow::DownloadError(const std::string& saveFile) {
@@ -119,7 +119,7 @@ void UpdateWorkflow::DownloadError(const std::string& saveFile) {
     if (state_.updateStage == 2 && saveFile == paths_.signatureFile) return;
     if (!state_.userRequestedCheck) return;
     state_.userRequestedCheck = false;
-    ports_.dialogs.ShowInformation(update_texts::kUnreachableTitle, update_texts::kUnreachableText);
+    ports_.messages.Show(update_texts::kUnreachableTitle, update_texts::kUnreachableText, MessageIcon::Information);
 }
 
 }  // namespace brisolo

@@ -6,6 +6,7 @@
 
 #include "base/app_state.h"
 #include "base/settings_store.h"
+#include "base/message_port.h"
 #include "update/update_ports.h"
 
 namespace brisolo {
@@ -23,7 +24,7 @@ struct UpdatePorts {
     ReachabilityProbe& probe;
     DownloadStarter& downloads;
     UpdateTimer& timer;
-    UpdateDialogs& dialogs;
+    MessagePort& messages;
     UpdateFiles& files;
     SignatureVerifier& verifier;
     UpdaterLauncher& launcher;

@@ -6,6 +6,8 @@ set -euo pipefail
 : "${BRISOLO_BUILD:?BRISOLO_BUILD must name the build folder}"
 : "${BRISOLO_SOURCE:?BRISOLO_SOURCE must name the source folder}"
 BRISOLO_BIN="$BRISOLO_BUILD/bin/brisolo"
+# Text drawn into test pictures names a font file: a minimal system knows no font by name.
+E2E_FONT=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 
 E2E_SCRATCH=$(mktemp -d /tmp/brisolo-e2e.XXXXXX)
 E2E_NAME=$(basename "$0" .sh)
@@ -99,9 +101,26 @@ start_x() {
     export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
 }
 
-# Starts Brisolo in the background; BRISOLO_PID names it.
+# One flat-coloured picture per card part, so that a screenshot tells which one shows.
+# make_deck OUT.dia NAME=COLOUR ...: a deck of 300 x 200 pictures in those colours.
+make_deck() {
+    local out=$1
+    shift
+    local dir="$E2E_SCRATCH/deck-$(basename "$out" .dia)"
+    mkdir -p "$dir"
+    local entry name colour
+    for entry in "$@"; do
+        name=${entry%%=*}
+        colour=${entry#*=}
+        convert -size 300x200 "xc:$colour" -fill black -font "$E2E_FONT" -pointsize 22 \
+            -annotate +12+34 "$name" "$dir/$name"
+    done
+    (cd "$dir" && zip -q -X "$out" -- *)
+}
+
+# Starts Brisolo in the background with the given arguments; BRISOLO_PID names it.
 start_brisolo() {
-    "$BRISOLO_BIN" >"$E2E_SCRATCH/brisolo.log" 2>&1 &
+    "$BRISOLO_BIN" "$@" >"$E2E_SCRATCH/brisolo.log" 2>&1 &
     BRISOLO_PID=$!
     E2E_PIDS+=("$BRISOLO_PID")
 }

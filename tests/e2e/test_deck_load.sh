@@ -4,23 +4,6 @@
 # with "Ungültiges Zip-File!", and a cancelled dialog leaves the deck as it was.
 source "$(dirname "$0")/lib.sh"
 
-# One flat-coloured picture per card part, so that a screenshot tells which one shows.
-make_deck() {
-    local out=$1
-    shift
-    local dir="$E2E_SCRATCH/deck-$(basename "$out" .dia)"
-    mkdir -p "$dir"
-    local entry name colour
-    for entry in "$@"; do
-        name=${entry%%=*}
-        colour=${entry#*=}
-        convert -size 300x200 "xc:$colour" -fill black -pointsize 22 \
-            -font /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
-            -annotate +12+34 "$name" "$dir/$name"
-    done
-    (cd "$dir" && zip -q -X "$out" -- *)
-}
-
 SETS="$E2E_SCRATCH/Saetze"
 mkdir -p "$SETS"
 make_deck "$SETS/Tiere.dia" \

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "brisolo-dia/card_renderer.h"
+#include "brisolo-dia/picture_fit.h"
 #include "brisolo-dia/zip_inventory.h"
 #include "brisolo-dia/zip_writer.h"
 
@@ -179,6 +180,78 @@ TEST_F(DeckAuthoring, PackTakesOnlyWhatTheProgramUses) {
     for (const auto& e : entries) names.push_back(e.path);
     EXPECT_EQ(names, (std::vector<std::string>{"000001__Frage.jpg", "000001_Antwort.jpg",
                                                "000001_Antwort.mp3"}));
+}
+
+// Left half red, right half blue: a scaled copy still shows which side is which.
+QByteArray TwoColourJpeg(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width / 2; ++x) image.setPixel(x, y, qRgb(255, 0, 0));
+    return EncodeJpeg(image);
+}
+
+TEST_F(DeckAuthoring, PackWithAFitScalesDownOnlyLargerPicturesAndLeavesTheFolderAlone) {
+    const QByteArray wide = TwoColourJpeg(4000, 3000), tall = TwoColourJpeg(1000, 2000),
+                     small = TwoColourJpeg(100, 80), exact = TwoColourJpeg(1920, 1080);
+    WriteFile("ordner/000001__Frage.jpg", wide);
+    WriteFile("ordner/000001_Antwort.jpg", tall);
+    WriteFile("ordner/000002__Frage.jpg", small);
+    WriteFile("ordner/000002_Antwort.jpg", exact);
+    WriteFile("ordner/000002_Antwort.wav", "RIFF");
+    const DeckAudit audit = AuditDeck(ListFolderEntries(Path("ordner")));
+    QString error;
+    int scaled = -1;
+    ASSERT_TRUE(PackFolder(Path("ordner"), audit, Path("p.dia"), error, QSize(1920, 1080), &scaled))
+        << error.toStdString();
+    EXPECT_EQ(scaled, 2);
+
+    const auto sizes = ArchivePictureSizes(Path("p.dia"), audit.pictures);
+    EXPECT_EQ(sizes.at("000001__Frage.jpg"), QSize(1440, 1080));
+    EXPECT_EQ(sizes.at("000001_Antwort.jpg"), QSize(540, 1080));
+    EXPECT_EQ(sizes.at("000002__Frage.jpg"), QSize(100, 80));
+    EXPECT_EQ(sizes.at("000002_Antwort.jpg"), QSize(1920, 1080));
+    // Names and order as without the fit.
+    std::vector<DeckEntry> entries;
+    ASSERT_TRUE(ReadZipInventory(Path("p.dia"), entries, error));
+    std::vector<std::string> names;
+    for (const auto& e : entries) names.push_back(e.path);
+    EXPECT_EQ(names, audit.Usable());
+
+    bool fitted = true;
+    EXPECT_EQ(FitPicture(small, QSize(1920, 1080), fitted), small);
+    EXPECT_FALSE(fitted);
+    const QImage down =
+        QImage::fromData(FitPicture(wide, QSize(1920, 1080), fitted), "JPG");
+    EXPECT_TRUE(fitted);
+    EXPECT_GT(qRed(down.pixel(300, 500)), 200);
+    EXPECT_GT(qBlue(down.pixel(1100, 500)), 200);
+    EXPECT_EQ(ReadFile("ordner/000001__Frage.jpg"), wide);
+    EXPECT_EQ(ReadFile("ordner/000001_Antwort.jpg"), tall);
+    EXPECT_EQ(FolderPictureSizes(Path("ordner"), audit.pictures).at("000001__Frage.jpg"),
+              QSize(4000, 3000));
+}
+
+TEST(PictureFit, FitSizeTakesWidthByHeight) {
+    const struct {
+        const char* text;
+        QSize size;
+    } cases[] = {{"1920x1080", QSize(1920, 1080)}, {"800X600", QSize(800, 600)},
+                 {"1024×768", QSize(1024, 768)},   {"0x600", QSize()},
+                 {"1920", QSize()},                {"x1080", QSize()},
+                 {"-5x4", QSize()},                {"1920x1080x3", QSize()}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseFitSize(QString::fromUtf8(c.text)), c.size) << c.text;
+}
+
+TEST_F(DeckAuthoring, MakeReportsEveryCardOnceInOrder) {
+    const CardTable table = ParseCardTable("a | b\nc | d\ne | f\ng | h\ni | j\n");
+    std::vector<std::pair<size_t, size_t>> calls;
+    QString error;
+    ASSERT_TRUE(MakeDeck(table, dir_.path(), Path("m.dia"), 3, error, {},
+                         [&](size_t done, size_t total) { calls.emplace_back(done, total); }));
+    ASSERT_EQ(calls.size(), 5u);
+    for (size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(calls[i], std::make_pair(i + 1, size_t(5)));
 }
 
 TEST_F(DeckAuthoring, AFailedWriteLeavesNoFile) {

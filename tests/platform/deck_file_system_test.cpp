@@ -1,4 +1,4 @@
-#include "platform/deck_file_system.h"
+#include "platform/file_system.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,7 +7,6 @@
 
 #include "deck/deck_loading.h"
 #include "deck/folder_listing.h"
-#include "platform/posix_lister.h"
 #include "support/zip_fixtures.h"
 
 namespace brisolo {
@@ -33,7 +32,7 @@ TEST(ClearFolderOnDisk, EmptiesEveryFolderButNeverFollowsALinkOut) {
     fs::create_symlink(outside + "/urlaub.jpg", x + "/alt/bild.jpg");
     fs::create_symlink(root + "/nirgends", x + "/kaputt");
 
-    PosixDeckFileSystem files;
+    PosixFileSystem files;
     EXPECT_TRUE(ClearFolder(files, x));
     EXPECT_EQ(Tree(x), (std::vector<std::string>{"alt", "alt/tiefer"}));
     EXPECT_EQ(ReadBytes(outside + "/urlaub.jpg"), "urlaub");
@@ -41,11 +40,11 @@ TEST(ClearFolderOnDisk, EmptiesEveryFolderButNeverFollowsALinkOut) {
 }
 
 TEST(ClearFolderOnDisk, MissingFolderIsAFailure) {
-    PosixDeckFileSystem files;
+    PosixFileSystem files;
     EXPECT_FALSE(ClearFolder(files, "/nonexistent/brisolo/Diatemp"));
 }
 
-TEST(PosixLister, ListsOrdinaryVisibleFilesOnlyInTheDeckOrder) {
+TEST(PosixFileSystem, ListsOrdinaryVisibleFilesOnlyInTheDeckOrder) {
     char tmpl[] = "/tmp/brisolo-list-XXXXXX";
     const std::string x = ::mkdtemp(tmpl);
     for (const char* name : {"000002__Frage.jpg", "000001_Antwort.jpg", "000001__Frage.JPG",
@@ -53,7 +52,7 @@ TEST(PosixLister, ListsOrdinaryVisibleFilesOnlyInTheDeckOrder) {
         WriteBytes(x + "/" + name, "x");
     fs::create_directories(x + "/000004__Frage.jpg");
     fs::create_symlink(x + "/notiz.txt", x + "/000005__Frage.jpg");
-    PosixLister lister;
+    PosixFileSystem lister;
     EXPECT_EQ(
         ListPictures(lister, x),
         (std::vector<std::string>{"000001__Frage.JPG", "000001_Antwort.jpg", "000002__Frage.jpg"}));

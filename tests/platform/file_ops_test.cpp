@@ -1,4 +1,4 @@
-#include "platform/file_ops.h"
+#include "platform/file_system.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -37,9 +37,10 @@ TEST(FileOps, ExistenceTestsTellFilesFromFoldersAndHiddenFiles) {
         {"/no/such/drive/deck.dia", false, false},
         {"", false, false},
     };
+    PosixFileSystem fs;
     for (const Case& c : cases) {
-        EXPECT_EQ(FileExists(c.path.toStdString()), c.file) << c.path.toStdString();
-        EXPECT_EQ(PathExists(c.path.toStdString()), c.path_) << c.path.toStdString();
+        EXPECT_EQ(fs.FileExists(c.path.toStdString()), c.file) << c.path.toStdString();
+        EXPECT_EQ(fs.PathExists(c.path.toStdString()), c.path_) << c.path.toStdString();
     }
 }
 
@@ -47,10 +48,11 @@ TEST(FileOps, MakeFolderCreatesParentsAndFailsBelowAFile) {
     QTemporaryDir dir;
     const QString base = dir.path();
     Touch(base + "/000001__Frage.jpg");
-    EXPECT_TRUE(MakeFolder((base + "/a/b/c").toStdString()));
+    PosixFileSystem fs;
+    EXPECT_TRUE(fs.MakeFolder((base + "/a/b/c").toStdString()));
     EXPECT_TRUE(QDir(base + "/a/b/c").exists());
-    EXPECT_FALSE(MakeFolder((base + "/000001__Frage.jpg/sub").toStdString()));
-    EXPECT_FALSE(MakeFolder(""));
+    EXPECT_FALSE(fs.MakeFolder((base + "/000001__Frage.jpg/sub").toStdString()));
+    EXPECT_FALSE(fs.MakeFolder(""));
 }
 
 TEST(InstanceGuard, OneLivingInstancePerUserAndNoLockoutAfterACrash) {

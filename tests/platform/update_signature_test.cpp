@@ -7,7 +7,7 @@
 #include <QThread>
 
 #include "platform/ed25519_signature.h"
-#include "platform/update_file_ops.h"
+#include "platform/file_system.h"
 #include "platform/updater_process.h"
 #include "update/key_text.h"
 
@@ -84,7 +84,7 @@ TEST(UpdateFileOps, ReadsWithinTheBoundAndRemovesQuietly) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("2.0.0\r\n");
     }
-    DiskUpdateFiles files;
+    PosixFileSystem files;
     EXPECT_TRUE(files.FileExists(file.toStdString()));
     EXPECT_FALSE(files.FileExists(dir.path().toStdString()));  // a folder is no file
     EXPECT_EQ(files.ReadAll(file.toStdString(), 7), std::optional<std::string>("2.0.0\r\n"));

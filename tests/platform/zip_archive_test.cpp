@@ -10,8 +10,7 @@
 #include <functional>
 
 #include "deck/folder_listing.h"
-#include "platform/file_ops.h"
-#include "platform/posix_lister.h"
+#include "platform/file_system.h"
 #include "support/zip_fixtures.h"
 
 namespace brisolo {
@@ -184,7 +183,7 @@ TEST_F(ZipArchiveTest, MemberInASubfolderIsKeptThereAndTakesNoPart) {
     ASSERT_EQ(reader.ExtractChecked(zip, target_, {}), ZipVerdict::Ok);
     EXPECT_EQ(ReadBytes(target_ + "/bilder/000001__Frage.jpg"), "q1");
     EXPECT_EQ(ReadBytes(target_ + "/tief/er/000003__Frage.jpg"), "q3");
-    PosixLister lister;
+    PosixFileSystem lister;
     EXPECT_EQ(ListPictures(lister, target_), std::vector<std::string>{"000002__Frage.jpg"});
 }
 
@@ -206,7 +205,7 @@ TEST_F(ZipArchiveTest, UpperCaseExtensionsAreListedInTheDeckOrder) {
                    {"000001_Antwort.MP3", "m"}});
     LibarchiveZip reader;
     ASSERT_EQ(reader.ExtractChecked(zip, target_, {}), ZipVerdict::Ok);
-    PosixLister lister;
+    PosixFileSystem lister;
     EXPECT_EQ(
         ListPictures(lister, target_),
         (std::vector<std::string>{"000001__Frage.jpg", "000001_Antwort.Jpg", "000002__Frage.JPG"}));

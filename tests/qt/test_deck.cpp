@@ -1,4 +1,7 @@
 #include <QBuffer>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QSignalSpy>
 #include <QtTest>
@@ -6,6 +9,7 @@
 
 #include "support/zip_fixtures.h"
 #include "support/deck_fakes.h"
+#include "app/deck_panel.h"
 #include "app/haupt.h"
 #include "platform/zip_archive.h"
 #include "support/qt_test_support.h"
@@ -13,22 +17,12 @@
 
 using namespace brisolo;
 using brisolo::fakes::ScriptedChooser;
-using brisolo::testing::TestContext;
+using brisolo::fakes::ScriptedColour;
+using namespace brisolo::testing;
 using brisolo::zipfixtures::Member;
 using brisolo::zipfixtures::WriteZip;
 
 namespace {
-
-class ScriptedColour final : public ColourChooser {
-  public:
-    std::deque<std::optional<int32_t>> answers;
-    std::optional<int32_t> ChooseColour(int32_t) override {
-        if (answers.empty()) return std::nullopt;
-        auto a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-};
 
 class RecordingOpener final : public AddressOpener {
   public:
@@ -80,7 +74,7 @@ struct Rig {
     ScriptedChooser* chooser;
     ScriptedColour* colour;
     RecordingOpener* opener;
-    std::unique_ptr<haupt> w;
+    std::unique_ptr<MainWindow> w;
     std::string sets;
 
     Rig() {
@@ -99,7 +93,7 @@ struct Rig {
         t.store->Write(keys::kEinstellung, keys::kUpdateSwitch, keys::kOff);
     }
     void Start() {
-        w = std::make_unique<haupt>(*t.app);
+        w = std::make_unique<MainWindow>(*t.app);
         w->Form_Load();
     }
     std::string Deck(const std::string& name, const std::vector<Member>& members) {
@@ -137,6 +131,9 @@ class TestDeck : public QObject {
     void toolbarKeysReachTheirCommandsOnlyWhenExact();
     void colourButtonKeepsTheChoiceWhenCancelled();
     void longExtractionShowsProgress();
+    void droppedDeckLoadsAsTheDialogsChoice();
+    void otherDropsAreRefusedWithoutAMessage_data();
+    void otherDropsAreRefusedWithoutAMessage();
 };
 
 void TestDeck::importLoadsTheDeckShowsItsSummaryAndFirstPicture() {
@@ -146,16 +143,16 @@ void TestDeck::importLoadsTheDeckShowsItsSummaryAndFirstPicture() {
     r.Load(path);
     QCOMPARE(r.chooser->startedIn.at(0), r.t.app->paths.sharedDecks);
     QCOMPARE(
-        r.w->status->text(),
+        Find<QLabel>(r.w, "status")->text(),
         QString(
             " Diaserie Tiere.dia enthält 2 Fragen, 2 Antworten, 2 Frage-Antwort-Kombinationen"));
-    QCOMPARE(r.w->status2->text(), QString(" Frage wird gezeigt: 1 von 6"));
-    QVERIFY(Shows(r.w->fragepic, kRed));
-    QVERIFY(!r.w->fragepic->isHidden());
-    QVERIFY(r.w->antwortpic->isHidden());
-    QVERIFY(r.w->Command25->isEnabled());
-    QCOMPARE(r.w->TickedDisplayMode(), 3);
-    for (auto* option : r.w->sevOption1) QVERIFY(option->isEnabled());
+    QCOMPARE(Find<QLabel>(r.w, "status2")->text(), QString(" Frage wird gezeigt: 1 von 6"));
+    QVERIFY(Shows(Find<QLabel>(r.w, "fragepic"), kRed));
+    QVERIFY(!Find<QLabel>(r.w, "fragepic")->isHidden());
+    QVERIFY(Find<QLabel>(r.w, "antwortpic")->isHidden());
+    QVERIFY(Find<QPushButton>(r.w, "Command25")->isEnabled());
+    QCOMPARE(TickedMode(r.w), 3);
+    for (size_t i = 0; i < kDisplayModeCount; ++i) QVERIFY(Mode(r.w, i)->isEnabled());
     QCOMPARE(r.t.store->Read(keys::kEinstellung, keys::kPfad, "?"), r.sets + "/");
     QCOMPARE(r.t.store->Read(keys::kEinstellung, keys::kLetzteDatei, "?"),
              std::string("Tiere.dia"));
@@ -170,19 +167,19 @@ void TestDeck::theFourButtonsStepThroughQuestionsAndAnswers() {
     r.Load(r.Deck("Tiere.dia", SixPictures()));
     r.w->show();
     QVERIFY(QTest::qWaitForWindowExposed(r.w.get()));
-    QTest::mouseClick(r.w->Command2, Qt::LeftButton);
-    QCOMPARE(r.w->status2->text(), QString("Antwort wird gezeigt: 2 von 6"));
-    QVERIFY(Shows(r.w->antwortpic, kGreen) && r.w->antwortpic->isVisible());
-    QVERIFY(Shows(r.w->fragepic, kRed));
-    QTest::mouseClick(r.w->Command4, Qt::LeftButton);
-    QCOMPARE(r.w->status2->text(), QString("Antwort wird gezeigt: 5 von 6"));
-    QVERIFY(Shows(r.w->fragepic, kYellow) && Shows(r.w->antwortpic, kMagenta));
-    QTest::mouseClick(r.w->Command1, Qt::LeftButton);
-    QCOMPARE(r.w->status2->text(), QString(" Frage wird gezeigt: 4 von 6"));
-    QVERIFY(!r.w->antwortpic->isVisible());
-    QTest::mouseClick(r.w->Command3, Qt::LeftButton);
-    QCOMPARE(r.w->status2->text(), QString(" Frage wird gezeigt: 1 von 6"));
-    QVERIFY(Shows(r.w->fragepic, kRed));
+    QTest::mouseClick(Find<QToolButton>(r.w, "Command2"), Qt::LeftButton);
+    QCOMPARE(Find<QLabel>(r.w, "status2")->text(), QString("Antwort wird gezeigt: 2 von 6"));
+    QVERIFY(Shows(Find<QLabel>(r.w, "antwortpic"), kGreen) && Find<QLabel>(r.w, "antwortpic")->isVisible());
+    QVERIFY(Shows(Find<QLabel>(r.w, "fragepic"), kRed));
+    QTest::mouseClick(Find<QToolButton>(r.w, "Command4"), Qt::LeftButton);
+    QCOMPARE(Find<QLabel>(r.w, "status2")->text(), QString("Antwort wird gezeigt: 5 von 6"));
+    QVERIFY(Shows(Find<QLabel>(r.w, "fragepic"), kYellow) && Shows(Find<QLabel>(r.w, "antwortpic"), kMagenta));
+    QTest::mouseClick(Find<QToolButton>(r.w, "Command1"), Qt::LeftButton);
+    QCOMPARE(Find<QLabel>(r.w, "status2")->text(), QString(" Frage wird gezeigt: 4 von 6"));
+    QVERIFY(!Find<QLabel>(r.w, "antwortpic")->isVisible());
+    QTest::mouseClick(Find<QToolButton>(r.w, "Command3"), Qt::LeftButton);
+    QCOMPARE(Find<QLabel>(r.w, "status2")->text(), QString(" Frage wird gezeigt: 1 von 6"));
+    QVERIFY(Shows(Find<QLabel>(r.w, "fragepic"), kRed));
 }
 
 void TestDeck::damagedArchiveIsRefusedAndLeavesAClearEmptyDeck() {
@@ -196,27 +193,27 @@ void TestDeck::damagedArchiveIsRefusedAndLeavesAClearEmptyDeck() {
     QCOMPARE(r.t.messages->shown[0].text, std::string("Ungültiges Zip-File!"));
     QCOMPARE(r.t.messages->shown[0].title, std::string("Brisolo"));
     QCOMPARE(r.t.messages->shown[0].icon, MessageIcon::Exclamation);
-    QCOMPARE(r.w->status->text(), QString("keine Voxtrel-Dias geladen"));
-    QVERIFY(!r.w->Command25->isEnabled());
-    QVERIFY(r.w->fragepic->isHidden() && r.w->antwortpic->isHidden());
-    QCOMPARE(r.w->status2->text(), QString());
+    QCOMPARE(Find<QLabel>(r.w, "status")->text(), QString("keine Voxtrel-Dias geladen"));
+    QVERIFY(!Find<QPushButton>(r.w, "Command25")->isEnabled());
+    QVERIFY(Find<QLabel>(r.w, "fragepic")->isHidden() && Find<QLabel>(r.w, "antwortpic")->isHidden());
+    QCOMPARE(Find<QLabel>(r.w, "status2")->text(), QString());
     QCOMPARE(
         QDir(r.t.Extraction()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList());
-    QTest::mouseClick(r.w->Command2, Qt::LeftButton);
-    QCOMPARE(r.w->status2->text(), QString());
+    QTest::mouseClick(Find<QToolButton>(r.w, "Command2"), Qt::LeftButton);
+    QCOMPARE(Find<QLabel>(r.w, "status2")->text(), QString());
 }
 
 void TestDeck::cancelledDialogKeepsTheDeck() {
     Rig r;
     r.Start();
     r.Load(r.Deck("Tiere.dia", SixPictures()));
-    QTest::mouseClick(r.w->Command2, Qt::LeftButton);
-    const QString status = r.w->status->text(), status2 = r.w->status2->text();
+    QTest::mouseClick(Find<QToolButton>(r.w, "Command2"), Qt::LeftButton);
+    const QString status = Find<QLabel>(r.w, "status")->text(), status2 = Find<QLabel>(r.w, "status2")->text();
     r.Load(std::nullopt);
-    QCOMPARE(r.w->status->text(), status);
-    QCOMPARE(r.w->status2->text(), status2);
-    QCOMPARE(r.w->deck.pictures.size(), size_t(6));
+    QCOMPARE(Find<QLabel>(r.w, "status")->text(), status);
+    QCOMPARE(Find<QLabel>(r.w, "status2")->text(), status2);
+    QCOMPARE(r.w->CurrentDeck().pictures.size(), size_t(6));
     QVERIFY(QFile::exists(r.t.Extraction() + "/000001__Frage.jpg"));
     QVERIFY(r.t.messages->shown.empty());
 }
@@ -225,26 +222,26 @@ void TestDeck::undecodablePreviewShowsThePlaceholderAndSaysSo() {
     Rig r;
     r.Start();
     r.Load(r.Deck("Halb.dia", {{"000001__Frage.jpg", "kein Bild, nur Text"}}));
-    QCOMPARE(r.w->status2->text(), QString("Bild 1 von 1 ist nicht lesbar"));
-    QVERIFY(!r.w->fragepic->pixmap().isNull());
-    QCOMPARE(r.w->fragepic->pixmap().size(), r.w->fragepic->size());
+    QCOMPARE(Find<QLabel>(r.w, "status2")->text(), QString("Bild 1 von 1 ist nicht lesbar"));
+    QVERIFY(!Find<QLabel>(r.w, "fragepic")->pixmap().isNull());
+    QCOMPARE(Find<QLabel>(r.w, "fragepic")->pixmap().size(), Find<QLabel>(r.w, "fragepic")->size());
     QVERIFY(r.t.messages->shown.empty());
 }
 
 void TestDeck::soundsEnableTheirOptionsAndOpenTheNotice() {
     Rig r;
     r.Start();
-    int notices = 0;
-    r.w->openSoundNotice = [&notices] { ++notices; };
+    QSignalSpy notices(Find<DeckPanel>(r.w, "deckPanel"), &DeckPanel::soundNoticeWanted);
     r.t.app->state.noticeEnabled = true;
     r.Load(r.Deck("Ton.dia", {{"000001__Frage.jpg", Jpeg(kRed)}, {"000001__Frage.wav", "RIFF"}}));
-    QVERIFY(r.w->sevCheck1->isEnabled() && r.w->sevCheck2->isEnabled());
-    QCOMPARE(notices, 1);
+    QVERIFY(Find<QCheckBox>(r.w, "sevCheck1")->isEnabled() && Find<QCheckBox>(r.w, "sevCheck2")->isEnabled());
+    QCOMPARE(notices.count(), 1);
+    QVERIFY(r.w->CurrentNotice() && r.w->CurrentNotice()->isVisible());
     r.t.app->state.noticeEnabled = false;
     r.Load(r.Deck("Ton.dia", {{"000001__Frage.jpg", Jpeg(kRed)}, {"000001__Frage.wav", "RIFF"}}));
-    QCOMPARE(notices, 1);
+    QCOMPARE(notices.count(), 1);
     r.Load(r.Deck("Still.dia", {{"000001__Frage.jpg", Jpeg(kRed)}}));
-    QVERIFY(!r.w->sevCheck1->isEnabled() && !r.w->sevCheck2->isEnabled());
+    QVERIFY(!Find<QCheckBox>(r.w, "sevCheck1")->isEnabled() && !Find<QCheckBox>(r.w, "sevCheck2")->isEnabled());
 }
 
 void TestDeck::toolbarKeysReachTheirCommandsOnlyWhenExact() {
@@ -256,7 +253,7 @@ void TestDeck::toolbarKeysReachTheirCommandsOnlyWhenExact() {
             if (top->objectName() == "update" && top->isVisible()) return true;
         return false;
     };
-    QSignalSpy starts(r.w->Command25, &QPushButton::clicked);
+    QSignalSpy starts(Find<QPushButton>(r.w, "Command25"), &QPushButton::clicked);
 
     for (const char* key : {"Import", "löschen", "hilfe", "INFO", ""})
         r.w->Coolbar1_ButtonClick(key);
@@ -287,10 +284,10 @@ void TestDeck::colourButtonKeepsTheChoiceWhenCancelled() {
     Rig r;
     r.Start();
     r.colour->answers = {0x0000FF, std::nullopt};
-    QTest::mouseClick(r.w->Command28, Qt::LeftButton);
-    QCOMPARE(r.w->backgroundColor, int32_t(0x0000FF));
-    QTest::mouseClick(r.w->Command28, Qt::LeftButton);
-    QCOMPARE(r.w->backgroundColor, int32_t(0x0000FF));
+    QTest::mouseClick(Find<QPushButton>(r.w, "Command28"), Qt::LeftButton);
+    QCOMPARE(r.w->BackgroundColour(), int32_t(0x0000FF));
+    QTest::mouseClick(Find<QPushButton>(r.w, "Command28"), Qt::LeftButton);
+    QCOMPARE(r.w->BackgroundColour(), int32_t(0x0000FF));
 }
 
 void TestDeck::longExtractionShowsProgress() {
@@ -305,6 +302,66 @@ void TestDeck::longExtractionShowsProgress() {
     r.Load(r.Deck("Gross.dia", {}));
     QVERIFY(slow->progressShown);
     QVERIFY(!r.w->findChild<QProgressDialog*>("ladefortschritt"));
+}
+
+namespace {
+// Drags the data over the window and lets it go there; true when the window took the drag.
+bool DragAndDrop(QWidget& window, QMimeData& data) {
+    const QPointF at(window.width() / 2.0, window.height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &drop);
+    return drop.isAccepted();
+}
+}  // namespace
+
+void TestDeck::droppedDeckLoadsAsTheDialogsChoice() {
+    Rig r;
+    r.Start();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(r.Deck("Tiere.dia", SixPictures())))});
+    QVERIFY(DragAndDrop(*r.w, data));
+    QTRY_COMPARE(
+        Find<QLabel>(r.w, "status")->text(),
+        QString(
+            " Diaserie Tiere.dia enthält 2 Fragen, 2 Antworten, 2 Frage-Antwort-Kombinationen"));
+    QVERIFY(Shows(Find<QLabel>(r.w, "fragepic"), kRed));
+    QVERIFY(r.chooser->startedIn.empty());
+    QCOMPARE(r.t.store->Read(keys::kEinstellung, keys::kPfad, "?"), r.sets + "/");
+    QCOMPARE(r.t.store->Read(keys::kEinstellung, keys::kLetzteDatei, "?"),
+             std::string("Tiere.dia"));
+    QVERIFY(r.t.messages->shown.empty());
+}
+
+void TestDeck::otherDropsAreRefusedWithoutAMessage_data() {
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<QString>("text");
+    const QString sets = QDir::tempPath();
+    QTest::newRow("picture") << QList<QUrl>{QUrl::fromLocalFile(sets + "/Bild.jpg")} << QString();
+    QTest::newRow("two decks") << QList<QUrl>{QUrl::fromLocalFile(sets + "/A.dia"),
+                                              QUrl::fromLocalFile(sets + "/B.dia")}
+                               << QString();
+    QTest::newRow("remote deck") << QList<QUrl>{QUrl("https://example.org/Tiere.dia")}
+                                 << QString();
+    QTest::newRow("plain text") << QList<QUrl>{} << QString("/tmp/Tiere.dia");
+}
+
+void TestDeck::otherDropsAreRefusedWithoutAMessage() {
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(QString, text);
+    Rig r;
+    r.Start();
+    const QString before = Find<QLabel>(r.w, "status")->text();
+    QMimeData data;
+    if (!urls.isEmpty()) data.setUrls(urls);
+    if (!text.isEmpty()) data.setText(text);
+    QVERIFY(!DragAndDrop(*r.w, data));
+    QTest::qWait(300);
+    QCOMPARE(Find<QLabel>(r.w, "status")->text(), before);
+    QVERIFY(r.t.messages->shown.empty());
+    QVERIFY(r.chooser->startedIn.empty());
 }
 
 QTEST_MAIN(TestDeck)

@@ -3,12 +3,13 @@
 #include <QtTest>
 
 #include "app/haupt.h"
+#include "support/deck_fakes.h"
 #include "support/qt_test_support.h"
 #include "app/brisolo_main.h"
 #include "base/settings_keys.h"
 
 using namespace brisolo;
-using brisolo::testing::TestContext;
+using namespace brisolo::testing;
 
 class TestHaupt : public QObject {
     Q_OBJECT
@@ -24,20 +25,12 @@ private slots:
     void anExtractionFolderThatCannotBeCreatedLeavesAnEmptyDeck();
     void unloadOtherWindowsClosesAllButHaupt();
     void qtsOwnButtonsSpeakGerman();
+    void mainWindowCarriesTheProgramIcon();
 };
-
-namespace {
-template <class T>
-T* Child(QWidget& w, const char* name) {
-    T* c = w.findChild<T*>(name);
-    if (!c) qFatal("control %s is missing", name);
-    return c;
-}
-}  // namespace
 
 void TestHaupt::controlsCarryTheirNamesAndCaptions() {
     TestContext t;
-    haupt w(*t.app);
+    MainWindow w(*t.app);
     QCOMPARE(w.objectName(), QString("haupt"));
     const char* const modes[] = {"nur Frage zeigen",
                                  "nur Antwort zeigen",
@@ -47,29 +40,29 @@ void TestHaupt::controlsCarryTheirNamesAndCaptions() {
                                  "erst Frage, dann Frage mit Antwort zeigen",
                                  "erst Antwort, dann Frage mit Antwort zeigen"};
     for (int i = 0; i < 7; ++i) {
-        auto* r = Child<QRadioButton>(w, qPrintable(QString("sevOption1_%1").arg(i)));
-        QCOMPARE(r, w.sevOption1[static_cast<size_t>(i)]);
+        auto* r = Find<QRadioButton>(w, qPrintable(QString("sevOption1_%1").arg(i)));
+        QCOMPARE(r, Mode(w, static_cast<size_t>(i)));
         QCOMPARE(r->text(), QString::fromUtf8(modes[i]));
     }
     const char* const effects[] = {"Kreis", "Pixel", "> aussen", "Vorhang", "Mühle", "Zeilen"};
     for (int i = 0; i < 6; ++i) {
-        auto* r = Child<QRadioButton>(w, qPrintable(QString("effekt_%1").arg(i)));
+        auto* r = Find<QRadioButton>(w, qPrintable(QString("effekt_%1").arg(i)));
         QCOMPARE(r->text(), QString::fromUtf8(effects[i]));
-        QCOMPARE(r->parentWidget(), static_cast<QWidget*>(w.sevFrame1));
+        QCOMPARE(r->parentWidget(), static_cast<QWidget*>(Find<QGroupBox>(w, "sevFrame1")));
     }
-    QCOMPARE(Child<QGroupBox>(w, "sevFrame1")->title(), QString("Einblendeffekte"));
-    QVERIFY(w.sevFrame1->isCheckable());
-    QCOMPARE(Child<QLabel>(w, "effectHint")->text(), QString("wirksam ab 3 Sek. Einblenddauer"));
-    QCOMPARE(Child<QCheckBox>(w, "sevCheck5")->text(), QString("zufällige Reihenfolge"));
-    QCOMPARE(Child<QCheckBox>(w, "sevCheck1")->text(), QString("Ton für Frage aktivieren"));
-    QCOMPARE(Child<QCheckBox>(w, "sevCheck2")->text(), QString("Ton für Antwort aktivieren"));
-    QCOMPARE(Child<QLabel>(w, "intervalLabel")->text(), QString("Einblendung alle"));
-    QCOMPARE(Child<QLabel>(w, "secondsLabel")->text(), QString("Sekunden"));
-    QVERIFY(Child<QComboBox>(w, "sevText5")->isEditable());
-    QCOMPARE(Child<QPushButton>(w, "Command25")->text(), QString("Diashow starten"));
-    QCOMPARE(Child<QPushButton>(w, "Command28")->text(), QString("Hintergrundfarbe wählen"));
-    QCOMPARE(Child<QLabel>(w, "status")->text(), QString("Status: keine Bilder geladen"));
-    QCOMPARE(Child<QLabel>(w, "status2")->text(), QString("   Frage mit Antwort ausgewählt"));
+    QCOMPARE(Find<QGroupBox>(w, "sevFrame1")->title(), QString("Einblendeffekte"));
+    QVERIFY(Find<QGroupBox>(w, "sevFrame1")->isCheckable());
+    QCOMPARE(Find<QLabel>(w, "effectHint")->text(), QString("wirksam ab 3 Sek. Einblenddauer"));
+    QCOMPARE(Find<QCheckBox>(w, "sevCheck5")->text(), QString("zufällige Reihenfolge"));
+    QCOMPARE(Find<QCheckBox>(w, "sevCheck1")->text(), QString("Ton für Frage aktivieren"));
+    QCOMPARE(Find<QCheckBox>(w, "sevCheck2")->text(), QString("Ton für Antwort aktivieren"));
+    QCOMPARE(Find<QLabel>(w, "intervalLabel")->text(), QString("Einblendung alle"));
+    QCOMPARE(Find<QLabel>(w, "secondsLabel")->text(), QString("Sekunden"));
+    QVERIFY(Find<QComboBox>(w, "sevText5")->isEditable());
+    QCOMPARE(Find<QPushButton>(w, "Command25")->text(), QString("Diashow starten"));
+    QCOMPARE(Find<QPushButton>(w, "Command28")->text(), QString("Hintergrundfarbe wählen"));
+    QCOMPARE(Find<QLabel>(w, "status")->text(), QString("Status: keine Bilder geladen"));
+    QCOMPARE(Find<QLabel>(w, "status2")->text(), QString("   Frage mit Antwort ausgewählt"));
 
     struct Tool {
         const char* key;
@@ -80,7 +73,7 @@ void TestHaupt::controlsCarryTheirNamesAndCaptions() {
                           {"einstellungen", "DiaShow starten", true}, {"info", "Infos  / News", true},
                           {"update", "Update", true},             {"hilfe", "Hilfe", false},
                           {"ende", "Ende", true}};
-    const QList<QAction*> actions = Child<QToolBar>(w, "Coolbar1")->actions();
+    const QList<QAction*> actions = Find<QToolBar>(w, "Coolbar1")->actions();
     QCOMPARE(actions.size(), 7);
     for (int i = 0; i < 7; ++i) {
         QCOMPARE(actions[i]->data().toString(), QString::fromUtf8(tools[i].key));
@@ -90,9 +83,9 @@ void TestHaupt::controlsCarryTheirNamesAndCaptions() {
 
     // Controls without a caption still have a German name for screen readers.
     for (const char* name : {"Command1", "Command2", "Command3", "Command4"})
-        QVERIFY(!Child<QToolButton>(w, name)->accessibleName().isEmpty());
+        QVERIFY(!Find<QToolButton>(w, name)->accessibleName().isEmpty());
     for (const char* name : {"fragepic", "antwortpic", "beides"})
-        QVERIFY(!Child<QLabel>(w, name)->accessibleName().isEmpty());
+        QVERIFY(!Find<QLabel>(w, name)->accessibleName().isEmpty());
 
     // Design positions in twips at 15 twips per pixel.
     struct Place {
@@ -104,14 +97,14 @@ void TestHaupt::controlsCarryTheirNamesAndCaptions() {
                             {"Command1", 5520, 1920, -1, -1},    {"Command2", 6240, 1920, -1, -1},
                             {"Command4", 6960, 1920, -1, -1},    {"status2", 8040, 6555, -1, -1}};
     for (const Place& p : places) {
-        const QRect g = Child<QWidget>(w, p.name)->geometry();
+        const QRect g = Find<QWidget>(w, p.name)->geometry();
         QCOMPARE(g.left(), w.Tw(p.left));
         QCOMPARE(g.top(), w.Tw(p.top));
         if (p.width > 0) QCOMPARE(g.width(), w.Tw(p.width));
         if (p.height > 0) QCOMPARE(g.height(), w.Tw(p.height));
     }
     QCOMPARE(w.size(), QSize(w.Tw(11670), w.Tw(6840)));
-    QVERIFY(!w.muster->isVisibleTo(&w));
+    QVERIFY(!Find<QLabel>(w, "muster")->isVisibleTo(&w));
 }
 
 void TestHaupt::intervalChoicesFollowTheLocale_data() {
@@ -126,46 +119,46 @@ void TestHaupt::intervalChoicesFollowTheLocale() {
     QFETCH(QString, fractions);
     QLocale::setDefault(QLocale(locale));
     TestContext t;
-    haupt w(*t.app);
+    MainWindow w(*t.app);
     w.Form_Load();
     QStringList entries;
-    for (int i = 0; i < w.sevText5->count(); ++i) entries << w.sevText5->itemText(i);
+    for (int i = 0; i < Find<QComboBox>(w, "sevText5")->count(); ++i) entries << Find<QComboBox>(w, "sevText5")->itemText(i);
     QCOMPARE(entries.join(' '),
              fractions + " 1 2 3 5 7 10 15 20 25 30 35 40 45 50 55 60");
     QCOMPARE(entries.size(), 20);
     // The stored interval (default "5") replaces the "10" the list step puts there.
-    QCOMPARE(w.sevText5->currentText(), QString("5"));
+    QCOMPARE(Find<QComboBox>(w, "sevText5")->currentText(), QString("5"));
     QLocale::setDefault(QLocale::c());
 }
 
 void TestHaupt::loadSequenceOnAFreshStore() {
     TestContext t;
-    haupt w(*t.app);
+    MainWindow w(*t.app);
     w.Form_Load();
     QCOMPARE(w.windowTitle(), QString("Brisolo V.2.0.0"));
-    QVERIFY(w.firstRun);
-    QVERIFY(w.Timer2->isActive());
-    QCOMPARE(w.Timer2->interval(), 500);
-    QVERIFY(w.Timer1->isActive());
-    QCOMPARE(w.Timer1->interval(), 1000);
-    QVERIFY(w.updtimer->isActive());
-    QCOMPARE(w.updtimer->interval(), 5000);
+    QVERIFY(w.FirstRun());
+    QVERIFY(Find<QTimer>(w, "Timer2")->isActive());
+    QCOMPARE(Find<QTimer>(w, "Timer2")->interval(), 500);
+    QVERIFY(Find<QTimer>(w, "Timer1")->isActive());
+    QCOMPARE(Find<QTimer>(w, "Timer1")->interval(), 1000);
+    QVERIFY(Find<QTimer>(w, "updtimer")->isActive());
+    QCOMPARE(Find<QTimer>(w, "updtimer")->interval(), 5000);
     QCOMPARE(t.app->state.updateStage, 1);
     QVERIFY(t.app->state.noticeEnabled);
-    QCOMPARE(w.deck.lastFileName, std::string("unbekannt"));
+    QCOMPARE(w.CurrentDeck().lastFileName, std::string("unbekannt"));
     QCOMPARE(t.store->Read(keys::kNeuinstall, keys::kNeu, "?"), std::string("1"));
     QCOMPARE(t.store->Read(keys::kUpdate, keys::kStatus, "?"), std::string("stop"));
     // Empty deck: mode 3 as the window starts, transition 1, frame checked, defaults.
-    QCOMPARE(w.TickedDisplayMode(), 3);
-    QCOMPARE(w.TickedTransition(), 1);
-    QVERIFY(w.sevFrame1->isChecked());
-    QVERIFY(!w.sevCheck5->isChecked());
-    QVERIFY(w.sevCheck1->isChecked() && w.sevCheck2->isChecked());
-    QCOMPARE(w.backgroundColor, 4210688);
-    QCOMPARE(w.status->text(), QString("keine Voxtrel-Dias geladen"));
-    QVERIFY(!w.Command25->isEnabled());
-    QVERIFY(!w.fragepic->isVisibleTo(&w) && !w.antwortpic->isVisibleTo(&w));
-    QCOMPARE(w.beides->pixmap().cacheKey(), w.muster->pixmap().cacheKey());
+    QCOMPARE(TickedMode(w), 3);
+    QCOMPARE(TickedEffect(w), 1);
+    QVERIFY(Find<QGroupBox>(w, "sevFrame1")->isChecked());
+    QVERIFY(!Find<QCheckBox>(w, "sevCheck5")->isChecked());
+    QVERIFY(Find<QCheckBox>(w, "sevCheck1")->isChecked() && Find<QCheckBox>(w, "sevCheck2")->isChecked());
+    QCOMPARE(w.BackgroundColour(), 4210688);
+    QCOMPARE(Find<QLabel>(w, "status")->text(), QString("keine Voxtrel-Dias geladen"));
+    QVERIFY(!Find<QPushButton>(w, "Command25")->isEnabled());
+    QVERIFY(!Find<QLabel>(w, "fragepic")->isVisibleTo(&w) && !Find<QLabel>(w, "antwortpic")->isVisibleTo(&w));
+    QCOMPARE(Find<QLabel>(w, "beides")->pixmap().cacheKey(), Find<QLabel>(w, "muster")->pixmap().cacheKey());
 }
 
 void TestHaupt::loadSequenceOnAKnownUser() {
@@ -179,29 +172,29 @@ void TestHaupt::loadSequenceOnAKnownUser() {
     t.store->Write(keys::kEinstellung, keys::kIntervall, "12");
     t.store->Write(keys::kEinstellung, keys::kFarbe, "0");
     t.store->Write(keys::kEinstellung, keys::kZufall, "An");
-    haupt w(*t.app);
+    MainWindow w(*t.app);
     w.Form_Load();
-    QVERIFY(!w.firstRun);
-    QVERIFY(!w.Timer2->isActive());
-    QVERIFY(!w.updtimer->isActive());
+    QVERIFY(!w.FirstRun());
+    QVERIFY(!Find<QTimer>(w, "Timer2")->isActive());
+    QVERIFY(!Find<QTimer>(w, "updtimer")->isActive());
     QCOMPARE(t.app->state.updateStage, 0);
     QVERIFY(!t.app->state.noticeEnabled);
-    QCOMPARE(w.deck.lastFileName, std::string("Tiere.dia"));
-    QCOMPARE(w.TickedDisplayMode(), 6);
-    QCOMPARE(w.TickedTransition(), 0);
-    QCOMPARE(w.sevText5->currentText(), QString("12"));
-    QCOMPARE(w.backgroundColor, 0);
-    QVERIFY(!w.sevCheck5->isChecked());
+    QCOMPARE(w.CurrentDeck().lastFileName, std::string("Tiere.dia"));
+    QCOMPARE(TickedMode(w), 6);
+    QCOMPARE(TickedEffect(w), 0);
+    QCOMPARE(Find<QComboBox>(w, "sevText5")->currentText(), QString("12"));
+    QCOMPARE(w.BackgroundColour(), 0);
+    QVERIFY(!Find<QCheckBox>(w, "sevCheck5")->isChecked());
 }
 
 void TestHaupt::extractionFolderIsCreatedAndListed() {
     TestContext t;
     QVERIFY(!QDir(t.Extraction()).exists());
     {
-        haupt w(*t.app);
+        MainWindow w(*t.app);
         w.Form_Load();
         QVERIFY(QDir(t.Extraction()).exists());
-        QVERIFY(w.deck.pictures.empty());
+        QVERIFY(w.CurrentDeck().pictures.empty());
     }
     t.PutFile("000001__Frage.jpg");
     t.PutFile("000001_Antwort.jpg");
@@ -209,27 +202,30 @@ void TestHaupt::extractionFolderIsCreatedAndListed() {
     t.PutFile(".hidden.jpg");
     QDir(t.Extraction()).mkdir("sub.jpg");
     t.store->Write(keys::kEinstellung, keys::kLetzteDatei, "Tiere.dia");
-    haupt w(*t.app);
+    MainWindow w(*t.app);
     w.Form_Load();
-    QCOMPARE(w.deck.pictures.size(), size_t(2));
-    QCOMPARE(w.deck.sounds.size(), size_t(1));
-    QVERIFY(w.deck.deckHasSounds);
-    QVERIFY(w.sevCheck1->isEnabled());
-    QCOMPARE(w.status->text(), QString(" Diaserie Tiere.dia enthält 1 Fragen, 1 Antworten"));
-    QVERIFY(w.Command25->isEnabled());
+    QCOMPARE(w.CurrentDeck().pictures.size(), size_t(2));
+    QCOMPARE(w.CurrentDeck().sounds.size(), size_t(1));
+    QVERIFY(w.CurrentDeck().deckHasSounds);
+    QVERIFY(Find<QCheckBox>(w, "sevCheck1")->isEnabled());
+    QCOMPARE(Find<QLabel>(w, "status")->text(), QString(" Diaserie Tiere.dia enthält 1 Fragen, 1 Antworten"));
+    QVERIFY(Find<QPushButton>(w, "Command25")->isEnabled());
 }
 
 void TestHaupt::closingSavesTheOptionsAndSaysBereit() {
     TestContext t;
     t.store->Write(keys::kNeuinstall, keys::kNeu, "1");
-    haupt w(*t.app);
+    MainWindow w(*t.app);
     w.Form_Load();
-    w.TickDisplayMode(5);
-    w.TickTransition(4);
-    w.sevFrame1->setChecked(false);
-    w.sevCheck5->setChecked(true);
-    w.sevText5->setEditText("0,5");
-    w.backgroundColor = 255;
+    TickMode(w, 5);
+    TickEffect(w, 4);
+    Find<QGroupBox>(w, "sevFrame1")->setChecked(false);
+    Find<QCheckBox>(w, "sevCheck5")->setChecked(true);
+    Find<QComboBox>(w, "sevText5")->setEditText("0,5");
+    auto colour = std::make_unique<fakes::ScriptedColour>();
+    colour->answers = {255};
+    t.app->colourChooser = std::move(colour);
+    QTest::mouseClick(Find<QPushButton>(w, "Command28"), Qt::LeftButton);
     w.show();
     QVERIFY(w.close());
     const auto read = [&](const char* key) { return t.store->Read(keys::kEinstellung, key, "?"); };
@@ -249,17 +245,17 @@ void TestHaupt::anExtractionFolderThatCannotBeCreatedLeavesAnEmptyDeck() {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     t.app->paths.extractionFolder = blocker.fileName().toStdString() + "/Diatemp";
-    haupt w(*t.app);
+    MainWindow w(*t.app);
     w.Form_Load();
     QVERIFY(!QFileInfo::exists(QString::fromStdString(t.app->paths.extractionFolder)));
-    QVERIFY(w.deck.pictures.empty());
-    QCOMPARE(w.status->text(), QString("keine Voxtrel-Dias geladen"));
+    QVERIFY(w.CurrentDeck().pictures.empty());
+    QCOMPARE(Find<QLabel>(w, "status")->text(), QString("keine Voxtrel-Dias geladen"));
     QCOMPARE(w.windowTitle(), QString("Brisolo V.2.0.0"));
 }
 
 void TestHaupt::unloadOtherWindowsClosesAllButHaupt() {
     TestContext t;
-    haupt w(*t.app);
+    MainWindow w(*t.app);
     w.show();
     UnloadOtherWindows();  // alone: nothing happens
     QVERIFY(w.isVisible());
@@ -285,6 +281,14 @@ void TestHaupt::qtsOwnButtonsSpeakGerman() {
     QMessageBox yesNo(QMessageBox::Question, "t", "x", QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(yesNo.button(QMessageBox::Yes)->text().remove('&'), QString("Ja"));
     QCOMPARE(yesNo.button(QMessageBox::No)->text().remove('&'), QString("Nein"));
+}
+
+// The icon comes from the resources linked into the program; a dropped resource gives a null icon.
+void TestHaupt::mainWindowCarriesTheProgramIcon() {
+    TestContext t;
+    MainWindow w(*t.app);
+    QVERIFY(!w.windowIcon().isNull());
+    QVERIFY(!w.windowIcon().pixmap(48, 48).isNull());
 }
 
 QTEST_MAIN(TestHaupt)

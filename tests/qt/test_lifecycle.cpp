@@ -10,7 +10,7 @@
 #include "app/hinweis.h"
 
 using namespace brisolo;
-using brisolo::testing::TestContext;
+using namespace brisolo::testing;
 
 namespace {
 
@@ -81,7 +81,7 @@ void ReturningUser(SettingsStore& store) {
     store.Write(keys::kEinstellung, keys::kUpdateSwitch, keys::kOff);
 }
 
-hinweis* Notice(haupt& w) { return qobject_cast<hinweis*>(w.noticeWindow.data()); }
+NoticeWindow* Notice(MainWindow& w) { return qobject_cast<NoticeWindow*>(w.CurrentNotice()); }
 
 }  // namespace
 
@@ -121,33 +121,34 @@ void TestLifecycle::noticeFollowsTimer1() {
     if (!aktiv.isEmpty()) t.store->Write(keys::kHinweis, keys::kAktiv, aktiv.toStdString());
     t.PutFile("000001__Frage.jpg", SmallJpeg());
     if (sounds) t.PutFile("000001__Frage.wav", "RIFF");
-    haupt w(*t.app);
+    MainWindow w(*t.app);
     w.Form_Load();
     w.show();
-    QVERIFY(w.Timer1->isActive());
-    QCOMPARE(w.Timer1->interval(), 1000);
+    QVERIFY(Find<QTimer>(w, "Timer1")->isActive());
+    QCOMPARE(Find<QTimer>(w, "Timer1")->interval(), 1000);
 
+    QVERIFY(w.CurrentNotice() == nullptr);
+    Fire(w, "Timer1");
     if (opens) {
-        QTRY_VERIFY_WITH_TIMEOUT(Notice(w) && Notice(w)->isVisible(), 3000);
+        QVERIFY(Notice(w) && Notice(w)->isVisible());
         QCOMPARE(Notice(w)->parentWidget(), static_cast<QWidget*>(&w));
         Notice(w)->close();
-        QTRY_VERIFY(w.noticeWindow.isNull());
+        QTRY_VERIFY(w.CurrentNotice() == nullptr);
     }
-    // It fires once per start: nothing (more) opens later.
-    QTest::qWait(1300);
-    QVERIFY(!w.Timer1->isActive());
-    QVERIFY(w.noticeWindow.isNull());
-    QVERIFY(w.findChildren<hinweis*>().isEmpty());
+    // It fires once per start: it stops at its tick, so nothing (more) opens later.
+    QVERIFY(!Find<QTimer>(w, "Timer1")->isActive());
+    QVERIFY(w.CurrentNotice() == nullptr);
+    QVERIFY(w.findChildren<NoticeWindow*>().isEmpty());
 }
 
 void TestLifecycle::noticeWindowLooksAsDesigned() {
     TestContext t;
     ReturningUser(*t.store);
-    haupt w(*t.app);
+    MainWindow w(*t.app);
     w.Form_Load();
     w.show();
     w.OpenNotice();
-    hinweis* n = Notice(w);
+    NoticeWindow* n = Notice(w);
     QVERIFY(n && n->isVisible());
     QCOMPARE(n->objectName(), QString("hinweis"));
     QCOMPARE(n->windowTitle(), QString("Hinweis"));
@@ -189,15 +190,15 @@ void TestLifecycle::switchIsStoredAtEveryClose() {
     t.PutFile("000001__Frage.jpg", SmallJpeg());
     t.PutFile("000001__Frage.wav", "RIFF");
     {
-        haupt w(*t.app);
+        MainWindow w(*t.app);
         w.Form_Load();
-        w.Timer1->stop();
+        Find<QTimer>(w, "Timer1")->stop();
         w.show();
 
         w.OpenNotice();
         Notice(w)->sevCheck1->setChecked(true);
         QTest::mouseClick(Notice(w)->Command1, Qt::LeftButton);
-        QTRY_VERIFY(w.noticeWindow.isNull());
+        QTRY_VERIFY(w.CurrentNotice() == nullptr);
         QCOMPARE(t.store->Read(keys::kHinweis, keys::kAktiv, "?"), std::string("0"));
         QVERIFY(!t.app->state.noticeEnabled);
 
@@ -205,7 +206,7 @@ void TestLifecycle::switchIsStoredAtEveryClose() {
         w.OpenNotice();
         QVERIFY(!Notice(w)->sevCheck1->isChecked());
         Notice(w)->close();
-        QTRY_VERIFY(w.noticeWindow.isNull());
+        QTRY_VERIFY(w.CurrentNotice() == nullptr);
         QCOMPARE(t.store->Read(keys::kHinweis, keys::kAktiv, "?"), std::string("1"));
         QVERIFY(t.app->state.noticeEnabled);
 
@@ -214,32 +215,32 @@ void TestLifecycle::switchIsStoredAtEveryClose() {
         Notice(w)->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Notice(w)));
         QTest::keyClick(Notice(w), Qt::Key_S, Qt::AltModifier);  // the button's access key
-        QTRY_VERIFY(w.noticeWindow.isNull());
+        QTRY_VERIFY(w.CurrentNotice() == nullptr);
         QCOMPARE(t.store->Read(keys::kHinweis, keys::kAktiv, "?"), std::string("0"));
     }
     // A later run over the same store: the deck has sounds, but the notice stays shut.
     t.app->state.noticeEnabled = true;
-    haupt again(*t.app);
+    MainWindow again(*t.app);
     again.Form_Load();
     QVERIFY(!t.app->state.noticeEnabled);
     again.show();
-    QTest::qWait(1300);
-    QVERIFY(!again.Timer1->isActive());
-    QVERIFY(again.noticeWindow.isNull());
+    Fire(again, "Timer1");
+    QVERIFY(!Find<QTimer>(again, "Timer1")->isActive());
+    QVERIFY(again.CurrentNotice() == nullptr);
 }
 
 void TestLifecycle::openingAnOpenNoticeBringsItToTheFront() {
     TestContext t;
     ReturningUser(*t.store);
-    haupt w(*t.app);
+    MainWindow w(*t.app);
     w.Form_Load();
     w.show();
     w.OpenNotice();
-    QPointer<QWidget> first = w.noticeWindow;
+    QPointer<QWidget> first = w.CurrentNotice();
     first->findChild<QCheckBox*>("sevCheck1")->setChecked(true);
     w.OpenNotice();
-    QCOMPARE(w.noticeWindow.data(), first.data());
-    QCOMPARE(w.findChildren<hinweis*>().size(), 1);
+    QCOMPARE(w.CurrentNotice(), first.data());
+    QCOMPARE(w.findChildren<NoticeWindow*>().size(), 1);
     QVERIFY(Notice(w)->sevCheck1->isChecked());  // the same window, as the user left it
 }
 
@@ -261,25 +262,26 @@ void TestLifecycle::timer2InformsThenLoadsTheShippedDeckOnlyOnTheFirstStart() {
     const QString loaded =
         " Diaserie Graffiti.dia enthält 2 Fragen, 2 Antworten, 2 Frage-Antwort-Kombinationen";
     {
-        haupt w(*t.app);
+        MainWindow w(*t.app);
         QString statusWhileShown;
-        messages.whileShown = [&] { statusWhileShown = w.status->text(); };
+        messages.whileShown = [&] { statusWhileShown = Find<QLabel>(w, "status")->text(); };
         w.Form_Load();
-        QVERIFY(w.firstRun);
-        QVERIFY(w.Timer2->isActive());
-        QCOMPARE(w.Timer2->interval(), 500);
+        QVERIFY(w.FirstRun());
+        QVERIFY(Find<QTimer>(w, "Timer2")->isActive());
+        QCOMPARE(Find<QTimer>(w, "Timer2")->interval(), 500);
         // Keep the notice timer out of the way: the notice below must come from the load.
-        w.Timer1->stop();
+        Find<QTimer>(w, "Timer1")->stop();
         w.show();
 
-        QTRY_COMPARE_WITH_TIMEOUT(int(messages.shown.size()), 1, 2000);
+        Fire(w, "Timer2");
+        QCOMPARE(int(messages.shown.size()), 1);
         QCOMPARE(messages.shown[0].title, std::string("Information"));
         QCOMPARE(messages.shown[0].text, std::string(kInformation));
         QCOMPARE(messages.shown[0].icon, MessageIcon::Information);
         QVERIFY(statusWhileShown != loaded);  // the deck is loaded only after OK
-        QTRY_COMPARE(w.status->text(), loaded);
-        QVERIFY(!w.firstRun);
-        QVERIFY(!w.Timer2->isActive());
+        QTRY_COMPARE(Find<QLabel>(w, "status")->text(), loaded);
+        QVERIFY(!w.FirstRun());
+        QVERIFY(!Find<QTimer>(w, "Timer2")->isActive());
         QCOMPARE(QDir(t.Extraction()).entryList(QDir::Files).size(), 7);
         // The shipped deck has a sound, so loading it opened the notice.
         QTRY_VERIFY(Notice(w) && Notice(w)->isVisible());
@@ -288,14 +290,13 @@ void TestLifecycle::timer2InformsThenLoadsTheShippedDeckOnlyOnTheFirstStart() {
     QCOMPARE(t.store->Read(keys::kNeuinstall, keys::kNeu, "?"), std::string("1"));
     messages.shown.clear();
     messages.whileShown = nullptr;
-    haupt w(*t.app);
+    MainWindow w(*t.app);
     w.Form_Load();
-    QVERIFY(!w.firstRun);
-    QVERIFY(!w.Timer2->isActive());
+    QVERIFY(!w.FirstRun());
+    QVERIFY(!Find<QTimer>(w, "Timer2")->isActive());
     w.show();
-    QTest::qWait(800);
     QVERIFY(messages.shown.empty());
-    QCOMPARE(w.status->text(), loaded);
+    QCOMPARE(Find<QLabel>(w, "status")->text(), loaded);
 }
 
 void TestLifecycle::closingClosesTheOtherWindowsThenSavesThenSaysBereit() {
@@ -304,7 +305,7 @@ void TestLifecycle::closingClosesTheOtherWindowsThenSavesThenSaysBereit() {
     LoggingStore& store = *logging;
     t.app->settings = std::move(logging);
     ReturningUser(store);
-    haupt w(*t.app);
+    MainWindow w(*t.app);
     w.Form_Load();
     w.show();
     w.OpenNotice();
@@ -314,7 +315,7 @@ void TestLifecycle::closingClosesTheOtherWindowsThenSavesThenSaysBereit() {
 
     w.close();
     QVERIFY(!show.isVisible());
-    QTRY_VERIFY(w.noticeWindow.isNull());
+    QTRY_VERIFY(w.CurrentNotice() == nullptr);
     const auto& log = store.log;
     auto at = [&](const std::string& entry) {
         return std::find(log.begin(), log.end(), entry) - log.begin();
@@ -333,7 +334,7 @@ void TestLifecycle::closingClosesTheOtherWindowsThenSavesThenSaysBereit() {
 void TestLifecycle::closingTheHiddenMainWindowEndsTheProgram() {
     TestContext t;
     ReturningUser(*t.store);
-    haupt w(*t.app);
+    MainWindow w(*t.app);
     w.Form_Load();
     w.show();
     // The show window: in front while the main window is hidden, and like the real one it
@@ -364,7 +365,7 @@ void TestLifecycle::resizeLimits() {
     QFETCH(QSize, got);
     TestContext t;
     ReturningUser(*t.store);
-    haupt w(*t.app);
+    MainWindow w(*t.app);
     w.Form_Load();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -377,7 +378,7 @@ void TestLifecycle::resizeLimits() {
 void TestLifecycle::aMinimisedWindowIsLeftAlone() {
     TestContext t;
     ReturningUser(*t.store);
-    haupt w(*t.app);
+    MainWindow w(*t.app);
     w.Form_Load();
     // Not yet shown, so the platform takes the size as it is given.
     w.setWindowState(Qt::WindowMinimized);
@@ -391,3 +392,4 @@ void TestLifecycle::aMinimisedWindowIsLeftAlone() {
 
 QTEST_MAIN(TestLifecycle)
 #include "test_lifecycle.moc"
+#include "support/base_fakes.h"

@@ -5,11 +5,10 @@
 
 #include "app/backform.h"
 #include "effects/transition.h"
-#include "show/card_sounds_port.h"
 #include "support/qt_test_support.h"
 
 using namespace brisolo;
-using brisolo::testing::TestContext;
+using namespace brisolo::testing;
 
 // A screen of 2560 x 1440 device pixels at scale 2: one picture pixel is one logical pixel,
 // so an 800 x 600 card covers 1600 x 1200 device pixels, each picture pixel a sharp 2 x 2
@@ -83,10 +82,7 @@ void TestShowHiDpi::picturePixelsBecomeSharpSquaresOfDevicePixels() {
     t.PutFile("000001__Frage.jpg", Png(first));
     t.PutFile("000002__Frage.jpg", Png(second));
 
-    backform show(
-        *t.app,
-        std::make_unique<CardSoundsPort>(t.app->Sound().cards(), t.app->paths.extractionFolder),
-        nullptr);
+    ShowWindow show(*t.app, nullptr);
     ShowOpening opening;
     opening.intervalSeconds = 10;
     show.Open(opening, QGuiApplication::primaryScreen());

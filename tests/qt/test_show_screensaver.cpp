@@ -5,11 +5,10 @@
 #include <QtTest>
 
 #include "support/qt_test_support.h"
-#include "show/card_sounds_port.h"
 #include "app/backform.h"
 
 using namespace brisolo;
-using brisolo::testing::TestContext;
+using namespace brisolo::testing;
 
 // A desktop's screen saver on a private session bus: it hands out cookies and takes them back.
 class FakeScreenSaver : public QObject {
@@ -45,10 +44,7 @@ void TestShowScreenSaver::aRunningShowHoldsOffTheScreenSaver() {
 
     TestContext t;
     t.PutFile("000001__Frage.jpg", QByteArray());
-    backform show(
-        *t.app,
-        std::make_unique<CardSoundsPort>(t.app->Sound().cards(), t.app->paths.extractionFolder),
-        nullptr);
+    ShowWindow show(*t.app, nullptr);
     ShowOpening opening;
     opening.intervalSeconds = 10;
     t.errors->answers = {ErrorAnswer::Ignore, ErrorAnswer::Ignore};  // the empty picture

@@ -5,19 +5,20 @@
 
 #include "deck/show_start.h"
 #include "app/haupt.h"
+#include "support/deck_fakes.h"
 #include "support/qt_test_support.h"
 #include "base/settings_keys.h"
 #include "app/backform.h"
 #include "app/interval_text.h"
 
 using namespace brisolo;
-using brisolo::testing::TestContext;
+using namespace brisolo::testing;
 
 namespace {
 
-backform* OpenShow() {
+ShowWindow* OpenShow() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == "backform" && w->isVisible()) return static_cast<backform*>(w);
+        if (w->objectName() == "backform" && w->isVisible()) return static_cast<ShowWindow*>(w);
     }
     return nullptr;
 }
@@ -40,21 +41,21 @@ bool Near(QColor a, QColor b) {
 // A main window over a fresh folder holding these files, loaded as at program start.
 struct Started {
     TestContext t;
-    std::unique_ptr<haupt> w;
+    std::unique_ptr<MainWindow> w;
     explicit Started(const QStringList& files) {
         t.store->Write(keys::kEinstellung, keys::kUpdateSwitch, keys::kOff);
         for (const QString& f : files) {
             t.PutFile(f, f.endsWith(".jpg") ? Jpeg(40, 30, Qt::red) : QByteArray("x"));
         }
-        w = std::make_unique<haupt>(*t.app);
+        w = std::make_unique<MainWindow>(*t.app);
         w->Form_Load();
         w->show();
     }
     ~Started() {
-        if (backform* b = OpenShow()) b->close();
+        if (ShowWindow* b = OpenShow()) b->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    void Tick(int mode) { w->TickDisplayMode(mode); }
+    void Tick(int mode) { TickMode(w, mode); }
 };
 
 }  // namespace
@@ -97,11 +98,11 @@ void TestShowStart::refusals() {
     QFETCH(int, mode);
     QFETCH(QString, message);
     Started s(files);
-    s.w->sevFrame1->setChecked(false);
+    Find<QGroupBox>(s.w, "sevFrame1")->setChecked(false);
     s.t.app->state.transitionsEnabled = true;
     s.t.app->state.transitionKind = 4;
     // The deck summary disables options the deck cannot show; the check must hold anyway.
-    s.w->sevOption1[static_cast<size_t>(mode)]->setEnabled(true);
+    Mode(s.w, static_cast<size_t>(mode))->setEnabled(true);
     s.Tick(mode);
     s.w->StartShow();
     QCOMPARE(s.t.app->state.transitionsEnabled, false);  // written before any check
@@ -132,14 +133,14 @@ void TestShowStart::aMissingExtractionFolderIsRefused() {
 
 void TestShowStart::startWritesTheRevealOptionsAndHidesTheMainWindow() {
     Started s({"000001__Frage.jpg", "000001_Antwort.jpg", "000001_Beidseitig.jpg"});
-    s.w->sevFrame1->setChecked(false);
-    s.w->TickTransition(3);  // "Vorhang"
+    Find<QGroupBox>(s.w, "sevFrame1")->setChecked(false);
+    TickEffect(s.w, 3);  // "Vorhang"
     s.Tick(2);
-    QTest::mouseClick(s.w->Command25, Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(s.w, "Command25"), Qt::LeftButton);
     QCOMPARE(s.t.app->state.transitionsEnabled, false);
     QCOMPARE(s.t.app->state.transitionKind, int16_t{3});
     QVERIFY(!s.w->isVisible());
-    backform* show = OpenShow();
+    ShowWindow* show = OpenShow();
     QVERIFY(show);
     QVERIFY(show->windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(show->sequencer().options().displayMode, DisplayMode::CombinedOnly);
@@ -150,12 +151,12 @@ void TestShowStart::startWritesTheRevealOptionsAndHidesTheMainWindow() {
 void TestShowStart::noTickedEffectKeepsThePreviousOne() {
     Started s({"000001__Frage.jpg"});
     s.t.app->state.transitionKind = 5;
-    s.w->TickTransition(-1);
+    TickEffect(s.w, -1);
     s.Tick(0);
     s.w->StartShow();
     QVERIFY(OpenShow());
     QCOMPARE(s.t.app->state.transitionKind, int16_t{5});
-    QCOMPARE(s.t.app->state.transitionsEnabled, s.w->sevFrame1->isChecked());
+    QCOMPARE(s.t.app->state.transitionsEnabled, Find<QGroupBox>(s.w, "sevFrame1")->isChecked());
 }
 
 void TestShowStart::escAndClickBringBackTheMainWindow() {
@@ -163,7 +164,7 @@ void TestShowStart::escAndClickBringBackTheMainWindow() {
     s.Tick(0);
     for (int way = 0; way < 2; ++way) {
         s.w->StartShow();
-        backform* show = OpenShow();
+        ShowWindow* show = OpenShow();
         QVERIFY(show);
         QTest::keyClick(show, Qt::Key_A);
         QVERIFY(show->isVisible());
@@ -175,17 +176,20 @@ void TestShowStart::escAndClickBringBackTheMainWindow() {
         QVERIFY(!show->isVisible());
         QVERIFY(!show->Timer1->isActive());
         QVERIFY(s.w->isVisible());
-        QVERIFY(s.w->showWindow == nullptr);
+        QVERIFY(s.w->RunningShow() == nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
 void TestShowStart::showWindowPaintsThePictureCentredOnTheBackground() {
     Started s({"000001__Frage.jpg"});
-    s.w->backgroundColor = 0x00402010;  // blue 0x40, green 0x20, red 0x10
+    auto colour = std::make_unique<fakes::ScriptedColour>();
+    colour->answers = {0x00402010};  // blue 0x40, green 0x20, red 0x10
+    s.t.app->colourChooser = std::move(colour);
+    QTest::mouseClick(Find<QPushButton>(s.w, "Command28"), Qt::LeftButton);
     s.Tick(0);
     s.w->StartShow();
-    backform* show = OpenShow();
+    ShowWindow* show = OpenShow();
     QVERIFY(show);
     const QRect screen = show->screen()->geometry();
     QCOMPARE(show->geometry(), screen);
@@ -202,17 +206,17 @@ void TestShowStart::showWindowPaintsThePictureCentredOnTheBackground() {
 
 void TestShowStart::shortIntervalSwitchesRevealsOff() {
     Started s({"000001__Frage.jpg"});
-    s.w->sevFrame1->setChecked(true);
-    s.w->sevText5->setEditText(QLocale().toString(0.1));
+    Find<QGroupBox>(s.w, "sevFrame1")->setChecked(true);
+    Find<QComboBox>(s.w, "sevText5")->setEditText(QLocale().toString(0.1));
     s.Tick(0);
     s.w->StartShow();
-    backform* show = OpenShow();
+    ShowWindow* show = OpenShow();
     QVERIFY(show);
     QCOMPARE(show->Timer1->interval(), 100);
     QCOMPARE(s.t.app->state.transitionsEnabled, false);
     // The next start takes the frame's check box again.
     show->EndTheShow();
-    s.w->sevText5->setEditText("3");
+    Find<QComboBox>(s.w, "sevText5")->setEditText("3");
     s.w->StartShow();
     QCOMPARE(s.t.app->state.transitionsEnabled, true);
     QCOMPARE(OpenShow()->Timer1->interval(), 3000);
@@ -220,10 +224,10 @@ void TestShowStart::shortIntervalSwitchesRevealsOff() {
 
 void TestShowStart::intervalZeroNeverTicks() {
     Started s({"000001__Frage.jpg", "000002__Frage.jpg"});
-    s.w->sevText5->setEditText("0");
+    Find<QComboBox>(s.w, "sevText5")->setEditText("0");
     s.Tick(0);
     s.w->StartShow();
-    backform* show = OpenShow();
+    ShowWindow* show = OpenShow();
     QVERIFY(show);
     QCOMPARE(show->Timer1->interval(), 0);
     QVERIFY(!show->Timer1->isActive());
@@ -241,7 +245,7 @@ void TestShowStart::anUndecodablePictureGoesToTheReport() {
     QCOMPARE(s.t.errors->shown.size(), size_t{2});
     for (const std::string& text : s.t.errors->shown)
         QCOMPARE(QString::fromStdString(text), QString("Fehler in Form backform2 Nummer: 481"));
-    backform* show = OpenShow();
+    ShowWindow* show = OpenShow();
     QVERIFY(show);  // the show runs on, with nothing on screen yet
     QVERIFY(show->Picture1().isNull());
     QCOMPARE(show->sequencer().run().listPosition, 1);  // the question sorts first

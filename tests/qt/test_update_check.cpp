@@ -8,7 +8,7 @@
 #include "update/update_texts.h"
 
 using namespace brisolo;
-using brisolo::testing::TestContext;
+using namespace brisolo::testing;
 using brisolo::update_test::LocalHttpServer;
 
 // The whole check as the main window runs it: the real probe of 127.0.0.1, the real
@@ -28,14 +28,14 @@ class TestUpdateCheck : public QObject {
         TestContext t;
         LocalHttpServer server;
         std::optional<SigningKeyPair> vendor = GenerateSigningKeyPair();
-        std::unique_ptr<haupt> window;
+        std::unique_ptr<MainWindow> window;
 
         Rig() {
             t.store->Write(keys::kEinstellung, keys::kUpdateHost,
                            QString("127.0.0.1:%1").arg(server.port()).toStdString());
             t.store->Write(keys::kEinstellung, keys::kUpdateKey, ToHex(vendor->publicKey));
             t.store->Write(keys::kNeuinstall, keys::kNeu, "1");
-            window = std::make_unique<haupt>(*t.app);
+            window = std::make_unique<MainWindow>(*t.app);
             window->Form_Load();
             window->show();
         }
@@ -60,7 +60,7 @@ void TestUpdateCheck::manualCheckOfTheSameVersionSaysSoOnce() {
     r.t.app->state.userRequestedCheck = true;
     r.t.app->state.updateStage = 1;
     r.window->mupdaten();
-    QVERIFY(!r.window->updtimer->isActive());
+    QVERIFY(!Find<QTimer>(r.window, "updtimer")->isActive());
     QTRY_COMPARE(r.t.messages->shown.size(), size_t(1));
     QCOMPARE(r.t.messages->shown[0].title, std::string("Hinweis"));
     QCOMPARE(r.t.messages->shown[0].text,
@@ -80,18 +80,18 @@ void TestUpdateCheck::manualCheckAgainstAMissingFileReportsTheServer() {
     QCOMPARE(r.t.messages->shown[0].title, std::string("Server nicht erreichbar"));
     QCOMPARE(r.t.messages->shown[0].text, std::string("Bitte versuchen Sie es später noch einmal"));
     QVERIFY(!QFile::exists(r.Data("brisolo.ver")));
-    QVERIFY(!r.window->updtimer->isActive());
+    QVERIFY(!Find<QTimer>(r.window, "updtimer")->isActive());
 }
 
 void TestUpdateCheck::markupFromTheServerIsIgnored() {
     Rig r;
     r.server.Set("/brisolo/brisolo.ver", {200, "<html><body>Wartung</body></html>"});
-    QVERIFY(r.window->updtimer->isActive());  // the automatic check of the load sequence
+    QVERIFY(Find<QTimer>(r.window, "updtimer")->isActive());  // the automatic check of the load sequence
     r.window->mupdaten();
     QTRY_VERIFY(!QFile::exists(r.Data("brisolo.ver")) && r.server.Hits("/brisolo/brisolo.ver"));
     QTest::qWait(100);
     QVERIFY(r.t.messages->shown.empty());
-    QVERIFY(!r.window->updtimer->isActive());
+    QVERIFY(!Find<QTimer>(r.window, "updtimer")->isActive());
 }
 
 void TestUpdateCheck::yesFetchesTheSignedUpdaterStartsItAndCloses() {
@@ -103,8 +103,8 @@ void TestUpdateCheck::yesFetchesTheSignedUpdaterStartsItAndCloses() {
     QTRY_COMPARE(r.t.app->state.updateStage, 2);
     QCOMPARE(r.t.messages->shown[0].title, std::string("neues Update vorhanden"));
     QCOMPARE(r.t.messages->shown[0].icon, MessageIcon::None);
-    QVERIFY(r.window->updtimer->isActive());
-    QCOMPARE(r.window->updtimer->interval(), 1000);
+    QVERIFY(Find<QTimer>(r.window, "updtimer")->isActive());
+    QCOMPARE(Find<QTimer>(r.window, "updtimer")->interval(), 1000);
 
     // The timer's next tick fetches the updater and its signature; it starts, we close.
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(r.Data("updater-ran")), 10000);

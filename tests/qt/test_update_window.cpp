@@ -116,7 +116,7 @@ void TestUpdateWindow::mainWindowOpensOneWindowCentredOverIt() {
     TestContext t;
     // The check would probe the default server; point it at a port nobody listens on.
     t.store->Write(keys::kEinstellung, keys::kUpdateHost, "127.0.0.1:9");
-    haupt h(*t.app);
+    MainWindow h(*t.app);
     h.show();
     QVERIFY(QTest::qWaitForWindowExposed(&h));
     h.ShowUpdateWindow();
@@ -143,3 +143,4 @@ void TestUpdateWindow::mainWindowOpensOneWindowCentredOverIt() {
 
 QTEST_MAIN(TestUpdateWindow)
 #include "test_update_window.moc"
+#include "support/base_fakes.h"

@@ -157,4 +157,16 @@ class ScriptedChooser final : public ArchiveChooser {
     }
 };
 
+// A colour dialog that gives its answers in turn; nothing (cancelled) once they run out.
+class ScriptedColour final : public ColourChooser {
+  public:
+    std::deque<std::optional<int32_t>> answers;
+    std::optional<int32_t> ChooseColour(int32_t) override {
+        if (answers.empty()) return std::nullopt;
+        auto a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
 }  // namespace brisolo::fakes

@@ -10,6 +10,7 @@
 #include "effects/surface.h"
 #include "show/card_sequencer.h"
 #include "show/show_stage.h"
+#include "support/base_fakes.h"
 
 namespace brisolo::testing {
 
@@ -18,6 +19,7 @@ namespace brisolo::testing {
 class FakeStage final : public ShowStage {
   public:
     std::vector<std::string> folder;          // what ListFiles finds
+    std::string folderPath = "/Diatemp";
     std::map<std::string, PixelSize> sizes;   // picture sizes; others are 80 x 60
     std::map<std::string, int> failingLoads;  // name -> error number thrown
     std::function<void(int)> onYield;         // called with the yield's ordinal
@@ -37,6 +39,7 @@ class FakeStage final : public ShowStage {
     void SetBackgroundColor(uint32_t colorBgr) override { background = colorBgr; }
     void ListFiles() override { files = folder; }
     const std::vector<std::string>& Files() const override { return files; }
+    const std::string& Folder() const override { return folderPath; }
     PixelSize LoadPicture1(const std::string& name) override {
         Fail(name);
         loads.push_back("1:" + name);
@@ -94,8 +97,6 @@ struct RevealCall {
 class FakeReveal final : public RevealPort {
   public:
     std::vector<RevealCall> calls;
-    AppState* app = nullptr;  // to see the application-wide pair during a call
-    std::vector<std::pair<int, int>> pairsSeen;
     int throwFromOutward = 0;
 
     void RunTransition(int16_t kind, Surface&, const Surface&, int width, int height,
@@ -106,7 +107,6 @@ class FakeReveal final : public RevealPort {
                        int32_t budgetMs, int32_t limitMs, BoxShiftPort& box, int16_t boxLeftStep,
                        int16_t boxWidthStep) override {
         calls.push_back({true, -1, width, height, boxLeftStep, boxWidthStep, budgetMs, limitMs});
-        if (app) pairsSeen.emplace_back(app->boxLeftStep, app->boxWidthStep);
         if (throwFromOutward) throw PlatformError{throwFromOutward};
         const int steps = static_cast<int>(RoundHalfEven(height / 4.0)) + 1;
         for (int i = 0; i < steps; ++i) box.ShiftBox(-boxLeftStep, -boxWidthStep);
@@ -119,7 +119,7 @@ class FakeSound final : public ShowSoundPort {
     std::vector<std::string> reportTexts;  // what each call's report would say for 53
     int stops = 0;
     void PlayCardSound(const std::string& stem, const std::vector<std::string>&,
-                       ErrorReport& report) override {
+                       const std::string&, ErrorReport& report) override {
         played.push_back(stem);
         reportTexts.push_back(report.MessageFor(53));
     }

@@ -1,15 +1,29 @@
 #pragma once
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QButtonGroup>
 #include <QDir>
+#include <QRadioButton>
 #include <QtTest>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/file_ops.h"
-#include "platform/posix_lister.h"
+#include "platform/file_system.h"
 #include "app/app_context.h"
+#include "deck/display_modes.h"
+#include "effects/transition.h"
+#include "support/base_fakes.h"
 
 namespace brisolo::testing {
 
@@ -39,7 +53,7 @@ struct TestContext {
         auto e = std::make_unique<ScriptedErrorDialog>();
         errors = e.get();
         app->errorDialog = std::move(e);
-        app->lister = std::make_unique<PosixLister>();
+        app->lister = std::make_unique<PosixFileSystem>();
         auto c = std::make_unique<FakeClock>();
         clock = c.get();
         app->clock = std::move(c);
@@ -56,5 +70,69 @@ struct TestContext {
         f.write(bytes);
     }
 };
+
+inline const QObject* Root(const QObject& owner) { return &owner; }
+inline const QObject* Root(const QObject* owner) { return owner; }
+template <class P>
+const QObject* Root(const std::unique_ptr<P>& owner) {
+    return owner.get();
+}
+
+// A window's control by its object name, as the accessibility bus finds it; a missing one
+// ends the test run at once.
+template <class T, class Owner>
+T* Find(const Owner& owner, const QString& name) {
+    T* c = Root(owner)->template findChild<T*>(name);
+    if (!c) qFatal("control %s is missing", qPrintable(name));
+    return c;
+}
+
+// One tick of a window's timer, now, as its timeout would deliver it.
+template <class Owner>
+void Fire(const Owner& owner, const QString& timerName) {
+    QTimer* timer = Find<QTimer>(owner, timerName);
+    if (!QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection))
+        qFatal("timer %s did not fire", qPrintable(timerName));
+}
+
+template <class Owner>
+QRadioButton* Mode(const Owner& owner, size_t i) {
+    return Find<QRadioButton>(owner, QString("sevOption1_%1").arg(i));
+}
+template <class Owner>
+QRadioButton* Effect(const Owner& owner, size_t i) {
+    return Find<QRadioButton>(owner, QString("effekt_%1").arg(i));
+}
+
+// Ticks one option of a group as a program would, disabled or not; -1 unticks all.
+inline void TickIn(QRadioButton* any, int count, const std::function<QRadioButton*(int)>& at,
+                   int index) {
+    QButtonGroup* group = any->group();
+    if (group) group->setExclusive(false);
+    for (int i = 0; i < count; ++i) at(i)->setChecked(i == index);
+    if (group) group->setExclusive(true);
+}
+template <class Owner>
+void TickMode(const Owner& owner, int index) {
+    TickIn(Mode(owner, 0), kDisplayModeCount,
+           [&](int i) { return Mode(owner, static_cast<size_t>(i)); }, index);
+}
+template <class Owner>
+void TickEffect(const Owner& owner, int index) {
+    TickIn(Effect(owner, 0), kTransitionCount,
+           [&](int i) { return Effect(owner, static_cast<size_t>(i)); }, index);
+}
+template <class Owner>
+int TickedMode(const Owner& owner) {
+    for (int i = 0; i < kDisplayModeCount; ++i)
+        if (Mode(owner, static_cast<size_t>(i))->isChecked()) return i;
+    return -1;
+}
+template <class Owner>
+int TickedEffect(const Owner& owner) {
+    for (int i = 0; i < kTransitionCount; ++i)
+        if (Effect(owner, static_cast<size_t>(i))->isChecked()) return i;
+    return -1;
+}
 
 }  // namespace brisolo::testing

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/message_port.h"
 #include "update/update_ports.h"
 
 namespace brisolo::testing_update {
@@ -24,7 +25,7 @@ struct Request {
     int64_t maxBytes;
 };
 
-struct FakeDownloads : DownloadStarter {
+struct FakeDownloads : DownloadService {
     std::vector<Request> requests;
     void BeginDownload(const std::string& url, const std::string& saveFile,
                        int64_t maxBytes) override {
@@ -46,21 +47,23 @@ struct Shown {
     std::string text;
 };
 
-struct FakeDialogs : UpdateDialogs {
+// The workflow's message boxes, each recorded by its kind: a question without an icon
+// ("ask"), an information ("info") or a warning ("warn").
+struct FakeDialogs : MessagePort {
     std::deque<bool> answers;  // scripted Yes/No answers, No once exhausted
     std::vector<Shown> shown;
-    bool AskYesNo(const std::string& title, const std::string& text) override {
-        shown.push_back({"ask", title, text});
+    bool AskYesNo(const std::string& title, const std::string& text, MessageIcon icon) override {
+        shown.push_back({icon == MessageIcon::None ? "ask" : "ask with an icon", title, text});
         if (answers.empty()) return false;
         const bool a = answers.front();
         answers.pop_front();
         return a;
     }
-    void ShowInformation(const std::string& title, const std::string& text) override {
-        shown.push_back({"info", title, text});
-    }
-    void ShowWarning(const std::string& title, const std::string& text) override {
-        shown.push_back({"warn", title, text});
+    void Show(const std::string& title, const std::string& text, MessageIcon icon) override {
+        shown.push_back({icon == MessageIcon::Information   ? "info"
+                         : icon == MessageIcon::Exclamation ? "warn"
+                                                            : "other",
+                         title, text});
     }
 };
 

@@ -24,7 +24,8 @@ bool SplitFields(std::string_view line, std::vector<std::string>& fields, std::s
             fields.emplace_back();
         } else if (c == '\\') {
             if (i + 1 == line.size()) {
-                bad = "\\";
+                // A fill, not a literal: GCC 12 at -O3 warns falsely on assigning a literal here.
+                bad.assign(1, '\\');
                 return false;
             }
             const char n = line[++i];

@@ -7,10 +7,13 @@
 #include <array>
 #include <atomic>
 #include <map>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
 #include "brisolo-dia/card_renderer.h"
+#include "brisolo-dia/picture_fit.h"
 #include "brisolo-dia/zip_writer.h"
 
 namespace brisolo {
@@ -79,7 +82,7 @@ uint32_t CardSeed(const CardText& card) {
 }
 
 bool MakeDeck(const CardTable& table, const QString& tableFolder, const QString& outPath, int jobs,
-              QString& error, const QDateTime& stamp) {
+              QString& error, const QDateTime& stamp, const CardProgress& progress) {
     if (table.cards.empty()) {
         error = QStringLiteral("Die Tabelle enthält keine Karte.");
         return false;
@@ -97,6 +100,8 @@ bool MakeDeck(const CardTable& table, const QString& tableFolder, const QString&
 
     std::vector<std::array<QByteArray, 3>> pictures(table.cards.size());
     std::atomic<size_t> next{0};
+    std::mutex progressLock;
+    size_t done = 0;
     auto work = [&] {
         for (size_t i; (i = next.fetch_add(1)) < table.cards.size();) {
             const CardText& card = table.cards[i];
@@ -105,6 +110,10 @@ bool MakeDeck(const CardTable& table, const QString& tableFolder, const QString&
                                    QString::fromStdString(card.twist), CardSeed(card));
             pictures[i] = {EncodeJpeg(pics.question), EncodeJpeg(pics.answer),
                            EncodeJpeg(pics.combined)};
+            if (progress) {
+                const std::lock_guard<std::mutex> lock(progressLock);
+                progress(++done, table.cards.size());
+            }
         }
     };
     const size_t threads = std::min(table.cards.size(), size_t(std::max(1, jobs)));
@@ -134,14 +143,22 @@ bool MakeDeck(const CardTable& table, const QString& tableFolder, const QString&
 }
 
 bool PackFolder(const QString& folder, const DeckAudit& audit, const QString& outPath,
-                QString& error) {
+                QString& error, const QSize& fit, int* scaledPictures) {
+    const std::set<std::string> pictures(audit.pictures.begin(), audit.pictures.end());
     std::vector<Member> files;
+    int scaled = 0;
     for (const std::string& name : audit.Usable()) {
         const QString path = QDir(folder).filePath(QString::fromStdString(name));
         QByteArray data;
         if (!ReadWhole(path, data, error)) return false;
+        if (fit.isValid() && pictures.count(name)) {
+            bool fitted = false;
+            data = FitPicture(data, fit, fitted);
+            scaled += fitted;
+        }
         files.push_back({name, data, QFileInfo(path).lastModified()});
     }
+    if (scaledPictures) *scaledPictures = scaled;
     if (files.empty()) {
         error = QStringLiteral("Im Ordner liegt kein Bild und kein Ton, den das Programm nutzt.");
         return false;

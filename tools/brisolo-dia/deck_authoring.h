@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QSize>
+#include <functional>
 #include <QString>
 
 #include "brisolo-dia/card_table.h"
@@ -12,13 +14,17 @@ namespace brisolo {
 // with the sounds the table names, as a deck. Sound paths are read relative to tableFolder.
 // jobs: how many cards are rendered at once (at least 1); stamp: the members' time (the
 // table's own, so the same table gives the same deck byte for byte; now when invalid).
-// False with a German reason, and then no deck is written.
+// False with a German reason, and then no deck is written. progress hears of each card drawn
+// (cards done, all cards), one call at a time, from whichever thread drew it.
+using CardProgress = std::function<void(size_t done, size_t total)>;
 bool MakeDeck(const CardTable& table, const QString& tableFolder, const QString& outPath, int jobs,
-              QString& error, const QDateTime& stamp = {});
+              QString& error, const QDateTime& stamp = {}, const CardProgress& progress = {});
 
 // Writes the files of a folder that the program uses (the audit's usable entries) as a deck.
+// With a valid fit, a picture larger than it goes in scaled down to fit (the file itself is
+// left as it is); scaledPictures then counts them.
 bool PackFolder(const QString& folder, const DeckAudit& audit, const QString& outPath,
-                QString& error);
+                QString& error, const QSize& fit = {}, int* scaledPictures = nullptr);
 
 // The seed of a card's wall: from its own texts, so a card keeps its look when others change.
 uint32_t CardSeed(const CardText& card);

@@ -3,15 +3,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
 #include <thread>
+#include <unistd.h>
 
 #include "brisolo-dia/card_table.h"
 #include "deck/deck_audit.h"
 #include "brisolo-dia/deck_authoring.h"
+#include "brisolo-dia/picture_fit.h"
 #include "brisolo-dia/zip_inventory.h"
 
 using namespace brisolo;
@@ -27,15 +30,19 @@ Aufruf:
       Zeichnet zu jeder Zeile der Tabelle ein Fragebild, ein Antwortbild und ein
       Bild mit beidem (800 x 600 Punkte, JPEG, Schrift auf einer Mauer) und packt
       sie mit den genannten Tönen zur Diaserie. N: so viele Karten zugleich
-      (Vorgabe: Zahl der Prozessoren, höchstens 8).
-  brisolo-dia pack ORDNER AUSGABE.dia [--trotzdem]
+      (Vorgabe: Zahl der Prozessoren, höchstens 8). Am Terminal zeigt es, wie
+      viele Karten fertig sind und wie lange es noch dauert.
+  brisolo-dia pack ORDNER AUSGABE.dia [--trotzdem] [--fit BREITExHÖHE]
       Packt die Bilder und Töne eines Ordners zur Diaserie. Vorher prüft es alle
       Namen; bei einem Fehler schreibt es nichts, mit --trotzdem doch.
-      Unterordner, versteckte und fremde Dateien kommen nicht mit.
+      Unterordner, versteckte und fremde Dateien kommen nicht mit. Mit --fit
+      kommt ein Bild, das größer ist, verkleinert in die Diaserie (Seitenverhältnis
+      bleibt); die Dateien im Ordner bleiben, wie sie sind.
   brisolo-dia check DIASERIE.dia
   brisolo-dia check ORDNER
       Zeigt die Karten in der Reihenfolge der Vorführung mit ihren Teilen und
-      meldet, was Brisolo falsch zählen oder nicht finden würde.
+      meldet, was Brisolo falsch zählen oder nicht finden würde, und Bilder über
+      1920 x 1080 Punkte, die die Vorführung am Bildschirmrand abschneidet.
   brisolo-dia --help
       Diese Hilfe.
 
@@ -90,6 +97,61 @@ QString StatusLine(const QString& deckName, const KindCounts& c) {
     if (c.combined > 0) s += QStringLiteral(", %1 Frage-Antwort-Kombinationen").arg(c.combined);
     return s;
 }
+
+// Pictures larger than a standard screen: the show cuts them at its edges.
+void AddSizeFindings(DeckAudit& audit, const std::map<std::string, QSize>& sizes) {
+    bool any = false;
+    for (const auto& [name, size] : sizes) {
+        if (size.width() <= kScreenWidth && size.height() <= kScreenHeight) continue;
+        any = true;
+        audit.findings.push_back(
+            {Severity::Warning, name,
+             QStringLiteral("%1 x %2 Punkte, größer als %3 x %4: die Vorführung schneidet das "
+                            "Bild an den Bildschirmrändern ab.")
+                 .arg(size.width())
+                 .arg(size.height())
+                 .arg(kScreenWidth)
+                 .arg(kScreenHeight)
+                 .toStdString()});
+    }
+    if (any)
+        audit.findings.push_back(
+            {Severity::Note, "",
+             QStringLiteral("Verkleinert packen: brisolo-dia pack --fit %1x%2 ORDNER AUSGABE.dia")
+                 .arg(kScreenWidth)
+                 .arg(kScreenHeight)
+                 .toStdString()});
+}
+
+// A long make on a terminal: cards done of all and the time left, redrawn on one line.
+class TerminalProgress {
+  public:
+    TerminalProgress() { clock_.start(); }
+    static bool Wanted() { return ::isatty(STDERR_FILENO) == 1; }
+
+    void operator()(size_t done, size_t total) {
+        const qint64 ms = clock_.elapsed();
+        if (done < total && ms - lastDrawn_ < 200) return;
+        lastDrawn_ = ms;
+        QString line = QStringLiteral("\rKarten: %1 von %2 fertig").arg(done).arg(total);
+        if (done < total && done > 0)
+            line += QStringLiteral(", noch etwa ") + Duration(ms * qint64(total - done) / qint64(done));
+        line += QStringLiteral("\x1b[K");  // the rest of a longer previous line goes
+        if (done == total) line += '\n';
+        std::fputs(line.toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+    }
+
+  private:
+    static QString Duration(qint64 ms) {
+        const qint64 s = (ms + 999) / 1000;
+        if (s < 60) return QStringLiteral("%1 s").arg(s);
+        return QStringLiteral("%1:%2 min").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+    }
+
+    QElapsedTimer clock_;
+    qint64 lastDrawn_ = -1000;
+};
 
 int PrintFindings(const DeckAudit& audit) {
     int errors = 0, warnings = 0;
@@ -149,13 +211,15 @@ int Check(const QString& target) {
         Err(QStringLiteral("%1 gibt es nicht.").arg(target));
         return kUsage;
     }
-    const DeckAudit audit = AuditDeck(entries);
+    DeckAudit audit = AuditDeck(entries);
+    AddSizeFindings(audit, info.isDir() ? FolderPictureSizes(target, audit.pictures)
+                                        : ArchivePictureSizes(target, audit.pictures));
     Out(QStringLiteral("Diaserie %1").arg(info.fileName()));
     PrintCards(info.fileName(), audit);
     return PrintFindings(audit) > 0 ? kFindings : kOk;
 }
 
-int Pack(const QString& folder, const QString& out, bool anyway) {
+int Pack(const QString& folder, const QString& out, bool anyway, const QSize& fit) {
     if (!QFileInfo(folder).isDir()) {
         Err(QStringLiteral("%1 ist kein Ordner.").arg(folder));
         return kUsage;
@@ -167,10 +231,16 @@ int Pack(const QString& folder, const QString& out, bool anyway) {
         return kFindings;
     }
     QString error;
-    if (!PackFolder(folder, audit, out, error)) {
+    int scaled = 0;
+    if (!PackFolder(folder, audit, out, error, fit, &scaled)) {
         Err(error);
         return kUsage;
     }
+    if (fit.isValid())
+        Out(QStringLiteral("Bilder verkleinert auf höchstens %1 x %2 Punkte: %3")
+                .arg(fit.width())
+                .arg(fit.height())
+                .arg(scaled));
     Out(QStringLiteral("%1 geschrieben:").arg(out) +
         StatusLine(QFileInfo(out).fileName(), audit.counts));
     return kOk;
@@ -187,8 +257,10 @@ int Make(const QString& tablePath, const QString& out, int jobs) {
     for (const std::string& e : table.errors) Err(QFileInfo(tablePath).fileName() + ", " + Q(e));
     if (!table.errors.empty()) return kFindings;
     QString error;
+    CardProgress progress;
+    if (TerminalProgress::Wanted()) progress = TerminalProgress();
     if (!MakeDeck(table, QFileInfo(tablePath).absolutePath(), out, jobs, error,
-                  QFileInfo(tablePath).lastModified())) {
+                  QFileInfo(tablePath).lastModified(), progress)) {
         Err(error);
         return table.cards.empty() ? kFindings : kUsage;
     }
@@ -216,11 +288,16 @@ int main(int argc, char** argv) {
     }
 
     bool anyway = false;
+    QSize fit;
     int jobs = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     QStringList plain;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--trotzdem") && command == QLatin1String("pack")) {
             anyway = true;
+        } else if (args[i] == QLatin1String("--fit") && command == QLatin1String("pack")) {
+            fit = i + 1 < args.size() ? ParseFitSize(args[++i]) : QSize();
+            if (!fit.isValid())
+                return Usage(QStringLiteral("--fit braucht BREITExHÖHE, etwa 1920x1080."));
         } else if (args[i] == QLatin1String("--jobs") && command == QLatin1String("make")) {
             bool ok = false;
             jobs = i + 1 < args.size() ? args[++i].toInt(&ok) : 0;
@@ -238,7 +315,7 @@ int main(int argc, char** argv) {
     }
     if (command == QLatin1String("pack")) {
         if (plain.size() != 2) return Usage(QStringLiteral("pack braucht ORDNER und AUSGABE.dia."));
-        return Pack(plain[0], plain[1], anyway);
+        return Pack(plain[0], plain[1], anyway, fit);
     }
     if (command == QLatin1String("make")) {
         if (plain.size() != 2)

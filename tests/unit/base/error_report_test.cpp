@@ -1,4 +1,5 @@
 #include "base/error_report.h"
+#include "support/base_fakes.h"
 
 #include <gtest/gtest.h>
 

@@ -7,39 +7,6 @@
 namespace brisolo {
 namespace {
 
-class RecordingCommands final : public ToolbarCommands {
-  public:
-    std::string ran;
-    void LoadDeck() override { ran += "load;"; }
-    void ShowUpdateWindow() override { ran += "update;"; }
-    void OpenInfoPage() override { ran += "info;"; }
-    void CloseMainWindow() override { ran += "close;"; }
-    void PressStart() override { ran += "start;"; }
-};
-
-TEST(Toolbar, EachKeyRunsItsCommandAndOtherKeysNothing) {
-    struct Case {
-        const char* key;
-        const char* ran;
-    } cases[] = {
-        {"import", "load;"},
-        {"update", "update;"},
-        {"info", "info;"},
-        {"ende", "close;"},
-        {"einstellungen", "start;"},
-        {"Import", ""},
-        {"löschen", ""},
-        {"hilfe", ""},
-        {"import ", ""},
-        {"", ""},
-    };
-    for (const Case& c : cases) {
-        RecordingCommands commands;
-        EXPECT_EQ(DispatchToolbarKey(c.key, commands), std::string(c.ran) != "") << c.key;
-        EXPECT_EQ(commands.ran, c.ran) << c.key;
-    }
-}
-
 class ScriptedColour final : public ColourChooser {
   public:
     enum { Confirm, Cancel, Fail } mode = Confirm;

@@ -5,6 +5,7 @@
 #include "deck/card_browser.h"
 #include "support/deck_fakes.h"
 #include "base/settings_keys.h"
+#include "support/base_fakes.h"
 
 namespace brisolo {
 namespace {
@@ -78,20 +79,31 @@ TEST(LoadDeck, ChosenPathIsStoredAndTheNextDialogStartsInItsFolder) {
     EXPECT_EQ(r.chooser.startedIn.at(1), "/home/u/Sets/");
 }
 
+// A one-picture deck, loaded, and what a load that changes nothing must leave as it is.
+struct LoadedRig : Rig {
+    LoadedRig() {
+        Choose("/s/Tiere.dia", {"000001__Frage.jpg"});
+        Load();
+        statusBefore = view.status;
+        writesBefore = settings.writes();
+    }
+    void ExpectDeckKept() {
+        EXPECT_EQ(deck.pictures, std::vector<std::string>{"000001__Frage.jpg"});
+        EXPECT_TRUE(fs.Has(std::string(kExtract) + "/000001__Frage.jpg"));
+        EXPECT_EQ(view.status, statusBefore);
+        EXPECT_EQ(settings.writes(), writesBefore);
+        EXPECT_EQ(zip.extractedFrom.size(), 1u);
+    }
+    std::string statusBefore;
+    decltype(settings.writes()) writesBefore;
+};
+
 TEST(LoadDeck, CancelledDialogLeavesTheDeckAsItWas) {
-    Rig r;
-    r.Choose("/s/Tiere.dia", {"000001__Frage.jpg"});
-    r.Load();
-    const auto statusBefore = r.view.status;
-    const auto settingsWrites = r.settings.writes();
+    LoadedRig r;
     r.chooser.answers.push_back(std::nullopt);
     r.Load();
     EXPECT_EQ(r.deck.archivePath, "");
-    EXPECT_EQ(r.deck.pictures, std::vector<std::string>{"000001__Frage.jpg"});
-    EXPECT_TRUE(r.fs.Has(std::string(kExtract) + "/000001__Frage.jpg"));
-    EXPECT_EQ(r.view.status, statusBefore);
-    EXPECT_EQ(r.settings.writes(), settingsWrites);
-    EXPECT_EQ(r.zip.extractedFrom.size(), 1u);
+    r.ExpectDeckKept();
 }
 
 TEST(LoadDeck, FirstRunTakesTheDefaultSetWithoutADialog) {
@@ -146,6 +158,33 @@ TEST(LoadDeck, RefusedArchiveSaysSoAndLeavesAnEmptyDeckWithAClearPreview) {
     ShowNextPicture(r.deck, r.view);
     ShowLastPicture(r.deck, r.view);
     EXPECT_EQ(r.view.status2, "");
+}
+
+TEST(LoadGivenDeck, LoadsLikeTheDialogsChoiceWithoutOpeningIt) {
+    Rig r;
+    r.fs.AddFile("/home/u/Sets/Tiere.dia");
+    r.zip.members = {"000001__Frage.jpg", "000001_Antwort.jpg"};
+    LoadGivenDeck(r.deck, "/home/u/Sets/Tiere.dia", r.env);
+    EXPECT_TRUE(r.chooser.startedIn.empty());
+    EXPECT_EQ(r.zip.extractedFrom, std::vector<std::string>{"/home/u/Sets/Tiere.dia"});
+    EXPECT_EQ(r.settings.Read(keys::kEinstellung, keys::kPfad, "?"), "/home/u/Sets/");
+    EXPECT_EQ(r.settings.Read(keys::kEinstellung, keys::kLetzteDatei, "?"), "Tiere.dia");
+    EXPECT_EQ(r.view.status, " Diaserie Tiere.dia enthält 1 Fragen, 1 Antworten");
+    EXPECT_TRUE(r.messages.shown.empty());
+
+    // The open dialog then starts in the given deck's folder.
+    r.Choose("/home/u/Sets/Vögel.dia", {});
+    r.Load();
+    EXPECT_EQ(r.chooser.startedIn.at(0), "/home/u/Sets/");
+}
+
+TEST(LoadGivenDeck, MissingFileSaysSoAndChangesNothing) {
+    LoadedRig r;
+    LoadGivenDeck(r.deck, "/s/Fehlt.dia", r.env);
+    ASSERT_EQ(r.messages.shown.size(), 1u);
+    EXPECT_EQ(r.messages.shown[0].title, "Brisolo");
+    EXPECT_EQ(r.messages.shown[0].text, "Die Datei wurde nicht gefunden:\n/s/Fehlt.dia");
+    r.ExpectDeckKept();
 }
 
 TEST(LoadDeck, FolderThatWillNotTakeTheFilesIsNoInvalidArchive) {

@@ -14,7 +14,7 @@ using test::Mask;
 using test::Rect;
 using Rows = std::vector<std::string>;
 
-constexpr int16_t kCircle = 0;
+constexpr auto kCircle = static_cast<int16_t>(TransitionKind::Circle);
 
 TEST(CircleReveal, PhasesTakeTheirOwnTimeBase) {
     // 8 x 4: cx = 2, xEnd = 4, yEnd = 2, total = 12, msPerStep = round(83.3) = 83.

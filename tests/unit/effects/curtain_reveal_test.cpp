@@ -11,7 +11,7 @@ using test::NewPixel;
 using test::OldPixel;
 using test::Rect;
 
-constexpr int16_t kCurtain = 3;
+constexpr auto kCurtain = static_cast<int16_t>(TransitionKind::Curtain);
 
 TEST(CurtainReveal, OldHalvesSlideOutAndTheGapShowsTheNewPictureInPlace) {
     // 12 x 2: n = last = 3 steps of 333 ms, the first one interval after the start.

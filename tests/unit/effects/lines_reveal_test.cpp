@@ -10,7 +10,7 @@ using test::EffectRun;
 using test::Mask;
 using Rows = std::vector<std::string>;
 
-constexpr int16_t kLines = 5;
+constexpr auto kLines = static_cast<int16_t>(TransitionKind::Lines);
 
 TEST(LinesReveal, CombsEvenBandsFromTheRightAndOddBandsFromTheLeft) {
     // 6 x 7: n = last = 3, 333 ms; pairs = round(1.75) = 2 covers the half band at row 6.

@@ -4,6 +4,7 @@
 
 #include "support/effect_fixture.h"
 #include "effects/transition.h"
+#include "support/base_fakes.h"
 
 namespace brisolo {
 namespace {
@@ -13,7 +14,7 @@ using test::Mask;
 using test::Rect;
 using Rows = std::vector<std::string>;
 
-constexpr int16_t kOutward = 2;
+constexpr auto kOutward = static_cast<int16_t>(TransitionKind::Outward);
 
 TEST(OutwardReveal, GrowsACentredRectangleOfThePicturesProportions) {
     // 8 x 6: n = 3 steps of round(1000 / 3) = 333 ms, last = round(1.5) = 2, r = 4/3.

@@ -15,7 +15,7 @@ using test::Rect;
 using test::ScriptedRandom;
 using Rows = std::vector<std::string>;
 
-constexpr int16_t kPixel = 1;
+constexpr auto kPixel = static_cast<int16_t>(TransitionKind::Pixel);
 
 TEST(PixelReveal, ProbesDownTheColumnAndWrapsAfterRowQ) {
     // 4 x 8: q = 4, rounds = 4, columns 0..2 (column 2 lies outside), rows 0..4 (row 4

@@ -11,7 +11,7 @@ using test::Mask;
 using test::Rect;
 using Rows = std::vector<std::string>;
 
-constexpr int16_t kWindmill = 4;
+constexpr auto kWindmill = static_cast<int16_t>(TransitionKind::Windmill);
 
 TEST(WindmillReveal, StartsOnBothDiagonals) {
     // 8 x 8: M = 8, xR = yB = 4. Line A copies the main diagonal; line B finds the centre

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/settings_keys.h"
+#include "support/base_fakes.h"
 
 namespace brisolo {
 namespace {

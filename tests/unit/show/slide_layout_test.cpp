@@ -7,7 +7,6 @@
 namespace brisolo::testing {
 namespace {
 
-std::pair<int, int> AppPair(const AppState& app) { return {app.boxLeftStep, app.boxWidthStep}; }
 
 TEST(CenterPictureArea, CentresBothBoxesOnTheScreen) {
     struct Case {
@@ -54,7 +53,6 @@ TEST(SlidePlacement, QuestionThenCombinedWithReveals) {
     ShowRig rig;
     rig.app.transitionsEnabled = true;
     rig.app.transitionKind = static_cast<int16_t>(TransitionKind::Circle);
-    rig.reveal.app = &rig.app;
     rig.stage.folder = {"000001__Frage.jpg", "000001_Beidseitig.jpg", "000002__Frage.jpg"};
     rig.stage.sizes = {{"000001__Frage.jpg", {640, 480}},
                        {"000001_Beidseitig.jpg", {1280, 480}},
@@ -70,8 +68,6 @@ TEST(SlidePlacement, QuestionThenCombinedWithReveals) {
     EXPECT_EQ(std::make_pair(first.leftStep, first.widthStep), std::make_pair(-40, 80));
     EXPECT_EQ(std::make_pair(first.width, first.height), std::make_pair(640, 480));
     EXPECT_EQ(std::make_pair(first.budgetMs, first.limitMs), std::make_pair(1000, 2000));
-    EXPECT_EQ(rig.reveal.pairsSeen[0], std::make_pair(-40, 80));
-    EXPECT_EQ(AppPair(rig.app), std::make_pair(0, 0));
 
     rig.seq.Tick();  // the combined picture slides left from the question's corner
     ASSERT_EQ(rig.reveal.calls.size(), 2u);
@@ -81,7 +77,6 @@ TEST(SlidePlacement, QuestionThenCombinedWithReveals) {
     const int steps = 480 / 4 + 1;
     EXPECT_EQ(rig.seq.picture2(),
               (Box{centred.left - 40.0 * steps, centred.top, 1280 * 15.0, 480 * 15.0}));
-    EXPECT_EQ(AppPair(rig.app), std::make_pair(0, 0));
 
     rig.seq.Tick();  // the next question is centred again
     EXPECT_EQ(rig.seq.picture2(), (Box{480 * 15.0, 392 * 15.0, 320 * 15.0, 240 * 15.0}));
@@ -114,7 +109,7 @@ TEST(SlidePlacement, NarrowingStopsAtZeroWidth) {
     EXPECT_EQ(rig.seq.picture2(), (Box{0, 0, 15360, 11520}));  // centred again afterwards
 }
 
-TEST(SlidePlacement, FailingDirectRevealStillResetsTheBoxSteps) {
+TEST(SlidePlacement, FailingDirectRevealIsReportedAndIgnoreGoesOn) {
     for (ErrorAnswer answer : {ErrorAnswer::Ignore, ErrorAnswer::Abort}) {
         ShowRig rig;
         rig.app.transitionsEnabled = true;
@@ -123,8 +118,7 @@ TEST(SlidePlacement, FailingDirectRevealStillResetsTheBoxSteps) {
         rig.dialog.answers = {answer};
         rig.seq.Open(rig.Opening(5));
         EXPECT_EQ(rig.dialog.shown.at(0), "Fehler in Form backform2 Nummer: 380");
-        EXPECT_EQ(AppPair(rig.app), std::make_pair(0, 0));
-        // Ignore goes on with centring and the display; Abort leaves the step at once.
+            // Ignore goes on with centring and the display; Abort leaves the step at once.
         EXPECT_EQ(rig.seq.run().listPosition, answer == ErrorAnswer::Ignore ? 1 : 0);
     }
 }

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "show/mci_device.h"
+#include "support/base_fakes.h"
 
 namespace brisolo {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "base/settings_keys.h"
 #include "update/key_text.h"
+#include "support/base_fakes.h"
 
 namespace brisolo {
 namespace {

@@ -5,6 +5,7 @@
 #include "base/settings_keys.h"
 #include "update/update_texts.h"
 #include "support/update_fakes.h"
+#include "support/base_fakes.h"
 
 namespace brisolo {
 namespace {

@@ -1,0 +1,22 @@
+# The Debian package: `cpack -G DEB` in the release build (scripts/package).
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME brisolo)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Brisolo")
+set(CPACK_PACKAGE_CONTACT "Brisolo maintainers <maintainers@users.noreply.c-seed-a1a08a70.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "flash cards as a full-screen slide show")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+  "Brisolo shows learning cards as a full-screen slide show: first the\n\
+question, then the answer, in order or at random, with reveal effects\n\
+and sounds. Two decks come with it; brisolo-dia makes new decks from\n\
+a table or from a folder of pictures.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's German texts for its own buttons and dialogs are a data package no library check finds.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils")
+include(CPack)

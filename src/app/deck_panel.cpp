@@ -1,0 +1,187 @@
+#include "app/deck_panel.h"
+
+#include <QImageReader>
+#include <QPainter>
+#include <QStyle>
+
+#include "app/show_panel.h"
+#include "app/window_units.h"
+#include "deck/card_browser.h"
+
+namespace brisolo {
+
+namespace {
+
+// The placeholder of the combined box: a quiet card with the program's name, drawn
+// here so that it is ours and fits the box exactly.
+QPixmap MakePlaceholder(QSize size) {
+    QPixmap pm(size);
+    QPainter p(&pm);
+    QLinearGradient g(0, 0, 0, size.height());
+    g.setColorAt(0, QColor(0x2f, 0x5d, 0x62));
+    g.setColorAt(1, QColor(0x1b, 0x3a, 0x3e));
+    p.fillRect(pm.rect(), g);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(255, 255, 255, 60), 2));
+    const QRect card = pm.rect().adjusted(size.width() / 3, size.height() / 5, -size.width() / 3,
+                                          -size.height() / 5);
+    p.drawRoundedRect(card.translated(-8, -8), 8, 8);
+    p.setBrush(QColor(255, 255, 255, 30));
+    p.drawRoundedRect(card, 8, 8);
+    QFont f = p.font();
+    f.setPointSize(20);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(240, 240, 232));
+    p.drawText(card, Qt::AlignCenter, "Brisolo");
+    f.setPointSize(9);
+    f.setBold(false);
+    p.setFont(f);
+    p.setPen(QColor(220, 230, 228));
+    p.drawText(pm.rect().adjusted(0, 0, 0, -12), Qt::AlignHCenter | Qt::AlignBottom,
+               "Lernkarten als Diashow");
+    return pm;
+}
+
+}  // namespace
+
+DeckPanel::DeckPanel(Deck& deck, ShowPanel& options, QWidget* window)
+    : QWidget(window), deck_(deck), options_(options) {
+    setObjectName("deckPanel");
+    auto at = [](QWidget* w, int x, int y, int width, int height) {
+        PlaceTw(*w, x, y, width, height);
+    };
+
+    status = new QLabel("Status: keine Bilder geladen", this);
+    status->setObjectName("status");
+    QFont bold = status->font();
+    bold.setBold(true);
+    status->setFont(bold);
+    at(status, 90, 480, 11490, 270);
+
+    struct Nav {
+        QToolButton** button;
+        const char* name;
+        const char* accessible;
+        QStyle::StandardPixmap icon;
+        int left;
+        void (*step)(Deck&, DeckView&);
+    };
+    const Nav navs[] = {
+        {&Command3, "Command3", "Erstes Bild", QStyle::SP_MediaSkipBackward, 4800,
+         &ShowFirstPicture},
+        {&Command1, "Command1", "Vorheriges Bild", QStyle::SP_MediaSeekBackward, 5520,
+         &ShowPreviousPicture},
+        {&Command2, "Command2", "Nächstes Bild", QStyle::SP_MediaSeekForward, 6240,
+         &ShowNextPicture},
+        {&Command4, "Command4", "Letztes Bild", QStyle::SP_MediaSkipForward, 6960,
+         &ShowLastPicture},
+    };
+    for (const Nav& n : navs) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(n.name);
+        b->setIcon(style()->standardIcon(n.icon));
+        b->setIconSize(QSize(20, 20));
+        b->setAccessibleName(QString::fromUtf8(n.accessible));
+        b->setToolTip(QString::fromUtf8(n.accessible));
+        b->setAutoRaise(false);
+        at(b, n.left, 1920, 600, 450);
+        connect(b, &QToolButton::clicked, this, [this, step = n.step] { step(deck_, *this); });
+        *n.button = b;
+    }
+
+    // The combined box lies underneath the question and answer boxes: created first.
+    auto makeBox = [&](QLabel*& box, const char* name, const char* accessible) {
+        box = new QLabel(this);
+        box->setObjectName(name);
+        box->setAccessibleName(QString::fromUtf8(accessible));
+        box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        box->setScaledContents(false);
+        box->setAutoFillBackground(true);
+    };
+    makeBox(beides, "beides", "Vorschau Frage mit Antwort");
+    at(beides, 0, 2760, 11640, 3780);
+    makeBox(fragepic, "fragepic", "Vorschau Frage");
+    at(fragepic, 0, 2760, 5520, 3780);
+    makeBox(antwortpic, "antwortpic", "Vorschau Antwort");
+    at(antwortpic, 6120, 2760, 5520, 3780);
+
+    // The pattern is kept, never shown; it sits where the box it fills is.
+    muster = new QLabel(this);
+    muster->setObjectName("muster");
+    muster->setGeometry(beides->geometry());
+    muster->setPixmap(MakePlaceholder(beides->size()));
+    muster->hide();
+
+    status2 = new QLabel("   Frage mit Antwort ausgewählt", this);
+    status2->setObjectName("status2");
+    at(status2, 8040, 6555, 3600, 270);
+
+    MaskToControls(*this);
+}
+
+void DeckPanel::ShowStartPicture() {
+    beides->setPixmap(muster->pixmap());
+    fragepic->hide();
+    antwortpic->hide();
+}
+
+void DeckPanel::SetStatus(const std::string& text) { status->setText(QString::fromStdString(text)); }
+
+void DeckPanel::SetStatus2(const std::string& text) {
+    status2->setText(QString::fromStdString(text));
+}
+
+void DeckPanel::SetStartEnabled(bool enabled) { options_.SetStartEnabled(enabled); }
+
+void DeckPanel::SetModeEnabled(int mode, bool enabled) { options_.SetModeEnabled(mode, enabled); }
+
+bool DeckPanel::IsModeEnabled(int mode) const { return options_.IsModeEnabled(mode); }
+
+void DeckPanel::TickMode(int mode) { options_.TickDisplayMode(mode); }
+
+int DeckPanel::TickedMode() const { return options_.TickedDisplayMode(); }
+
+void DeckPanel::SetSoundOptionsEnabled(bool enabled) { options_.SetSoundOptionsEnabled(enabled); }
+
+bool DeckPanel::LoadPicture(PreviewBox box, const std::string& path) {
+    QImageReader reader(QString::fromStdString(path));
+    reader.setDecideFormatFromContent(true);
+    const QImage image = reader.read();
+    if (image.isNull()) return false;
+    // Unscaled from the top-left corner; the box's fixed size clips the rest.
+    Box(box)->setPixmap(QPixmap::fromImage(image));
+    return true;
+}
+
+void DeckPanel::ShowPlaceholder(PreviewBox box) {
+    const QPixmap pattern = muster->pixmap();
+    QLabel* label = Box(box);
+    if (box == PreviewBox::Combined || pattern.isNull()) {
+        label->setPixmap(pattern);
+        return;
+    }
+    // The narrower boxes get the middle of the pattern, where its card and name are.
+    const QSize size = label->size();
+    QRect middle(QPoint(0, 0), size);
+    middle.moveCenter(pattern.rect().center());
+    label->setPixmap(pattern.copy(middle));
+}
+
+void DeckPanel::SetBoxVisible(PreviewBox box, bool visible) { Box(box)->setVisible(visible); }
+
+void DeckPanel::ShowSoundNotice() { emit soundNoticeWanted(); }
+
+QLabel* DeckPanel::Box(PreviewBox box) const {
+    switch (box) {
+        case PreviewBox::Question:
+            return fragepic;
+        case PreviewBox::Answer:
+            return antwortpic;
+        case PreviewBox::Combined:
+            break;
+    }
+    return beides;
+}
+
+}  // namespace brisolo

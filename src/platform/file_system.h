@@ -1,0 +1,31 @@
+#pragma once
+
+#include "deck/deck_ports.h"
+#include "deck/folder_listing.h"
+#include "update/update_ports.h"
+
+namespace brisolo {
+
+// The real file system, the one adapter behind the deck's lister and file operations and
+// the update check's files. Listings come straight from readdir and report links as links
+// (lstat), so that emptying the extraction folder never follows one out of it and no deck
+// list names a file outside the folder.
+class PosixFileSystem final : public FolderLister, public DeckFileSystem, public UpdateFiles {
+  public:
+    // Ordinary, non-hidden files directly in the folder; the type comes with the directory
+    // entry, so a listing costs no stat per file.
+    std::vector<std::string> ListFiles(const std::string& folder) override;
+    // True for an existing ordinary, non-hidden file; folders, hidden files and every
+    // failure are false.
+    bool FileExists(const std::string& path) override;
+    // True for an existing file or folder.
+    bool PathExists(const std::string& path) override;
+    // Creates a folder and its parents; false when that is not possible.
+    bool MakeFolder(const std::string& path) override;
+    std::optional<std::vector<FolderEntry>> ListEntries(const std::string& folder) override;
+    bool DeleteFile(const std::string& path) override;
+    std::optional<std::string> ReadAll(const std::string& path, int64_t maxBytes) override;
+    void Remove(const std::string& path) override;
+};
+
+}  // namespace brisolo
