@@ -38,36 +38,6 @@ int BlockGrid::NextFreeInColumn(int bx, int from, int lastRow) const {
     return FirstFree(bx, 0, std::min(from, lastRow + 1) - 1);
 }
 
-namespace {
-
-// round(offset + increment * j / divisor) for j = 0, 1, 2, ..., halves to even, as a whole
-// part and twice the remainder less the divisor, which is positive past a half and zero at
-// one. The sample loop runs it twice per sample, so it keeps to 32-bit adds and compares;
-// a block count and twice a 16-bit picture side both fit.
-struct Ramp {
-    Ramp(int increment, int divisor, int offset) : divisor(divisor) {
-        int whole = increment / divisor, rest = increment % divisor;
-        if (rest < 0) {
-            rest += divisor;
-            --whole;
-        }
-        stepWhole = whole;
-        stepTwice = 2 * rest;
-        value = offset;
-        twice = -divisor;
-    }
-    int Value() const { return value + int{twice > 0} + (int{twice == 0} & value & 1); }
-    void Next() {
-        twice += stepTwice;
-        const int carry = twice >= divisor;
-        twice -= carry ? 2 * divisor : 0;
-        value += stepWhole + carry;
-    }
-    int divisor, stepWhole, stepTwice, value, twice;
-};
-
-}  // namespace
-
 void BlockGrid::CopyAlong(int x0, int dx, int y0, int dy, int divisor, int samples) {
     Reserve(static_cast<size_t>(samples) + 1);
     // Local copies: the flag words are 64-bit like the queue's count, and through the
@@ -78,7 +48,7 @@ void BlockGrid::CopyAlong(int x0, int dx, int y0, int dy, int divisor, int sampl
     Block* const queue = queued_.data();
     const size_t words = static_cast<size_t>(words_);
     size_t count = queuedCount_;
-    Ramp x(dx, divisor, x0), y(dy, divisor, y0);
+    RoundedRamp x(dx, divisor, x0), y(dy, divisor, y0);
     for (int j = 0; j <= samples; ++j, x.Next(), y.Next()) {
         const int bx = x.Value(), by = y.Value();
         uint64_t& word = bits[static_cast<size_t>(bx) * words + static_cast<size_t>(by >> 6)];

@@ -33,33 +33,21 @@ public:
     // outside the grid: the effect has gone wrong and ends with a full copy.
     bool Copy(int bx, int by) {
         if (!Contains(bx, by)) return false;
-        Reserve(1);
-        CopyInside(bx, by);
+        uint64_t& word = Word(bx, by);
+        const uint64_t bit = uint64_t{1} << (by & 63);
+        if (!(word & bit)) {
+            word |= bit;
+            Reserve(1);
+            queued_[queuedCount_++] = {bx, by};
+        }
         return true;
     }
 
-    // CopyInside() for the samples j = 0..samples of a ray or line from block (x0, y0):
-    // sample j is (x0 + round(dx * j / divisor), y0 + round(dy * j / divisor)), halves to
-    // even, and every sample lies inside the grid.
+    // Copy() for the samples j = 0..samples of a ray or line from block (x0, y0): sample j
+    // is (x0 + round(dx * j / divisor), y0 + round(dy * j / divisor)), halves to even. The
+    // rays and lines check their two end points once, and every sample between them lies
+    // between them, so all must lie inside the grid.
     void CopyAlong(int x0, int dx, int y0, int dy, int divisor, int samples);
-
-    // Room in the queue for `blocks` more calls of CopyInside().
-    void Reserve(size_t blocks) {
-        if (queued_.size() < queuedCount_ + blocks + 1) queued_.resize(queuedCount_ + blocks + 1);
-    }
-
-    // Copy() for a block known to lie inside the grid, after Reserve(): the rays and lines
-    // check their two end points once, and every sample between them lies between them. Without branches:
-    // most samples of a ray fall on blocks copied before, irregularly, and mispredicted jumps
-    // would cost more than writing the queue slot that the next block overwrites.
-    void CopyInside(int bx, int by) {
-        uint64_t& word = Word(bx, by);
-        const uint64_t bit = uint64_t{1} << (by & 63);
-        const uint64_t fresh = ((word >> (by & 63)) & 1u) ^ 1u;
-        word |= bit;
-        queued_[queuedCount_] = {bx, by};
-        queuedCount_ += fresh;
-    }
 
     // The first block of column bx, from row `from` on and wrapping to row 0 after row
     // `lastRow`, that has not been copied; -1 when rows 0 to lastRow are all copied.
@@ -74,6 +62,10 @@ private:
         return bits_[static_cast<size_t>(bx) * words_ + (by >> 6)];
     }
     int FirstFree(int bx, int from, int to) const;
+    // Room in the queue for `blocks` more blocks and the spare slot.
+    void Reserve(size_t blocks) {
+        if (queued_.size() < queuedCount_ + blocks + 1) queued_.resize(queuedCount_ + blocks + 1);
+    }
 
     struct Block {
         int x, y;
