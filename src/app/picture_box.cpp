@@ -27,6 +27,7 @@ int64_t PictureBox::clippedPutPixels() const {
 
 void PictureBox::SetPicture(const QImage& picture) {
     canvas_ = picture;  // shared until a reveal draws on it
+    writable_ = nullptr;
     innerWidth_ = canvas_.width();
     innerHeight_ = canvas_.height();
     damage_.clear();
@@ -47,8 +48,10 @@ void PictureBox::SetInnerSize(int width, int height) {
             p.drawImage(QPoint(0, 0), canvas_.copy(0, 0, innerWidth_, innerHeight_));
         }
         canvas_ = grown;
+        writable_ = nullptr;
     } else if (width > innerWidth_ || height > innerHeight_) {
         // Canvas beyond the old inner size holds stale pixels from before a narrowing.
+        writable_ = nullptr;  // the painter may detach the canvas
         QPainter p(&canvas_);
         if (width > innerWidth_) p.fillRect(innerWidth_, 0, width - innerWidth_, height, fill_);
         if (height > innerHeight_) p.fillRect(0, innerHeight_, width, height - innerHeight_, fill_);

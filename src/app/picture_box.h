@@ -38,11 +38,18 @@ class PictureBox final : public QWidget, public Surface {
     void SetInnerSize(int width, int height);
     void SetFill(const QColor& colour) { fill_ = colour; }
     void SetFlushPath(FlushPath path) { flushPath_ = path; }
-    const QImage& canvas() const { return canvas_; }
 
     int Width() const override { return innerWidth_; }
     int Height() const override { return innerHeight_; }
-    uint32_t* Row(int y) override { return reinterpret_cast<uint32_t*>(canvas_.scanLine(y)); }
+    uint32_t* Row(int y) override {
+        // QImage::scanLine() checks for sharing at every call; the rays ask for rows by the
+        // thousand a step, so the box takes its own copy once and keeps its address.
+        if (!writable_) {
+            writable_ = reinterpret_cast<uint8_t*>(canvas_.bits());
+            stride_ = canvas_.bytesPerLine();
+        }
+        return reinterpret_cast<uint32_t*>(writable_ + y * stride_);
+    }
     const uint32_t* Row(int y) const override {
         return reinterpret_cast<const uint32_t*>(canvas_.constScanLine(y));
     }
@@ -74,6 +81,8 @@ class PictureBox final : public QWidget, public Surface {
     void PaintArea(QPainter& painter, const QRegion& area, const QPoint& offset) const;
 
     QImage canvas_;
+    uint8_t* writable_ = nullptr;  // the canvas's own pixels once Row() has asked for them
+    qsizetype stride_ = 0;
     int innerWidth_ = 0;
     int innerHeight_ = 0;
     QColor fill_;
