@@ -1,53 +1,101 @@
 #!/usr/bin/env python3
-"""Times the main window's start-up against a bare Qt window, in a private Xvfb.
+"""Times Brisolo's start against a bare Qt Widgets window, in a private Xvfb.
 
-Usage: python3 bench/startup.py BUILD_BIN_DIR [RUNS]
-Prints the median milliseconds from exec to first paint of each and their ratio.
-Every run gets a fresh returning user (settings and data folders of its own)."""
+Usage: python3 bench/startup.py BUILD_DIR [RUNS] [PROGRAM...]
+From exec to the X server mapping the window (bench_startup_watch), medians of RUNS (15) runs
+of each, interleaved:
+  bare   the benchmark's own bare Qt Widgets window (bench_startup_bare)
+  known  a returning user with the shipped Graffiti deck loaded: up to the main window
+  new    a brand-new user: up to the main window, which the first-run message follows
+  notice a brand-new user: up to the first-run message itself, which its timer holds back 500 ms
+and the ratios of the first three to the bare window. PROGRAMs (default brisolo) are names in
+BUILD_DIR/bin, e.g. copies of the program linked in different ways, measured side by side."""
 import os
+import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
-import time
+import zipfile
 
-bin_dir = sys.argv[1]
+build = os.path.abspath(sys.argv[1])
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
-harness = os.path.join(bin_dir, "bench_ui_startup")
+programs = sys.argv[3:] or ["brisolo"]
+bin_dir = os.path.join(build, "bin")
+watch = os.path.join(bin_dir, "bench_startup_watch")
+deck = os.path.join(build, "share", "brisolo", "Dias", "Graffiti.dia")
+scratch = tempfile.mkdtemp(prefix="brisolo-startup-")
 
 r, w = os.pipe()
-xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                        pass_fds=(w,), stderr=subprocess.DEVNULL)
+xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768x24",
+                         "-nolisten", "tcp", "-noreset"], pass_fds=(w,), stderr=subprocess.DEVNULL)
 os.close(w)
 display = os.read(r, 64).decode().strip()
 os.close(r)
 
-def run(variant):
-    with tempfile.TemporaryDirectory() as home:
-        env = dict(os.environ, DISPLAY=":" + display, QT_QPA_PLATFORM="xcb", HOME=home,
-                   XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
-                   XDG_RUNTIME_DIR=home + "/run")
-        os.makedirs(home + "/run", mode=0o700)
-        os.makedirs(home + "/config/Brisolo")
-        with open(home + "/config/Brisolo/Brisolo.conf", "w") as f:
-            f.write("[Neuinstall]\nneu=1\n\n[Einstellung]\nUpdate=aus\n")
-        start = time.monotonic_ns()
-        out = subprocess.run([harness, variant, str(start)], env=env, capture_output=True,
-                             text=True, timeout=30).stdout
-        return float(out.split()[1])
+
+def settings(home, text):
+    os.makedirs(home + "/config/Brisolo", exist_ok=True)
+    with open(home + "/config/Brisolo/Brisolo.conf", "w") as f:
+        f.write(text)
+
+
+# Any update check stays on this machine: nothing listens on port 9.
+NEW_USER = "[Einstellung]\nUpdateserver=127.0.0.1:9\n"
+KNOWN_USER = ("[Neuinstall]\nneu=1\n\n[Einstellung]\nUpdate=aus\nletzte_Datei=Graffiti.dia\n"
+              "Updateserver=127.0.0.1:9\n")
+
+
+# The known user keeps the extracted deck across runs, as a real one does; each run gets a
+# fresh runtime folder so no lock of the previous run is in the way.
+known_home = os.path.join(scratch, "known")
+with zipfile.ZipFile(deck) as z:
+    z.extractall(known_home + "/data/Brisolo/Diatemp")
+settings(known_home, KNOWN_USER)
+
+
+def run(variant, program):
+    if variant == "known":
+        home = known_home
+    else:
+        home = tempfile.mkdtemp(dir=scratch)
+        if variant != "bare":
+            settings(home, NEW_USER)
+    runtime = tempfile.mkdtemp(dir=scratch)
+    os.chmod(runtime, 0o700)
+    env = dict(os.environ, DISPLAY=":" + display, QT_QPA_PLATFORM="xcb", HOME=home,
+               XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
+               XDG_RUNTIME_DIR=runtime)
+    env.pop("WAYLAND_DISPLAY", None)
+    title = {"bare": "bare", "known": "Brisolo V.2.0.0", "new": "Brisolo V.2.0.0",
+             "notice": "Information"}[variant]
+    out = subprocess.run([watch, title, os.path.join(bin_dir, program)], env=env,
+                         capture_output=True, text=True, timeout=60)
+    if out.returncode != 0:
+        raise SystemExit(f"{program} {variant}: {out.stderr.strip()}")
+    if variant != "known":
+        shutil.rmtree(home)
+    shutil.rmtree(runtime)
+    return float(out.stdout)
+
 
 try:
-    for v in ("bare", "haupt"):  # warm the file cache
-        run(v)
-    times = {"bare": [], "haupt": []}
+    cases = [("bare", "bench_startup_bare")] + [
+        (v, p) for p in programs for v in ("known", "new", "notice")]
+    for case in cases:  # warm the file cache
+        run(*case)
+    times = {case: [] for case in cases}
     for _ in range(runs):
-        for v in times:
-            times[v].append(run(v))
-    bare = statistics.median(times["bare"])
-    main = statistics.median(times["haupt"])
-    print(f"bare Qt window: median {bare:.1f} ms (min {min(times['bare']):.1f}, max {max(times['bare']):.1f})")
-    print(f"haupt:          median {main:.1f} ms (min {min(times['haupt']):.1f}, max {max(times['haupt']):.1f})")
-    print(f"ratio haupt / bare: {main / bare:.2f}")
+        for case in cases:
+            times[case].append(run(*case))
+    med = {case: statistics.median(t) for case, t in times.items()}
+    bare = med[cases[0]]
+    for case in cases:
+        v, p = case
+        ratio = f"  {med[case] / bare:5.2f} x bare" if v != "notice" else ""
+        print(f"{p:22} {v:6} median {med[case]:6.1f} ms (min {min(times[case]):6.1f},"
+              f" max {max(times[case]):6.1f}){ratio}")
 finally:
     xvfb.terminate()
     xvfb.wait()
+    shutil.rmtree(scratch, ignore_errors=True)

@@ -19,6 +19,7 @@
 #include <pthread.h>
 #include <QDir>
 #include <QImage>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <atomic>
@@ -29,6 +30,7 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -326,23 +328,29 @@ void MeasureStep(const QString& root, int w, int h) {
     DamageCounter frames(static_cast<uint32_t>(show->winId()), false);
     frames.WaitQuiet(200);
 
-    std::vector<double> decode, step;
-    for (int rep = 0; rep < 11; ++rep) {
-        const int64_t d0 = NowUs();
-        const QImage img = LoadPictureFile(folder + "/000001__Frage.jpg");
-        decode.push_back((NowUs() - d0) / 1000.0);
+    // The decode is the show's own, on the file the next tick loads (the two alternate),
+    // with the same buffers and the same visible part.
+    const char* names[] = {"000002__Frage.jpg", "000001__Frage.jpg"};
+    for (int run = 1; run <= 5; ++run) {
+        std::vector<double> decode, step;
+        for (int rep = 0; rep < 11; ++rep) {
+            const int64_t d0 = NowUs();
+            show->LoadPicture1(names[rep & 1]);
+            decode.push_back((NowUs() - d0) / 1000.0);
 
-        frames.WaitQuiet();
-        const int64_t before = frames.count();
-        const int64_t t0 = NowUs();
-        show->sequencer().Tick();
-        const int64_t deadline = NowUs() + 3'000'000;
-        while (frames.count() == before && NowUs() < deadline) QCoreApplication::processEvents();
-        step.push_back((frames.lastUs() - t0) / 1000.0);
+            frames.WaitQuiet();
+            const int64_t before = frames.count();
+            const int64_t t0 = NowUs();
+            show->sequencer().Tick();
+            const int64_t deadline = NowUs() + 3'000'000;
+            while (frames.count() == before && NowUs() < deadline)
+                QCoreApplication::processEvents();
+            step.push_back((frames.lastUs() - t0) / 1000.0);
+        }
+        const double d = Median(decode), s = Median(step);
+        std::printf("%4d x %-4d run %d  decode %7.1f ms  tick to screen %7.1f ms  ratio %5.2f\n",
+                    w, h, run, d, s, s / d);
     }
-    const double d = Median(decode), s = Median(step);
-    std::printf("%4d x %-4d  decode %7.1f ms  tick to screen %7.1f ms  ratio %5.2f\n", w, h, d, s,
-                s / d);
     show->close();
     delete show;
 }
@@ -354,6 +362,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     PictureBox::FlushPath path = PictureBox::FlushPath::ClippedPut;
     const char* pathName = "one clipped image request a step";
+    bool stepOnly = false;  // "step" measures only the show step
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--repaint") == 0) {
             path = PictureBox::FlushPath::Repaint;
@@ -361,11 +370,15 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--store") == 0) {
             path = PictureBox::FlushPath::BackingStore;
             pathName = "QBackingStore::flush of the region";
+        } else if (std::strcmp(argv[i], "step") == 0) {
+            stepOnly = true;
         }
     }
-    MeasureEffects(dir.path(), path, pathName);
-    std::printf(
-        "\nA show step (no reveal) from the tick to the picture on screen, medians of 11\n");
+    if (!stepOnly) MeasureEffects(dir.path(), path, pathName);
+    std::printf("\nA show step (no reveal) from the tick to the picture on screen on a %d x %d "
+                "screen, 5 runs of 11, medians\n",
+                QGuiApplication::primaryScreen()->size().width(),
+                QGuiApplication::primaryScreen()->size().height());
     MeasureStep(dir.path(), 1920, 1080);
     MeasureStep(dir.path(), 4000, 3000);
     return 0;

@@ -16,7 +16,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt's German texts for its own buttons and dialogs are a data package no library check finds.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
+# Qt's German texts for its own buttons and dialogs are a data package no library check finds;
+# nor are the libraries the program opens only when a show, a deck or an update needs them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "qt6-translations-l10n, libsdl2-mixer-2.0-0, libarchive13, libsodium23")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils")
 include(CPack)

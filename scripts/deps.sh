@@ -5,12 +5,13 @@ set -euo pipefail
 
 build_pkgs=(build-essential cmake ninja-build pkgconf ccache qt6-base-dev qt6-base-dev-tools
             libarchive-dev libsdl2-mixer-dev libsodium-dev libgtest-dev libgmock-dev
-            libbenchmark-dev qt6-translations-l10n fonts-dejavu-core libxcb-damage0-dev
-            libxcb-shm0-dev sox libsox-fmt-mp3 file)
+            libbenchmark-dev libjpeg62-turbo-dev qt6-translations-l10n fonts-dejavu-core
+            libxcb-damage0-dev libxcb-shm0-dev sox libsox-fmt-mp3 file)
 test_pkgs=(xvfb xauth xdotool x11-utils imagemagick zip unzip libarchive-tools sox
            libsox-fmt-mp3 lame python3 iproute2 dbus-daemon dbus-x11 at-spi2-core
            python3-pyatspi desktop-file-utils appstream xdg-utils shared-mime-info
-           libglib2.0-bin lintian clang-format)
+           libglib2.0-bin lintian clang-format clang-14
+           libclang-rt-14-dev libjpeg-turbo-progs libx11-6 libxtst6 util-linux)
 
 want=("${build_pkgs[@]}")
 [ "${1:-build}" = test ] && want+=("${test_pkgs[@]}")

@@ -39,6 +39,7 @@ void CompleteAppContext(AppContext& app, QWidget& mainWindow) {
     if (!app.probe) app.probe = std::make_unique<IcmpProbe>();
     if (!app.downloads) {
         auto downloads = std::make_unique<DownloaderService>(&mainWindow);
+        downloads->component()->SetTransferTimeout(app.updateTransferTimeoutMs);
         MessagePort* messages = app.messages.get();
         downloads->component()->SetStartFailureReporter([messages](const QString& text) {
             messages->Show("Brisolo", text.toStdString(), MessageIcon::None);
@@ -47,7 +48,10 @@ void CompleteAppContext(AppContext& app, QWidget& mainWindow) {
     }
     if (!app.updateFiles) app.updateFiles = std::make_unique<PosixFileSystem>();
     if (!app.verifier) app.verifier = std::make_unique<SodiumSignatureVerifier>();
-    if (!app.launcher) app.launcher = std::make_unique<DetachedUpdaterLauncher>();
+    if (!app.launcher) {
+        RemoveUpdaterCopies();
+        app.launcher = std::make_unique<DetachedUpdaterLauncher>();
+    }
 }
 
 }  // namespace brisolo

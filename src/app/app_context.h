@@ -53,6 +53,8 @@ struct AppContext {
     std::unique_ptr<UpdateFiles> updateFiles;
     std::unique_ptr<SignatureVerifier> verifier;
     std::unique_ptr<UpdaterLauncher> launcher;
+    // A download that receives next to nothing for this long has failed; tests make it short.
+    int updateTransferTimeoutMs = 30000;
 };
 
 // The program's own context: QSettings store, Qt message boxes, the real file system,

@@ -2,9 +2,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 #include "app/window_units.h"
@@ -14,6 +17,12 @@
 
 namespace brisolo {
 
+namespace {
+// The pointer would sit in the middle of the pictures; it comes back when the mouse moves.
+constexpr int kPointerHideMs = 1000;
+// A window system that never exposes the window must not hold up the show.
+constexpr int kExposeWaitMs = 1000;
+}  // namespace
 
 ShowWindow::ShowWindow(AppContext& app, QWidget* mainWindow)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
@@ -33,6 +42,13 @@ ShowWindow::ShowWindow(AppContext& app, QWidget* mainWindow)
     Timer1->setTimerType(Qt::PreciseTimer);  // a coarse timer drifts by up to 5 % a step
     Timer1->setInterval(kTimerDesignIntervalMs);
     connect(Timer1, &QTimer::timeout, this, [this] { sequencer_.Tick(); });
+    pointerTimer_ = new QTimer(this);
+    pointerTimer_->setObjectName("pointerTimer");
+    pointerTimer_->setSingleShot(true);
+    pointerTimer_->setInterval(kPointerHideMs);
+    connect(pointerTimer_, &QTimer::timeout, this, [this] { setCursor(Qt::BlankCursor); });
+    setMouseTracking(true);
+    Picture2->setMouseTracking(true);
 }
 
 ShowWindow::~ShowWindow() = default;
@@ -49,11 +65,31 @@ void ShowWindow::Open(const ShowOpening& opening, QScreen* screen) {
     setGeometry(screenArea_);
     sequencer_.Open(opening);
     if (ended_) return;
+    ComeOnScreen();
+}
+
+void ShowWindow::ComeOnScreen() {
+    if (isVisible()) return;
     showFullScreen();
     raise();
     activateWindow();
     setFocus();
     inhibitor_ = std::make_unique<ScreenSaverInhibitor>("Diashow");
+    pointerTimer_->start();
+}
+
+void ShowWindow::PresentBlank() {
+    QImage blank(Picture2->Width(), Picture2->Height(), QImage::Format_RGB32);
+    blank.fill(palette().color(QPalette::Window));
+    Picture2->SetPicture(blank);
+    ComeOnScreen();
+    // Painting before the window system has exposed the window would draw nothing.
+    QElapsedTimer waited;
+    waited.start();
+    while (!ended_ && windowHandle() && !windowHandle()->isExposed() &&
+           waited.elapsed() < kExposeWaitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!ended_) repaint();
 }
 
 void ShowWindow::EndTheShow() {
@@ -70,6 +106,15 @@ void ShowWindow::mousePressEvent(QMouseEvent* event) {
     EndTheShow();
 }
 
+void ShowWindow::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    // Only a real movement counts: some window systems repeat the position unasked.
+    if (event->globalPosition() == lastPointer_) return;
+    lastPointer_ = event->globalPosition();
+    unsetCursor();
+    if (isVisible()) pointerTimer_->start();
+}
+
 void ShowWindow::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (event->key() == Qt::Key_Escape) EndTheShow();
@@ -78,6 +123,7 @@ void ShowWindow::keyPressEvent(QKeyEvent* event) {
 void ShowWindow::closeEvent(QCloseEvent* event) {
     ended_ = true;
     Timer1->stop();
+    pointerTimer_->stop();
     app_.Sound().cards().StopAlias();
     inhibitor_.reset();
     event->accept();
@@ -98,8 +144,32 @@ QString ShowWindow::PathOf(const std::string& name) const {
     return QString::fromStdString(app_.paths.extractionFolder + "/" + name);
 }
 
+QRect ShowWindow::VisiblePart(const QSize& size) const {
+    // The growing-rectangle reveals of the modes that end a card on its combined picture move
+    // the box step by step, so every pixel may show.
+    if (app_.state.transitionsEnabled &&
+        ModeInfo(sequencer_.options().displayMode).partner == PictureKind::Combined)
+        return {};
+    // Otherwise the picture stands where the box stands now or centred on the screen; a
+    // reveal copies every pixel to its own place. Two pixels more on each side absorb the
+    // rounding of the box's place.
+    const double tpp = TwipsPerPixel();
+    const Box& now = sequencer_.picture2();
+    auto range = [tpp](double left, double screen, int extent, int* lo, int* hi) {
+        const double centred = screen / 2 - extent * tpp / 2;
+        const double first = -std::max(left, centred) / tpp;
+        const double last = (screen - std::min(left, centred)) / tpp;
+        *lo = std::clamp(static_cast<int>(std::floor(first)) - 2, 0, extent);
+        *hi = std::clamp(static_cast<int>(std::ceil(last)) + 2, 0, extent);
+    };
+    int x0, x1, y0, y1;
+    range(now.left, ScreenWidthTwips(), size.width(), &x0, &x1);
+    range(now.top, ScreenHeightTwips(), size.height(), &y0, &y1);
+    return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+
 PixelSize ShowWindow::LoadPicture1(const std::string& name) {
-    picture1_ = LoadPictureFile(PathOf(name));
+    picture1_ = loader_.Load(PathOf(name), [this](const QSize& size) { return VisiblePart(size); });
     picture1Name_ = name;
     return {picture1_.width(), picture1_.height()};
 }
@@ -108,7 +178,7 @@ PixelSize ShowWindow::LoadPicture2(const std::string& name) {
     // The first slide loads the file that Picture1 has just decoded: share its pixels
     // rather than decode it twice before the window can come up.
     const QImage picture =
-        name == picture1Name_ && !picture1_.isNull() ? picture1_ : LoadPictureFile(PathOf(name));
+        name == picture1Name_ && !picture1_.isNull() ? picture1_ : loader_.Load(PathOf(name));
     Picture2->SetPicture(picture);
     Picture2->update();
     return {picture.width(), picture.height()};

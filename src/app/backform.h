@@ -31,8 +31,8 @@ class ShowWindow final : public QWidget, public ShowStage {
     ShowWindow(AppContext& app, QWidget* mainWindow);
     ~ShowWindow() override;
 
-    // Runs the opening sequence, first step included, on the given screen and only then
-    // shows the window, so it comes up with the first picture in place.
+    // Runs the opening sequence on the given screen. The window comes up with the first
+    // picture in place, or, when the first picture is revealed, blank before its reveal.
     void Open(const ShowOpening& opening, QScreen* screen);
     // Stops the step timer, makes the main window visible and closes this window.
     void EndTheShow();
@@ -59,6 +59,7 @@ class ShowWindow final : public QWidget, public ShowStage {
     double TwipsPerPixel() const override;
     void SetTimerInterval(int32_t ms) override;
     void EnableTimer() override;
+    void PresentBlank() override;
     void Yield() override;
     bool ShowEnded() const override { return ended_; }
     void EndShow() override { EndTheShow(); }
@@ -69,14 +70,19 @@ class ShowWindow final : public QWidget, public ShowStage {
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
     QString PathOf(const std::string& name) const;
+    // The part of a picture of this size that the show can put on the screen.
+    QRect VisiblePart(const QSize& size) const;
+    void ComeOnScreen();
 
     AppContext& app_;
     QPointer<QWidget> mainWindow_;
+    PictureLoader loader_;  // before the pictures, whose buffers it takes back
     EffectsRevealer revealer_;
     ShowSequencer sequencer_;
     QImage picture1_;
@@ -87,6 +93,8 @@ class ShowWindow final : public QWidget, public ShowStage {
     int32_t timerInterval_ = kTimerDesignIntervalMs;
     bool ended_ = false;
     std::unique_ptr<ScreenSaverInhibitor> inhibitor_;
+    QTimer* pointerTimer_ = nullptr;  // hides the pointer a while after it last moved
+    QPointF lastPointer_{-1, -1};
 };
 
 }  // namespace brisolo

@@ -1,12 +1,12 @@
 #include "app/deck_panel.h"
 
-#include <QImageReader>
 #include <QPainter>
-#include <QStyle>
 
+#include "app/control_icons.h"
 #include "app/show_panel.h"
 #include "app/window_units.h"
 #include "deck/card_browser.h"
+#include "platform/picture_image.h"
 
 namespace brisolo {
 
@@ -63,24 +63,24 @@ DeckPanel::DeckPanel(Deck& deck, ShowPanel& options, QWidget* window)
         QToolButton** button;
         const char* name;
         const char* accessible;
-        QStyle::StandardPixmap icon;
+        const char* icon;
         int left;
         void (*step)(Deck&, DeckView&);
     };
     const Nav navs[] = {
-        {&Command3, "Command3", "Erstes Bild", QStyle::SP_MediaSkipBackward, 4800,
+        {&Command3, "Command3", "Erstes Bild", "first", 4800,
          &ShowFirstPicture},
-        {&Command1, "Command1", "Vorheriges Bild", QStyle::SP_MediaSeekBackward, 5520,
+        {&Command1, "Command1", "Vorheriges Bild", "previous", 5520,
          &ShowPreviousPicture},
-        {&Command2, "Command2", "Nächstes Bild", QStyle::SP_MediaSeekForward, 6240,
+        {&Command2, "Command2", "Nächstes Bild", "next", 6240,
          &ShowNextPicture},
-        {&Command4, "Command4", "Letztes Bild", QStyle::SP_MediaSkipForward, 6960,
+        {&Command4, "Command4", "Letztes Bild", "last", 6960,
          &ShowLastPicture},
     };
     for (const Nav& n : navs) {
         auto* b = new QToolButton(this);
         b->setObjectName(n.name);
-        b->setIcon(style()->standardIcon(n.icon));
+        b->setIcon(ControlIcon(n.icon));
         b->setIconSize(QSize(20, 20));
         b->setAccessibleName(QString::fromUtf8(n.accessible));
         b->setToolTip(QString::fromUtf8(n.accessible));
@@ -121,9 +121,19 @@ DeckPanel::DeckPanel(Deck& deck, ShowPanel& options, QWidget* window)
 }
 
 void DeckPanel::ShowStartPicture() {
-    beides->setPixmap(muster->pixmap());
     fragepic->hide();
     antwortpic->hide();
+    ShowPlaceholder(PreviewBox::Combined);
+}
+
+void DeckPanel::RefreshCombinedPlaceholder() {
+    if (!combinedHoldsPlaceholder_) return;
+    // Beside a question or answer the combined box beneath stays plain: no scraps of the
+    // placeholder around a card.
+    if (!fragepic->isHidden() || !antwortpic->isHidden())
+        beides->clear();
+    else
+        beides->setPixmap(muster->pixmap());
 }
 
 void DeckPanel::SetStatus(const std::string& text) { status->setText(QString::fromStdString(text)); }
@@ -145,19 +155,24 @@ int DeckPanel::TickedMode() const { return options_.TickedDisplayMode(); }
 void DeckPanel::SetSoundOptionsEnabled(bool enabled) { options_.SetSoundOptionsEnabled(enabled); }
 
 bool DeckPanel::LoadPicture(PreviewBox box, const std::string& path) {
-    QImageReader reader(QString::fromStdString(path));
-    reader.setDecideFormatFromContent(true);
-    const QImage image = reader.read();
+    QLabel* label = Box(box);
+    const QImage image = LoadPreview(QString::fromStdString(path), label->size());
     if (image.isNull()) return false;
-    // Unscaled from the top-left corner; the box's fixed size clips the rest.
-    Box(box)->setPixmap(QPixmap::fromImage(image));
+    // The whole card from the box's top-left corner; the rest of the box is its background.
+    label->setPixmap(QPixmap::fromImage(image));
+    if (box == PreviewBox::Combined) combinedHoldsPlaceholder_ = false;
     return true;
 }
 
 void DeckPanel::ShowPlaceholder(PreviewBox box) {
     const QPixmap pattern = muster->pixmap();
     QLabel* label = Box(box);
-    if (box == PreviewBox::Combined || pattern.isNull()) {
+    if (box == PreviewBox::Combined) {
+        combinedHoldsPlaceholder_ = true;
+        RefreshCombinedPlaceholder();
+        return;
+    }
+    if (pattern.isNull()) {
         label->setPixmap(pattern);
         return;
     }
@@ -168,7 +183,10 @@ void DeckPanel::ShowPlaceholder(PreviewBox box) {
     label->setPixmap(pattern.copy(middle));
 }
 
-void DeckPanel::SetBoxVisible(PreviewBox box, bool visible) { Box(box)->setVisible(visible); }
+void DeckPanel::SetBoxVisible(PreviewBox box, bool visible) {
+    Box(box)->setVisible(visible);
+    RefreshCombinedPlaceholder();
+}
 
 void DeckPanel::ShowSoundNotice() { emit soundNoticeWanted(); }
 

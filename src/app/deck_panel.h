@@ -45,6 +45,9 @@ class DeckPanel final : public QWidget, public DeckView {
 
   private:
     QLabel* Box(PreviewBox box) const;
+    // Shows the placeholder in the combined box, or plain background while a question or
+    // answer box lies over it.
+    void RefreshCombinedPlaceholder();
 
     Deck& deck_;
     ShowPanel& options_;
@@ -54,6 +57,7 @@ class DeckPanel final : public QWidget, public DeckView {
     QLabel* antwortpic = nullptr;
     QLabel* muster = nullptr;
     QLabel* status2 = nullptr;
+    bool combinedHoldsPlaceholder_ = true;  // rather than a combined picture
     QToolButton* Command3 = nullptr;  // first picture
     QToolButton* Command1 = nullptr;  // previous picture
     QToolButton* Command2 = nullptr;  // next picture

@@ -11,14 +11,15 @@
 #include <QProgressDialog>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QStyle>
 #include <QUrl>
 #include <QWindow>
 #include <exception>
 
 #include "app/backform.h"
+#include "app/control_icons.h"
 #include "app/deck_panel.h"
 #include "app/hinweis.h"
+#include "app/interval_field.h"
 #include "app/show_panel.h"
 #include "app/update_controller.h"
 #include "app/update_window.h"
@@ -78,6 +79,9 @@ class LoadProgress {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 
+    // A message about the load must not stand beside a dialog still saying it is under way.
+    void Close() { dialog_.reset(); }
+
   private:
     QWidget* owner_;
     QElapsedTimer clock_;
@@ -89,13 +93,15 @@ class LoadProgress {
 
 // In the order the toolbar shows them; "löschen" and "hilfe" are hidden and do nothing.
 const MainWindow::ToolbarButton MainWindow::kToolbar[] = {
-    {"import", "DiaShow laden", QStyle::SP_DialogOpenButton, true, &MainWindow::LoadDeck},
-    {"löschen", "DiaShow löschen", QStyle::SP_TrashIcon, false, nullptr},
-    {"einstellungen", "DiaShow starten", QStyle::SP_MediaPlay, true, &MainWindow::PressStart},
-    {"info", "Infos  / News", QStyle::SP_MessageBoxInformation, true, &MainWindow::OpenInfoPage},
-    {"update", "Update", QStyle::SP_BrowserReload, true, &MainWindow::ShowUpdateWindow},
-    {"hilfe", "Hilfe", QStyle::SP_DialogHelpButton, false, nullptr},
-    {"ende", "Ende", QStyle::SP_DialogCloseButton, true, &MainWindow::CloseWindow},
+    {"import", "DiaShow laden", "open", true, "Ctrl+O", &MainWindow::LoadDeck},
+    {"löschen", "DiaShow löschen", "delete", false, nullptr, nullptr},
+    {"einstellungen", "DiaShow starten", "start", true, "F5",
+     &MainWindow::PressStart},
+    {"info", "Infos  / News", "info", true, "Ctrl+I",
+     &MainWindow::OpenInfoPage},
+    {"update", "Update", "update", true, "Ctrl+U", &MainWindow::ShowUpdateWindow},
+    {"hilfe", "Hilfe", "help", false, nullptr, nullptr},
+    {"ende", "Ende", "quit", true, "Ctrl+Q", &MainWindow::CloseWindow},
 };
 
 void UnloadOtherWindows() {
@@ -119,6 +125,14 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QWidget(parent), app_
     deckPanel_ = new DeckPanel(deck_, *showPanel_, this);
     deckPanel_->setGeometry(rect());
     showPanel_->setGeometry(rect());
+    // Reading order: the navigation buttons stand in the middle column under the interval
+    // field, so Tab reaches them before the effects on the right.
+    QWidget* previous = showPanel_->findChild<QWidget*>("sevText5");
+    for (const char* name : {"Command3", "Command1", "Command2", "Command4"}) {
+        QWidget* next = deckPanel_->findChild<QWidget*>(name);
+        if (previous && next) QWidget::setTabOrder(previous, next);
+        previous = next;
+    }
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
@@ -131,7 +145,8 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QWidget(parent), app_
     updtimer->setInterval(5000);
 
     CompleteAppContext(app_, *this);
-    updateController_ = new UpdateController(app_, updtimer, [this] { close(); }, this);
+    updateController_ = new UpdateController(
+        app_, updtimer, [this] { close(); }, [this] { OpenInfoPage(); }, this);
 
     connect(Coolbar1, &QToolBar::actionTriggered, this,
             [this](QAction* action) { Coolbar1_ButtonClick(action->data().toString()); });
@@ -161,12 +176,18 @@ void MainWindow::BuildToolbar() {
     Coolbar1->setIconSize(QSize(16, 16));
     Coolbar1->setMovable(false);
     for (const ToolbarButton& b : kToolbar) {
-        QAction* a = Coolbar1->addAction(
-            style()->standardIcon(static_cast<QStyle::StandardPixmap>(b.icon)),
-            QString::fromUtf8(b.caption));
+        QAction* a = Coolbar1->addAction(ControlIcon(b.icon), QString::fromUtf8(b.caption));
         a->setObjectName(QString::fromUtf8(b.key));
         a->setData(QString::fromUtf8(b.key));
         a->setVisible(b.visible);
+        if (b.keys) {
+            const QKeySequence keys(QString::fromLatin1(b.keys));
+            a->setShortcut(keys);
+            a->setToolTip(
+                QString("%1 (%2)").arg(a->text(), keys.toString(QKeySequence::NativeText)));
+        }
+        // A toolbar keeps its buttons out of the Tab chain; these are the window's commands.
+        if (QWidget* button = Coolbar1->widgetForAction(a)) button->setFocusPolicy(Qt::TabFocus);
     }
     PlaceTw(*Coolbar1, 0, 0, kClientWidthTw, 450);
 }
@@ -187,6 +208,8 @@ void MainWindow::Coolbar1_ButtonClick(const QString& key) {
 
 void MainWindow::Form_Load() {
     const AppPaths& paths = app_.paths;
+    // A load that was cut short leaves its staging folder; the deck in place is whole.
+    RemoveStaleStaging(*app_.deckFiles, paths.extractionFolder);
     if (!app_.deckFiles->PathExists(paths.extractionFolder))
         app_.deckFiles->MakeFolder(paths.extractionFolder);
     deck_.folder = paths.extractionFolder;
@@ -253,7 +276,8 @@ void MainWindow::RunLoad(const std::function<void(DeckLoadEnv&)>& load) {
                     app_.paths.DefaultDeck(),
                     app_.paths.extractionFolder,
                     app_.state.noticeEnabled,
-                    [&progress](uint64_t done, uint64_t total) { progress.Report(done, total); }};
+                    [&progress](uint64_t done, uint64_t total) { progress.Report(done, total); },
+                    [&progress] { progress.Close(); }};
     load(env);
     loadingDeck_ = false;
 }
@@ -340,6 +364,7 @@ void MainWindow::StartShow() {
     std::optional<std::string> refusal;
     if (!report.Run([&] { refusal = ShowStartRefusal(true, pictures, modes); })) return;
     if (refusal) return refuse(*refusal);
+    if (!showPanel_->IntervalUsable()) return refuse(IntervalRefusal(QLocale()).toStdString());
 
     // The show covers the screen this window stands on: a projector, if it was moved there.
     QScreen* where = windowHandle() ? windowHandle()->screen() : screen();

@@ -78,12 +78,14 @@ class MainWindow : public QWidget {
     void dropEvent(QDropEvent* event) override;
 
   private:
-    // One toolbar button: its key, caption, icon, whether it shows, and what it runs.
+    // One toolbar button: its key, caption, icon, whether it shows, its shortcut, and what
+    // it runs.
     struct ToolbarButton {
         const char* key;
         const char* caption;
-        int icon;  // QStyle::StandardPixmap
+        const char* icon;  // ControlIcon
         bool visible;
+        const char* keys;  // the shortcut, in QKeySequence's portable form; null for none
         void (MainWindow::*handler)();
     };
     static const ToolbarButton kToolbar[];

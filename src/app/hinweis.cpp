@@ -1,6 +1,7 @@
 #include "app/hinweis.h"
 
 #include <QCloseEvent>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -62,6 +63,9 @@ NoticeWindow::NoticeWindow(AppContext& app, QWidget* owner)
     layout->addWidget(Command1, 0, Qt::AlignRight);
 
     connect(Command1, &QPushButton::clicked, this, &QWidget::close);
+    // A tool window is no dialog: Esc would do nothing without this.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, Command1, &QPushButton::click);
 }
 
 void NoticeWindow::showEvent(QShowEvent* event) {

@@ -2,12 +2,27 @@
 
 #include <QLocale>
 
-#include "app/interval_text.h"
+#include "app/interval_field.h"
 #include "app/window_units.h"
 #include "deck/deck_commands.h"
 #include "deck/show_start.h"
 
 namespace brisolo {
+
+namespace {
+
+// Tab enters a group of options at its ticked one, as it does once the user has chosen
+// one; with none ticked, or the ticked one disabled, at the first it can reach.
+void TabIntoTickedOption(const QButtonGroup& group) {
+    const QAbstractButton* ticked = group.checkedButton();
+    const bool reachable = ticked && ticked->isEnabled();
+    for (QAbstractButton* b : group.buttons()) {
+        const bool tab = !reachable || b == ticked;
+        b->setFocusPolicy(tab ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
+}  // namespace
 
 QStringList IntervalChoices(const QLocale& locale) {
     QStringList out;
@@ -53,6 +68,7 @@ ShowPanel::ShowPanel(QWidget* window) : QWidget(window) {
     sevText5->setAccessibleName("Einblendung alle … Sekunden");
     at(sevText5, 6165, 1590, 690, 330);
     intervalLabel->setBuddy(sevText5);
+    sevText5->setValidator(new IntervalValidator(sevText5));
     secondsLabel = new QLabel("Sekunden", this);
     secondsLabel->setObjectName("secondsLabel");
     at(secondsLabel, 6915, 1620, 960, 300);
@@ -104,6 +120,7 @@ void ShowPanel::TickDisplayMode(int index) {
     for (int i = 0; i < kDisplayModeCount; ++i)
         sevOption1[static_cast<size_t>(i)]->setChecked(i == index);
     modeGroup_->setExclusive(true);
+    TabIntoTickedOption(*modeGroup_);
 }
 
 void ShowPanel::TickTransition(int index) {
@@ -111,6 +128,7 @@ void ShowPanel::TickTransition(int index) {
     for (int i = 0; i < kTransitionCount; ++i)
         effekt[static_cast<size_t>(i)]->setChecked(i == index);
     effectGroup_->setExclusive(true);
+    TabIntoTickedOption(*effectGroup_);
 }
 
 int ShowPanel::TickedDisplayMode() const {
@@ -125,6 +143,7 @@ int ShowPanel::TickedTransition() const {
 
 void ShowPanel::SetModeEnabled(int mode, bool enabled) {
     sevOption1[static_cast<size_t>(mode)]->setEnabled(enabled);
+    TabIntoTickedOption(*modeGroup_);
 }
 
 bool ShowPanel::IsModeEnabled(int mode) const {
@@ -176,6 +195,10 @@ std::array<bool, kTransitionCount> ShowPanel::TickedEffects() const {
     std::array<bool, kTransitionCount> effects{};
     for (size_t i = 0; i < effects.size(); ++i) effects[i] = effekt[i]->isChecked();
     return effects;
+}
+
+bool ShowPanel::IntervalUsable() const {
+    return IsUsableInterval(sevText5->currentText(), QLocale());
 }
 
 ShowOpening ShowPanel::Opening() const {

@@ -49,6 +49,8 @@ class ShowPanel final : public QWidget {
     bool EffectsOn() const;
     std::array<bool, kDisplayModeCount> TickedModes() const;
     std::array<bool, kTransitionCount> TickedEffects() const;
+    // The interval field holds a number of seconds the show can time.
+    bool IntervalUsable() const;
     // What the show window opens with.
     ShowOpening Opening() const;
 

@@ -31,12 +31,13 @@ class UpdateController::Adapters {
 };
 
 UpdateController::UpdateController(AppContext& app, QTimer* timer, std::function<void()> closeHost,
-                                   QObject* parent)
+                                   std::function<void()> openInfoPage, QObject* parent)
     : QObject(parent), adapters_(std::make_unique<Adapters>(timer)) {
     workflow_ = std::make_unique<UpdateWorkflow>(
         app.state, *app.settings,
         UpdatePorts{*app.probe, *app.downloads, adapters_->timerPort, *app.messages,
-                    *app.updateFiles, *app.verifier, *app.launcher, std::move(closeHost)},
+                    *app.updateFiles, *app.verifier, *app.launcher, std::move(closeHost),
+                    std::move(openInfoPage)},
         app.paths.dataFolder);
     UpdateWorkflow* workflow = workflow_.get();
     app.downloads->failed = [workflow](const std::string& saveFile) {

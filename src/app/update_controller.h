@@ -16,8 +16,9 @@ class UpdateController : public QObject {
     Q_OBJECT
   public:
     // closeHost closes the host window; the updater has been started at that point.
+    // openInfoPage opens the vendor's information page.
     UpdateController(AppContext& app, QTimer* timer, std::function<void()> closeHost,
-                     QObject* parent);
+                     std::function<void()> openInfoPage, QObject* parent);
     ~UpdateController() override;
 
     void mupdaten();

@@ -1,7 +1,8 @@
 #include "deck/deck_loading.h"
 
-#include "deck/deck_summary.h"
 #include "base/settings_keys.h"
+#include "deck/deck_summary.h"
+#include "deck/printable_name.h"
 
 namespace brisolo {
 
@@ -68,17 +69,114 @@ bool ClearFolder(DeckFileSystem& files, const std::string& folder) {
     return true;
 }
 
-void Zip_Unzip(Deck& deck, DeckLoadEnv& env) {
-    const ZipVerdict verdict =
-        env.zip.ExtractChecked(deck.archivePath, env.extractionFolder, env.progress);
-    // A folder that would not take the files is no fault of the archive; the load then
-    // simply yields what the folder holds.
-    if (verdict != ZipVerdict::Ok && verdict != ZipVerdict::WriteFailed)
-        env.messages.Show(kApplicationTitle, kInvalidArchiveText, MessageIcon::Exclamation);
+std::string StagingPrefix(const std::string& extractionFolder) {
+    const size_t slash = extractionFolder.rfind('/');
+    const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    return extractionFolder.substr(0, nameAt) + "." + extractionFolder.substr(nameAt) + "-";
+}
+
+bool RemoveStaleStaging(DeckFileSystem& files, const std::string& extractionFolder) {
+    const std::string prefix = StagingPrefix(extractionFolder);
+    const size_t slash = prefix.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : prefix.substr(0, slash);
+    const std::string namePrefix = prefix.substr(slash == std::string::npos ? 0 : slash + 1);
+    const auto entries = files.ListEntries(parent.empty() ? "/" : parent);
+    if (!entries) return false;
+    bool clean = true;
+    for (const FolderEntry& e : *entries) {
+        if (e.name.compare(0, namePrefix.size(), namePrefix) != 0) continue;
+        const std::string path = parent + "/" + e.name;
+        const bool removed =
+            e.type == EntryType::Folder ? files.RemoveTree(path) : files.DeleteFile(path);
+        clean = clean && removed;
+    }
+    return clean;
+}
+
+std::string ByteSizeText(uint64_t bytes) {
+    if (bytes < 1000) return std::to_string(bytes) + " Bytes";
+    // One decimal, rounded half up, with the German decimal comma.
+    const auto oneDecimal = [](uint64_t value, uint64_t unit) {
+        const uint64_t tenths = (value * 10 + unit / 2) / unit;
+        return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10);
+    };
+    if (bytes < 1000ull * 1000) return oneDecimal(bytes, 1000) + " KB";
+    if (bytes < 1000ull * 1000 * 1000) return oneDecimal(bytes, 1000ull * 1000) + " MB";
+    return oneDecimal(bytes, 1000ull * 1000 * 1000) + " GB";
+}
+
+std::string LoadFailureText(const ZipResult& result) {
+    // Long enough to recognise a member, short enough for a message box.
+    const std::string name = "„" + PrintableName(result.name, 120) + "“";
+    switch (result.verdict) {
+        case ZipVerdict::Ok:
+            return "";
+        case ZipVerdict::NoSpace:
+            // Many small files take more room than their bytes: the disk can fill although
+            // the sizes alone would fit.
+            if (result.needed <= result.available)
+                return "Nicht genug freier Speicherplatz für die Diaserie: Ihre Dateien belegen "
+                       "mehr als die " +
+                       ByteSizeText(result.available) + ", die frei waren (ihre Daten allein: " +
+                       ByteSizeText(result.needed) + ").";
+            return "Nicht genug freier Speicherplatz für die Diaserie: Sie braucht " +
+                   ByteSizeText(result.needed) + ", frei sind nur " +
+                   ByteSizeText(result.available) + ".";
+        case ZipVerdict::NameClash:
+            return "Die Diaserie lässt sich nicht entpacken: Der Name " + name +
+                   " kommt mehrfach vor oder ist zugleich Datei und Ordner.";
+        case ZipVerdict::NameTooLong:
+            return "Die Diaserie lässt sich nicht entpacken: Der Name " + name +
+                   " ist für das Dateisystem zu lang.";
+        case ZipVerdict::WriteFailed:
+            return "Die Diaserie konnte nicht gespeichert werden: " +
+                   (result.reason.empty() ? std::string("unbekannter Fehler") : result.reason) +
+                   ".";
+        case ZipVerdict::Unreadable:
+        case ZipVerdict::Broken:
+        case ZipVerdict::Unsafe:
+        case ZipVerdict::TooLarge:
+            break;
+    }
+    return kInvalidArchiveText;
+}
+
+bool Zip_Unzip(Deck& deck, DeckLoadEnv& env) {
+    const auto fail = [&](const ZipResult& result) {
+        env.messages.Show(kApplicationTitle, LoadFailureText(result), MessageIcon::Exclamation);
+        return false;
+    };
+    // The extraction folder's parent is the data folder, which start-up makes.
+    RemoveStaleStaging(env.files, env.extractionFolder);
+    if (!env.files.PathExists(env.extractionFolder) && !env.files.MakeFolder(env.extractionFolder))
+        return fail({ZipVerdict::WriteFailed, "", 0, 0,
+                     "Der Ordner " + env.extractionFolder + " lässt sich nicht anlegen"});
+    const auto staging = env.files.MakeUniqueFolder(StagingPrefix(env.extractionFolder));
+    if (!staging)
+        return fail({ZipVerdict::WriteFailed, "", 0, 0,
+                     "Im Ordner der Diaserien lässt sich kein Arbeitsordner anlegen"});
+
+    const ZipResult result = env.zip.ExtractChecked(deck.archivePath, *staging, env.progress);
+    if (env.extractionEnded) env.extractionEnded();
+    if (result.verdict != ZipVerdict::Ok) {
+        env.files.RemoveTree(*staging);
+        return fail(result);
+    }
+    // One step swaps the decks, so a crash leaves either one whole; the old one is then
+    // removed from its staging name, at the latest by the next start.
+    if (!env.files.SwapFolders(*staging, env.extractionFolder)) {
+        env.files.RemoveTree(*staging);
+        return fail({ZipVerdict::WriteFailed, "", 0, 0,
+                     "Die neue Diaserie lässt sich nicht an ihren Platz bringen"});
+    }
+    env.files.RemoveTree(*staging);
+    return true;
 }
 
 void LoadDeck(Deck& deck, bool& firstRun, DeckLoadEnv& env) {
-    deck.dialogFolder = env.settings.Read(keys::kEinstellung, keys::kPfad, env.sharedDecks);
+    const std::string storedFolder =
+        env.settings.Read(keys::kEinstellung, keys::kPfad, env.sharedDecks);
+    deck.dialogFolder = storedFolder;
 
     if (firstRun) {
         firstRun = false;
@@ -93,22 +191,15 @@ void LoadDeck(Deck& deck, bool& firstRun, DeckLoadEnv& env) {
     }
     if (deck.archivePath.empty()) return;
 
+    if (!Zip_Unzip(deck, env)) return;
+
     const ArchivePathParts parts = SplitArchivePath(deck.archivePath);
     deck.dialogFolder = parts.dialogFolder;
     deck.lastFileName = parts.lastFileName;
     env.settings.Write(keys::kEinstellung, keys::kPfad, deck.dialogFolder);
     env.settings.Write(keys::kEinstellung, keys::kLetzteDatei, deck.lastFileName);
 
-    if (!env.files.PathExists(env.extractionFolder) && !env.files.MakeFolder(env.extractionFolder))
-        return;
-    if (!ClearFolder(env.files, env.extractionFolder)) return;
-
     deck.folder = env.extractionFolder;
-    deck.pictures = ListPictures(env.lister, deck.folder);
-    deck.sounds = ListSounds(env.lister, deck.folder);
-
-    Zip_Unzip(deck, env);
-
     deck.pictures = ListPictures(env.lister, deck.folder);
     deck.sounds = ListSounds(env.lister, deck.folder);
 
@@ -128,7 +219,8 @@ void LoadGivenDeck(Deck& deck, const std::string& archivePath, DeckLoadEnv& env)
     GivenArchive chooser(archivePath);
     DeckLoadEnv given{env.settings,    chooser,        env.zip,          env.files,
                       env.lister,      env.messages,   env.view,         env.sharedDecks,
-                      env.defaultDeck, env.extractionFolder, env.noticeEnabled, env.progress};
+                      env.defaultDeck, env.extractionFolder, env.noticeEnabled, env.progress,
+                      env.extractionEnded};
     bool notFirstRun = false;
     LoadDeck(deck, notFirstRun, given);
 }

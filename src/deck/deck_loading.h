@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "deck/deck.h"
@@ -28,6 +29,19 @@ inline constexpr const char* kApplicationTitle = "Brisolo";
 // Followed by the path that was given.
 inline constexpr const char* kDeckNotFoundText = "Die Datei wurde nicht gefunden:\n";
 
+// Staging folders lie beside the extraction folder, in its file system, under this prefix
+// (for ".../Diatemp" it is ".../.Diatemp-").
+std::string StagingPrefix(const std::string& extractionFolder);
+
+// Removes the staging folders an interrupted load left behind; true when none remains.
+bool RemoveStaleStaging(DeckFileSystem& files, const std::string& extractionFolder);
+
+// The German message for a verdict; "" for Ok.
+std::string LoadFailureText(const ZipResult& result);
+
+// "12,4 MB", "870 KB", "12 Bytes": sizes as a message tells them.
+std::string ByteSizeText(uint64_t bytes);
+
 // Everything a load reaches besides the deck itself.
 struct DeckLoadEnv {
     SettingsStore& settings;
@@ -42,14 +56,19 @@ struct DeckLoadEnv {
     std::string extractionFolder;  // deck.folder
     bool noticeEnabled = true;
     ZipProgress progress;
+    // Called once the archive has been read, before any message: a progress display goes.
+    std::function<void()> extractionEnded;
 };
 
-// Checks the archive at deck.archivePath and extracts it into the extraction folder in one
-// reading; a refused archive says "Ungültiges Zip-File!" and leaves the folder empty.
-void Zip_Unzip(Deck& deck, DeckLoadEnv& env);
+// Checks the archive at deck.archivePath and extracts it into a fresh staging folder beside
+// the extraction folder in one reading. Only a clean, complete extraction replaces the
+// extraction folder's content; otherwise the message says why and the folder is as it was.
+// True when the new deck is in place.
+bool Zip_Unzip(Deck& deck, DeckLoadEnv& env);
 
-// Chooses an archive (the default set on the first run), empties the extraction folder,
-// extracts the archive and indexes the deck again.
+// Chooses an archive (the default set on the first run) and, when it extracted whole, makes
+// it the current deck and stores its folder and name. A refused or failed load leaves the
+// deck, its view and the stored settings as they were.
 void LoadDeck(Deck& deck, bool& firstRun, DeckLoadEnv& env);
 
 // Loads an archive named from outside the open dialog (the command line, another start, a

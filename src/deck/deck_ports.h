@@ -21,9 +21,21 @@ enum class ZipVerdict : int {
     Ok = 0,
     Unreadable = 1,   // not a ZIP archive, or its directory cannot be read
     Broken = 2,       // a member's data or checksum is wrong, or the archive is cut off
-    Unsafe = 3,       // a member would land outside the folder, or is a link or device
-    TooLarge = 4,     // the members would not fit, or expand beyond any real deck
+    Unsafe = 3,       // a member would land outside the folder, is a link or device, or unnamed
+    TooLarge = 4,     // the members expand beyond any real deck, or beyond what they declare
     WriteFailed = 5,  // the archive is fine but the folder would not take its files
+    NoSpace = 6,      // the archive is fine but the disk has not room enough for it
+    NameClash = 7,    // two members want one name, or one name as file and as folder
+    NameTooLong = 8,  // a member name or path the file system cannot hold
+};
+
+// A verdict with what a message about it needs to say.
+struct ZipResult {
+    ZipVerdict verdict = ZipVerdict::Ok;
+    std::string name;        // the member concerned, where there is one
+    uint64_t needed = 0;     // NoSpace: bytes the members take
+    uint64_t available = 0;  // NoSpace: bytes free where they were to go
+    std::string reason;      // WriteFailed: the system's reason
 };
 
 // bytes done, bytes to do; called often while a long extraction runs.
@@ -33,12 +45,12 @@ class ZipArchive {
   public:
     virtual ~ZipArchive() = default;
     // Reads every member's data and checksum without writing anything.
-    virtual ZipVerdict CheckZipFile(const std::string& archivePath) = 0;
-    // Checks and extracts in one reading of the data. Only an archive that passes the
-    // check leaves files in targetFolder; any other verdict leaves it as it was.
-    virtual ZipVerdict ExtractChecked(const std::string& archivePath,
-                                      const std::string& targetFolder,
-                                      const ZipProgress& progress) = 0;
+    virtual ZipResult CheckZipFile(const std::string& archivePath) = 0;
+    // Checks and extracts in one reading of the data into an empty folder. On any verdict but
+    // Ok the folder may hold some of the members; the caller throws it away.
+    virtual ZipResult ExtractChecked(const std::string& archivePath,
+                                     const std::string& targetFolder,
+                                     const ZipProgress& progress) = 0;
 };
 
 enum class EntryType { File, Folder, Link, Other };
@@ -60,6 +72,13 @@ class DeckFileSystem {
     virtual std::optional<std::vector<FolderEntry>> ListEntries(const std::string& folder) = 0;
     // Removes a file, or a link itself.
     virtual bool DeleteFile(const std::string& path) = 0;
+    // Makes a fresh, empty folder whose name starts with prefix; nothing when it cannot.
+    virtual std::optional<std::string> MakeUniqueFolder(const std::string& prefix) = 0;
+    // Removes a folder with everything below it, never following a link out of it.
+    virtual bool RemoveTree(const std::string& path) = 0;
+    // Puts the folder at from in place of the one at to, and the old one at from, in one
+    // step where the file system allows it; both lie in one file system.
+    virtual bool SwapFolders(const std::string& from, const std::string& to) = 0;
 };
 
 // The colour dialog: the chosen colour (0x00BBGGRR), or nothing when cancelled.

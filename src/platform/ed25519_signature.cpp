@@ -1,26 +1,46 @@
 #include "platform/ed25519_signature.h"
-#include "platform/logging.h"
 
 #include <sodium.h>
+
+#include "platform/logging.h"
+#include "platform/shared_library.h"
 
 namespace brisolo {
 
 namespace {
-bool SodiumReady() {
-    static const bool ready = sodium_init() >= 0;
+
+// libsodium is loaded by the first signature check, which only an update makes.
+#define BRISOLO_SODIUM_CALLS(X)    \
+    X(sodium_init)                 \
+    X(crypto_sign_verify_detached) \
+    X(crypto_sign_keypair)         \
+    X(crypto_sign_detached)        \
+    X(crypto_sign_ed25519_sk_to_pk)
+
+BRISOLO_LIBRARY_CALLS(SodiumCalls, LoadSodium, "libsodium.so.23", BRISOLO_SODIUM_CALLS)
+
+// The calls once the library is loaded and initialised; null without it, and then no
+// signature is good.
+const SodiumCalls* Sodium() {
+    static const SodiumCalls* ready = [] {
+        const SodiumCalls* calls = LoadSodium();
+        return calls && calls->sodium_init() >= 0 ? calls : nullptr;
+    }();
     return ready;
 }
+
 }  // namespace
 
 bool SodiumSignatureVerifier::VerifyDetached(const std::string& data,
                                              const std::vector<uint8_t>& signature,
                                              const std::vector<uint8_t>& publicKey) {
-    if (!SodiumReady() || signature.size() != crypto_sign_BYTES ||
+    const SodiumCalls* sodium = Sodium();
+    if (!sodium || signature.size() != crypto_sign_BYTES ||
         publicKey.size() != crypto_sign_PUBLICKEYBYTES) {
         qCDebug(lcUpdate) << "signature refused: no signature library, or wrong sizes";
         return false;
     }
-    const bool good = crypto_sign_verify_detached(
+    const bool good = sodium->crypto_sign_verify_detached(
                           signature.data(), reinterpret_cast<const unsigned char*>(data.data()),
                           data.size(), publicKey.data()) == 0;
     qCDebug(lcUpdate) << "signature" << (good ? "good" : "refused") << "over" << data.size()
@@ -29,10 +49,11 @@ bool SodiumSignatureVerifier::VerifyDetached(const std::string& data,
 }
 
 std::optional<SigningKeyPair> GenerateSigningKeyPair() {
-    if (!SodiumReady()) return std::nullopt;
+    const SodiumCalls* sodium = Sodium();
+    if (!sodium) return std::nullopt;
     SigningKeyPair pair{std::vector<uint8_t>(crypto_sign_PUBLICKEYBYTES),
                         std::vector<uint8_t>(crypto_sign_SECRETKEYBYTES)};
-    if (crypto_sign_keypair(pair.publicKey.data(), pair.secretKey.data()) != 0) {
+    if (sodium->crypto_sign_keypair(pair.publicKey.data(), pair.secretKey.data()) != 0) {
         return std::nullopt;
     }
     return pair;
@@ -40,20 +61,22 @@ std::optional<SigningKeyPair> GenerateSigningKeyPair() {
 
 std::optional<std::vector<uint8_t>> SignDetached(const std::string& data,
                                                  const std::vector<uint8_t>& secretKey) {
-    if (!SodiumReady() || secretKey.size() != crypto_sign_SECRETKEYBYTES) return std::nullopt;
+    const SodiumCalls* sodium = Sodium();
+    if (!sodium || secretKey.size() != crypto_sign_SECRETKEYBYTES) return std::nullopt;
     std::vector<uint8_t> signature(crypto_sign_BYTES);
-    if (crypto_sign_detached(signature.data(), nullptr,
-                             reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                             secretKey.data()) != 0) {
+    if (sodium->crypto_sign_detached(signature.data(), nullptr,
+                                     reinterpret_cast<const unsigned char*>(data.data()),
+                                     data.size(), secretKey.data()) != 0) {
         return std::nullopt;
     }
     return signature;
 }
 
 std::optional<std::vector<uint8_t>> PublicKeyOf(const std::vector<uint8_t>& secretKey) {
-    if (!SodiumReady() || secretKey.size() != crypto_sign_SECRETKEYBYTES) return std::nullopt;
+    const SodiumCalls* sodium = Sodium();
+    if (!sodium || secretKey.size() != crypto_sign_SECRETKEYBYTES) return std::nullopt;
     std::vector<uint8_t> publicKey(crypto_sign_PUBLICKEYBYTES);
-    if (crypto_sign_ed25519_sk_to_pk(publicKey.data(), secretKey.data()) != 0) {
+    if (sodium->crypto_sign_ed25519_sk_to_pk(publicKey.data(), secretKey.data()) != 0) {
         return std::nullopt;
     }
     return publicKey;

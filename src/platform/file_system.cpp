@@ -4,11 +4,30 @@
 #include <QFile>
 #include <QFileInfo>
 #include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 
 namespace brisolo {
+
+namespace {
+
+// Ours alone: owned by this user, and neither the group nor anyone else may write to it.
+bool Private(const struct stat& info) {
+    return info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
 
 std::vector<std::string> PosixFileSystem::ListFiles(const std::string& folder) {
     std::vector<std::string> names;
@@ -92,6 +111,82 @@ std::optional<std::string> PosixFileSystem::ReadAll(const std::string& path, int
     return bytes.toStdString();
 }
 
+UpdateFiles::PrivateRead PosixFileSystem::ReadPrivate(const std::string& path, int64_t maxBytes) {
+    using Status = PrivateRead::Status;
+    // Someone who may rename entries in the folder could put a file of theirs in its place.
+    struct stat folder {};
+    if (stat(FolderOf(path).c_str(), &folder) != 0) return {};
+    if (!S_ISDIR(folder.st_mode) || !Private(folder)) return {Status::NotPrivate, {}};
+
+    // No link is followed: the file itself must be ours, and what we check is what we read.
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return {errno == ELOOP ? Status::NotPrivate : Status::Missing, {}};
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        close(fd);
+        return {};
+    }
+    if (!S_ISREG(info.st_mode) || !Private(info)) {
+        close(fd);
+        return {Status::NotPrivate, {}};
+    }
+    if (info.st_size > maxBytes) {
+        close(fd);
+        return {};
+    }
+    std::string bytes(static_cast<size_t>(info.st_size), '\0');
+    size_t done = 0;
+    bool failed = false;
+    while (!failed) {
+        if (done == bytes.size()) bytes.resize(done + 4096);
+        const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed = true;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+        // A file that grows while we read is bounded all the same.
+        if (static_cast<int64_t>(done) > maxBytes) failed = true;
+    }
+    close(fd);
+    if (failed) return {};
+    bytes.resize(done);
+    return {Status::Ok, std::move(bytes)};
+}
+
 void PosixFileSystem::Remove(const std::string& path) { QFile::remove(QString::fromStdString(path)); }
+
+std::optional<std::string> PosixFileSystem::MakeUniqueFolder(const std::string& prefix) {
+    std::string pattern = prefix + "XXXXXX";
+    if (!::mkdtemp(pattern.data())) return std::nullopt;
+    return pattern;
+}
+
+bool PosixFileSystem::RemoveTree(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) return ::unlink(path.c_str()) == 0;
+    bool ok = true;
+    if (const auto entries = ListEntries(path)) {
+        for (const FolderEntry& e : *entries) ok = RemoveTree(path + "/" + e.name) && ok;
+    } else {
+        ok = false;
+    }
+    return ::rmdir(path.c_str()) == 0 && ok;
+}
+
+bool PosixFileSystem::SwapFolders(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // Without an atomic exchange: the old folder aside, the new one in, and the old one back
+    // if that fails. A crash between the two steps leaves no deck rather than half of one.
+    const std::string aside = from + "-alt";
+    if (::rename(to.c_str(), aside.c_str()) != 0) return false;
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        (void)::rename(aside.c_str(), to.c_str());
+        return false;
+    }
+    return ::rename(aside.c_str(), from.c_str()) == 0;
+}
 
 }  // namespace brisolo

@@ -24,8 +24,12 @@ class PosixFileSystem final : public FolderLister, public DeckFileSystem, public
     bool MakeFolder(const std::string& path) override;
     std::optional<std::vector<FolderEntry>> ListEntries(const std::string& folder) override;
     bool DeleteFile(const std::string& path) override;
+    std::optional<std::string> MakeUniqueFolder(const std::string& prefix) override;
+    bool RemoveTree(const std::string& path) override;
+    bool SwapFolders(const std::string& from, const std::string& to) override;
     std::optional<std::string> ReadAll(const std::string& path, int64_t maxBytes) override;
     void Remove(const std::string& path) override;
+    PrivateRead ReadPrivate(const std::string& path, int64_t maxBytes) override;
 };
 
 }  // namespace brisolo

@@ -6,6 +6,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QTimer>
 #include <QUrl>
 #include <limits>
 
@@ -70,13 +71,33 @@ bool Downloader::BeginDownload(const QString& url, const QString& saveFile, qint
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setRawHeader("Cache-Control", "no-cache");
     request.setRawHeader("Pragma", "no-cache");
+    // A server that stalls must not keep a check pending for ever.
+    request.setTransferTimeout(transferTimeoutMs_);
+    // The address we were given names the server we trust with the answer.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
     QNetworkReply* reply = network_->get(request);
     pending_.insert(reply, Pending{saveFile, maxBytes});
+
+    // A server that sends a byte now and then escapes the transfer timeout; one that sends
+    // less than kLowSpeedBytes in a whole timeout span has failed all the same.
+    auto* pace = new QTimer(reply);
+    connect(pace, &QTimer::timeout, this, [this, reply] {
+        auto it = pending_.find(reply);
+        if (it == pending_.end()) return;
+        if (it->received - it->receivedAtLastLook < kLowSpeedBytes) {
+            reply->abort();
+            return;
+        }
+        it->receivedAtLastLook = it->received;
+    });
+    pace->start(transferTimeoutMs_);
 
     connect(reply, &QNetworkReply::downloadProgress, this,
             [this, reply](qint64 received, qint64 total) {
                 auto it = pending_.find(reply);
                 if (it == pending_.end()) return;
+                it->received = received;
                 if (received > it->maxBytes || total > it->maxBytes) {
                     // Stop reading at once instead of holding an unbounded body in memory.
                     it->tooLarge = true;
@@ -110,6 +131,8 @@ void Downloader::Finished(QNetworkReply* reply) {
         // of an old and a new body.
         QSaveFile file(request.saveFile);
         if (file.open(QIODevice::WriteOnly)) {
+            // Only the user may change what was fetched for them, whatever their umask.
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             file.write(body);
             file.commit();
         }

@@ -16,7 +16,9 @@ namespace brisolo {
 // Fetches one URL into one file in the background and reports through signals on the
 // user-interface thread. The file is written only when the transfer has ended and holds
 // exactly the received body; an HTTP error status, an empty body or one beyond the
-// request's bound is a failed transfer (DownloadError, then DownloadComplete with 0).
+// request's bound is a failed transfer (DownloadError, then DownloadComplete with 0), and
+// so is a transfer that receives less than kLowSpeedBytes within a transfer timeout or is
+// redirected to another host, port or scheme.
 // It sits invisibly on its owner window at a fixed 32 by 32 pixels.
 class Downloader : public QWidget {
     Q_OBJECT
@@ -31,8 +33,12 @@ class Downloader : public QWidget {
 
     // Replaces the "could not start" message box (tests).
     void SetStartFailureReporter(std::function<void(const QString&)> report);
+    // For requests begun from now on.
+    void SetTransferTimeout(int milliseconds) { transferTimeoutMs_ = milliseconds; }
 
     static constexpr qint64 kDefaultMaxBytes = 64 * 1024 * 1024;
+    static constexpr int kDefaultTransferTimeoutMs = 30000;
+    static constexpr qint64 kLowSpeedBytes = 1024;
 
   signals:
     void DownloadProgress(qint32 bytesRead, qint32 totalSize, const QString& saveFile);
@@ -47,12 +53,15 @@ class Downloader : public QWidget {
         QString saveFile;
         qint64 maxBytes;
         bool tooLarge = false;
+        qint64 received = 0;
+        qint64 receivedAtLastLook = 0;
     };
     void Finished(QNetworkReply* reply);
 
     QNetworkAccessManager* network_;
     QHash<QNetworkReply*, Pending> pending_;
     std::function<void(const QString&)> reportStartFailure_;
+    int transferTimeoutMs_ = kDefaultTransferTimeoutMs;
 };
 
 // The workflow's view of the component, which it places on its host window.

@@ -7,12 +7,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QMetaObject>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <random>
+#include <system_error>
 #include <thread>
 
 namespace brisolo {
@@ -58,7 +60,7 @@ bool Resolve(const std::string& name, std::chrono::steady_clock::time_point dead
         in_addr address{};
     };
     auto lookup = std::make_shared<Lookup>();
-    std::thread([lookup, name] {
+    auto resolve = [lookup, name] {
         addrinfo hints{};
         hints.ai_family = AF_INET;
         addrinfo* result = nullptr;
@@ -71,7 +73,12 @@ bool Resolve(const std::string& name, std::chrono::steady_clock::time_point dead
         lookup->found = found;
         lookup->address = address;
         lookup->done.notify_all();
-    }).detach();
+    };
+    try {
+        std::thread(std::move(resolve)).detach();
+    } catch (const std::system_error&) {
+        return false;
+    }
     std::unique_lock lock(lookup->mutex);
     if (!lookup->done.wait_until(lock, deadline, [&] { return lookup->finished; })) return false;
     out = lookup->address;
@@ -161,10 +168,37 @@ int32_t PingHost(const std::string& host) {
     }
 }
 
-int32_t IcmpProbe::PingHost(const std::string& host) {
-    const int32_t ms = brisolo::PingHost(host);
-    qCDebug(lcUpdate) << "probe" << host.c_str() << (ms > 0 ? "answered in" : "no answer") << ms;
-    return ms;
+// The worker posts under the lock, and the probe clears the receiver under it before the
+// receiver goes, so no answer is ever posted to an object that is being destroyed.
+struct IcmpProbe::Mailbox {
+    std::mutex mutex;
+    QObject* receiver = nullptr;
+};
+
+IcmpProbe::IcmpProbe() : mailbox_(std::make_shared<Mailbox>()) { mailbox_->receiver = &receiver_; }
+
+IcmpProbe::~IcmpProbe() {
+    std::lock_guard lock(mailbox_->mutex);
+    mailbox_->receiver = nullptr;
+}
+
+void IcmpProbe::BeginPing(const std::string& host, std::function<void(int32_t)> answer) {
+    auto work = [mailbox = mailbox_, host, answer]() {
+        const int32_t roundTrip = PingHost(host);
+        qCDebug(lcUpdate) << "probe" << host.c_str()
+                          << (roundTrip > 0 ? "answered in" : "no answer") << roundTrip;
+        std::lock_guard lock(mailbox->mutex);
+        if (!mailbox->receiver) return;
+        QMetaObject::invokeMethod(
+            mailbox->receiver, [answer, roundTrip] { answer(roundTrip); }, Qt::QueuedConnection);
+    };
+    try {
+        std::thread(std::move(work)).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the host counts as silent, and the answer still comes later.
+        QMetaObject::invokeMethod(
+            &receiver_, [answer] { answer(0); }, Qt::QueuedConnection);
+    }
 }
 
 }  // namespace brisolo

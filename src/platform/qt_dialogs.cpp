@@ -35,6 +35,8 @@ ErrorAnswer QtErrorDialog::Ask(const std::string& text) {
     QMessageBox box(QMessageBox::Critical, "FEHLER", Text(text),
                     QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, Parent());
     box.setObjectName("FEHLER");
+    // Escape neither ends the interrupted routine nor repeats the step that failed.
+    box.setEscapeButton(QMessageBox::Ignore);
     switch (box.exec()) {
         case QMessageBox::Abort: return ErrorAnswer::Abort;
         case QMessageBox::Retry: return ErrorAnswer::Retry;

@@ -1,21 +1,26 @@
 #include "platform/zip_archive.h"
-#include "deck/member_path.h"
-#include "platform/logging.h"
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <dirent.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "deck/member_path.h"
+#include "platform/logging.h"
+#include "platform/shared_library.h"
 
 namespace brisolo {
 
@@ -23,13 +28,57 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using ArchivePtr = std::unique_ptr<archive, decltype(&archive_read_free)>;
+// libarchive (with the XML, ACL and compression libraries it brings) is loaded when the first
+// deck is checked or opened, not at every start.
+#define BRISOLO_ARCHIVE_CALLS(X)   \
+    X(archive_entry_filetype)      \
+    X(archive_entry_hardlink)      \
+    X(archive_entry_pathname)      \
+    X(archive_entry_pathname_utf8) \
+    X(archive_entry_size)          \
+    X(archive_entry_size_is_set)   \
+    X(archive_entry_symlink)       \
+    X(archive_read_data_block)     \
+    X(archive_read_free)           \
+    X(archive_read_new)            \
+    X(archive_read_next_header)    \
+    X(archive_read_open_filename)  \
+    X(archive_read_support_format_zip_seekable)
+
+// The calls, or null when the library is missing: every archive then fails to open.
+BRISOLO_LIBRARY_CALLS(ArchiveCalls, Archive, "libarchive.so.13", BRISOLO_ARCHIVE_CALLS)
+
+struct ArchiveFree {
+    void operator()(archive* a) const { Archive()->archive_read_free(a); }
+};
+using ArchivePtr = std::unique_ptr<archive, ArchiveFree>;
+
+// libarchive converts member names into the thread's character set, and in a C locale a
+// UTF-8 name has no conversion at all: names are read while the thread's LC_CTYPE is UTF-8,
+// so the verdict never depends on LANG.
+class Utf8NamesScope {
+  public:
+    Utf8NamesScope() {
+        static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+        if (utf8) previous_ = ::uselocale(utf8);
+    }
+    ~Utf8NamesScope() {
+        if (previous_) ::uselocale(previous_);
+    }
+    Utf8NamesScope(const Utf8NamesScope&) = delete;
+    Utf8NamesScope& operator=(const Utf8NamesScope&) = delete;
+
+  private:
+    locale_t previous_ = nullptr;
+};
 
 ArchivePtr OpenZip(const std::string& path) {
-    ArchivePtr a(archive_read_new(), &archive_read_free);
+    const ArchiveCalls* lib = Archive();
+    if (!lib) return nullptr;
+    ArchivePtr a(lib->archive_read_new());
     if (!a) return a;
-    archive_read_support_format_zip_seekable(a.get());
-    if (archive_read_open_filename(a.get(), path.c_str(), 256 * 1024) != ARCHIVE_OK) a.reset();
+    lib->archive_read_support_format_zip_seekable(a.get());
+    if (lib->archive_read_open_filename(a.get(), path.c_str(), 256 * 1024) != ARCHIVE_OK) a.reset();
     return a;
 }
 
@@ -40,8 +89,8 @@ std::optional<std::vector<std::string>> SafeParts(const char* name) {
 }
 
 const char* MemberName(archive_entry* e) {
-    const char* utf8 = archive_entry_pathname_utf8(e);
-    return utf8 ? utf8 : archive_entry_pathname(e);
+    const char* utf8 = Archive()->archive_entry_pathname_utf8(e);
+    return utf8 ? utf8 : Archive()->archive_entry_pathname(e);
 }
 
 // libarchive does not recognise an archive without members (only the end record),
@@ -64,6 +113,7 @@ bool IsEmptyZip(const std::string& path) {
 }
 
 struct Member {
+    std::string name;  // as stored
     std::vector<std::string> parts;
     bool folder = false;
     bool sizeKnown = false;
@@ -71,52 +121,103 @@ struct Member {
 };
 
 struct Survey {
-    ZipVerdict verdict = ZipVerdict::Ok;
+    ZipResult result;
     std::vector<Member> members;
     uint64_t declared = 0;
 };
 
+std::string Joined(const std::vector<std::string>& parts, size_t count) {
+    std::string path;
+    for (size_t i = 0; i < count; ++i) path += (i ? "/" : "") + parts[i];
+    return path;
+}
+
+// Names the file system could not hold side by side: one path twice, or one path both as a
+// file and as a folder (named or implied by a deeper member). A folder named twice is fine.
+class NameBook {
+  public:
+    // False when the member's path clashes with one already booked.
+    bool Book(const Member& m) {
+        for (size_t depth = 1; depth < m.parts.size(); ++depth)
+            if (!Put(Joined(m.parts, depth), true)) return false;
+        return Put(Joined(m.parts, m.parts.size()), m.folder);
+    }
+
+  private:
+    bool Put(const std::string& path, bool folder) {
+        const auto [it, fresh] = kinds_.emplace(path, folder);
+        return fresh || (folder && it->second);
+    }
+    std::map<std::string, bool> kinds_;  // path -> is a folder
+};
+
+ZipResult Refusal(ZipVerdict verdict, const std::string& name = {}) {
+    ZipResult r;
+    r.verdict = verdict;
+    r.name = name;
+    return r;
+}
+
 // The first reading: headers only, no member data. Everything that makes an archive
-// unsafe or too large is found here, before a byte is written.
-Survey SurveyArchive(const std::string& path, uint64_t freeBytes) {
+// unsafe, too large or impossible to lay out in a folder is found here, before a byte is
+// written.
+Survey SurveyArchive(const std::string& path, std::vector<DeckEntry>* listing) {
     Survey s;
     ArchivePtr a = OpenZip(path);
     if (!a) {
-        if (!IsEmptyZip(path)) s.verdict = ZipVerdict::Unreadable;
+        if (!IsEmptyZip(path)) s.result = Refusal(ZipVerdict::Unreadable);
         return s;
     }
+    NameBook book;
     archive_entry* e = nullptr;
     for (;;) {
-        const int r = archive_read_next_header(a.get(), &e);
+        const int r = Archive()->archive_read_next_header(a.get(), &e);
         if (r == ARCHIVE_EOF) break;
         // A warning here is about a name's character set; data faults show when reading.
         if (r != ARCHIVE_OK && r != ARCHIVE_WARN) {
-            s.verdict = ZipVerdict::Broken;
+            s.result = Refusal(ZipVerdict::Broken);
             return s;
         }
-        auto parts = SafeParts(MemberName(e));
-        const auto type = archive_entry_filetype(e);
-        if (!parts || archive_entry_hardlink(e) || archive_entry_symlink(e) ||
+        const char* rawName = MemberName(e);
+        const std::string name = rawName ? rawName : "";
+        const auto type = Archive()->archive_entry_filetype(e);
+        if (listing)
+            listing->push_back({name, type == AE_IFREG   ? DeckEntry::Type::File
+                                      : type == AE_IFDIR ? DeckEntry::Type::Folder
+                                                         : DeckEntry::Type::Other});
+        auto parts = SafeParts(rawName);
+        if (!parts || Archive()->archive_entry_hardlink(e) || Archive()->archive_entry_symlink(e) ||
             (type != AE_IFREG && type != AE_IFDIR)) {
-            s.verdict = ZipVerdict::Unsafe;
+            s.result = Refusal(ZipVerdict::Unsafe, name);
             return s;
         }
         Member m;
+        m.name = name;
         m.parts = std::move(*parts);
         m.folder = type == AE_IFDIR;
-        m.sizeKnown = archive_entry_size_is_set(e) != 0;
-        m.size = m.sizeKnown && archive_entry_size(e) > 0
-                     ? static_cast<uint64_t>(archive_entry_size(e))
+        const bool longPart = std::any_of(m.parts.begin(), m.parts.end(), [](const auto& p) {
+            return p.size() > LibarchiveZip::kMaxNameBytes;
+        });
+        if (longPart || Joined(m.parts, m.parts.size()).size() > LibarchiveZip::kMaxPathBytes) {
+            s.result = Refusal(ZipVerdict::NameTooLong, name);
+            return s;
+        }
+        if (!book.Book(m)) {
+            s.result = Refusal(ZipVerdict::NameClash, name);
+            return s;
+        }
+        m.sizeKnown = Archive()->archive_entry_size_is_set(e) != 0;
+        m.size = m.sizeKnown && Archive()->archive_entry_size(e) > 0
+                     ? static_cast<uint64_t>(Archive()->archive_entry_size(e))
                      : 0;
         s.declared += m.size;
         s.members.push_back(std::move(m));
     }
     std::error_code ec;
     const auto archiveSize = fs::file_size(path, ec);
-    if (s.declared > freeBytes || (!ec && s.declared > LibarchiveZip::kRatioFloor &&
-                                   s.declared / LibarchiveZip::kMaxExpansion > archiveSize)) {
-        s.verdict = ZipVerdict::TooLarge;
-    }
+    if (!ec && s.declared > LibarchiveZip::kRatioFloor &&
+        s.declared / LibarchiveZip::kMaxExpansion > archiveSize)
+        s.result = Refusal(ZipVerdict::TooLarge);
     return s;
 }
 
@@ -133,110 +234,122 @@ bool WriteAll(int fd, const char* data, size_t size) {
     return true;
 }
 
+// Why a write under the staging folder failed, in the terms a message uses.
+ZipResult WriteRefusal(int error, const Member& m, uint64_t needed, uint64_t freeBytes) {
+    ZipResult r;
+    r.name = m.name;
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            r.verdict = ZipVerdict::NoSpace;
+            r.needed = needed;
+            r.available = freeBytes;
+            break;
+        case ENAMETOOLONG:
+            r.verdict = ZipVerdict::NameTooLong;
+            break;
+        case EEXIST:
+        case EISDIR:
+        case ENOTDIR:
+            r.verdict = ZipVerdict::NameClash;
+            break;
+        default:
+            r.verdict = ZipVerdict::WriteFailed;
+            r.reason = std::strerror(error);
+            break;
+    }
+    return r;
+}
+
 bool MakeFolders(const std::string& root, const std::vector<std::string>& parts, size_t count) {
     std::string path = root;
     for (size_t i = 0; i < count; ++i) {
         path += "/" + parts[i];
-        if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (::mkdir(path.c_str(), 0755) == 0) continue;
+        if (errno != EEXIST) return false;
+        // A folder named before, or implied by an earlier member, is simply there.
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            errno = ENOTDIR;
+            return false;
+        }
     }
     return true;
 }
 
 // The second reading: every member's data through the inflater and its checksum. With a
 // root folder the data also goes to files under it; without, it is only checked.
-ZipVerdict ReadMembers(const std::string& path, const Survey& survey, const std::string* root,
-                       const ZipProgress& progress, uint64_t freeBytes) {
-    if (survey.members.empty()) return ZipVerdict::Ok;
+ZipResult ReadMembers(const std::string& path, const Survey& survey, const std::string* root,
+                      const ZipProgress& progress, uint64_t freeBytes) {
+    if (survey.members.empty()) return {};
     ArchivePtr a = OpenZip(path);
-    if (!a) return ZipVerdict::Unreadable;
+    if (!a) return Refusal(ZipVerdict::Unreadable);
     archive_entry* e = nullptr;
     uint64_t done = 0;
     for (size_t index = 0;; ++index) {
-        const int r = archive_read_next_header(a.get(), &e);
+        const int r = Archive()->archive_read_next_header(a.get(), &e);
         if (r == ARCHIVE_EOF) break;
         if ((r != ARCHIVE_OK && r != ARCHIVE_WARN) || index >= survey.members.size())
-            return ZipVerdict::Broken;
+            return Refusal(ZipVerdict::Broken);
         const Member& m = survey.members[index];
 
         int fd = -1;
         if (root) {
             const size_t folders = m.folder ? m.parts.size() : m.parts.size() - 1;
-            if (!MakeFolders(*root, m.parts, folders)) return ZipVerdict::WriteFailed;
+            if (!MakeFolders(*root, m.parts, folders))
+                return WriteRefusal(errno, m, survey.declared, freeBytes);
             if (!m.folder) {
                 std::string file = *root;
                 for (const auto& p : m.parts) file += "/" + p;
-                fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                // The survey booked every name once, so a file already there is a clash only
+                // the file system sees (one that ignores case, say).
+                fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                             0644);
-                if (fd < 0) return ZipVerdict::WriteFailed;
+                if (fd < 0) return WriteRefusal(errno, m, survey.declared, freeBytes);
             }
         }
         uint64_t memberBytes = 0;
-        ZipVerdict verdict = ZipVerdict::Ok;
+        std::optional<ZipResult> failure;
         for (;;) {
             const void* block = nullptr;
             size_t size = 0;
             la_int64_t offset = 0;
-            const int d = archive_read_data_block(a.get(), &block, &size, &offset);
+            const int d = Archive()->archive_read_data_block(a.get(), &block, &size, &offset);
             if (d == ARCHIVE_EOF) break;
             // A bad checksum arrives as a warning: anything but clean data is a broken archive.
             if (d != ARCHIVE_OK) {
-                verdict = ZipVerdict::Broken;
+                failure = Refusal(ZipVerdict::Broken, m.name);
                 break;
             }
             memberBytes += size;
             done += size;
             // Members that inflate to more than they declared are refused as they grow.
-            if ((m.sizeKnown && memberBytes > m.size) || done > freeBytes) {
-                verdict = ZipVerdict::TooLarge;
+            if (m.sizeKnown && memberBytes > m.size) {
+                failure = Refusal(ZipVerdict::TooLarge, m.name);
+                break;
+            }
+            if (done > freeBytes) {
+                failure = WriteRefusal(ENOSPC, m, std::max(done, survey.declared), freeBytes);
                 break;
             }
             if (fd >= 0) {
                 if (static_cast<uint64_t>(offset) != memberBytes - size &&
                     ::lseek(fd, offset, SEEK_SET) < 0) {
-                    verdict = ZipVerdict::WriteFailed;
+                    failure = WriteRefusal(errno, m, survey.declared, freeBytes);
                     break;
                 }
                 if (!WriteAll(fd, static_cast<const char*>(block), size)) {
-                    verdict = ZipVerdict::WriteFailed;
+                    failure = WriteRefusal(errno, m, survey.declared, freeBytes);
                     break;
                 }
             }
             if (progress) progress(done, survey.declared);
         }
-        if (fd >= 0 && ::close(fd) != 0 && verdict == ZipVerdict::Ok)
-            verdict = ZipVerdict::WriteFailed;
-        if (verdict != ZipVerdict::Ok) return verdict;
+        if (fd >= 0 && ::close(fd) != 0 && !failure)
+            failure = WriteRefusal(errno, m, survey.declared, freeBytes);
+        if (failure) return *failure;
     }
-    return ZipVerdict::Ok;
-}
-
-bool IsRealFolder(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Moves what the staging folder holds into place, entry by entry; a folder that is
-// already there (emptied by the load) is merged into rather than replaced.
-void MoveInto(const std::string& from, const std::string& to) {
-    DIR* dir = ::opendir(from.c_str());
-    if (!dir) return;
-    std::vector<std::string> names;
-    while (dirent* d = ::readdir(dir)) {
-        const std::string name = d->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
-    for (const auto& name : names) {
-        const std::string src = from + "/" + name;
-        const std::string dst = to + "/" + name;
-        if (IsRealFolder(src) && IsRealFolder(dst)) {
-            MoveInto(src, dst);
-        } else {
-            // rename() replaces a file or a link at dst itself and never writes through it;
-            // a file that collides with a leftover folder stays out of the deck.
-            (void)::rename(src.c_str(), dst.c_str());
-        }
-    }
+    return {};
 }
 
 uint64_t AvailableBytes(const std::string& folder) {
@@ -250,39 +363,45 @@ uint64_t AvailableBytes(const std::string& folder) {
 LibarchiveZip::LibarchiveZip() : freeSpace_(&AvailableBytes) {}
 LibarchiveZip::LibarchiveZip(FreeSpace freeSpace) : freeSpace_(std::move(freeSpace)) {}
 
-ZipVerdict LibarchiveZip::CheckZipFile(const std::string& archivePath) {
-    const uint64_t unlimited = ~uint64_t{0};
-    const Survey survey = SurveyArchive(archivePath, unlimited);
-    const ZipVerdict verdict = survey.verdict != ZipVerdict::Ok
-                                   ? survey.verdict
-                                   : ReadMembers(archivePath, survey, nullptr, {}, unlimited);
-    qCDebug(lcDeck) << "check" << archivePath.c_str() << "verdict" << static_cast<int>(verdict);
-    return verdict;
+ZipResult LibarchiveZip::Inspect(const std::string& archivePath, std::vector<DeckEntry>& entries) {
+    entries.clear();
+    const Utf8NamesScope utf8;
+    const Survey survey = SurveyArchive(archivePath, &entries);
+    const ZipResult result = survey.result.verdict != ZipVerdict::Ok
+                                 ? survey.result
+                                 : ReadMembers(archivePath, survey, nullptr, {}, ~uint64_t{0});
+    qCDebug(lcDeck) << "check" << archivePath.c_str() << "verdict"
+                    << static_cast<int>(result.verdict);
+    return result;
 }
 
-ZipVerdict LibarchiveZip::ExtractChecked(const std::string& archivePath,
-                                         const std::string& targetFolder,
-                                         const ZipProgress& progress) {
-    const uint64_t freeBytes = freeSpace_(targetFolder);
-    const Survey survey = SurveyArchive(archivePath, freeBytes);
-    if (survey.verdict != ZipVerdict::Ok) {
-        qCDebug(lcDeck) << "extract" << archivePath.c_str() << "refused, verdict"
-                        << static_cast<int>(survey.verdict);
-        return survey.verdict;
-    }
+ZipResult LibarchiveZip::CheckZipFile(const std::string& archivePath) {
+    std::vector<DeckEntry> ignored;
+    return Inspect(archivePath, ignored);
+}
 
-    // The data is checked while it is written into a hidden staging folder inside the
-    // target; only a clean archive is moved into place, so a refused one leaves nothing.
-    std::string pattern = targetFolder + "/.entpacken-XXXXXX";
-    if (!::mkdtemp(pattern.data())) return ZipVerdict::WriteFailed;
-    const std::string staging = pattern;
-    const ZipVerdict verdict = ReadMembers(archivePath, survey, &staging, progress, freeBytes);
+ZipResult LibarchiveZip::ExtractChecked(const std::string& archivePath,
+                                        const std::string& targetFolder,
+                                        const ZipProgress& progress) {
+    const Utf8NamesScope utf8;
+    const Survey survey = SurveyArchive(archivePath, nullptr);
+    if (survey.result.verdict != ZipVerdict::Ok) {
+        qCDebug(lcDeck) << "extract" << archivePath.c_str() << "refused, verdict"
+                        << static_cast<int>(survey.result.verdict);
+        return survey.result;
+    }
+    const uint64_t freeBytes = freeSpace_(targetFolder);
+    if (survey.declared > freeBytes) {
+        ZipResult r;
+        r.verdict = ZipVerdict::NoSpace;
+        r.needed = survey.declared;
+        r.available = freeBytes;
+        return r;
+    }
+    const ZipResult result = ReadMembers(archivePath, survey, &targetFolder, progress, freeBytes);
     qCDebug(lcDeck) << "extract" << archivePath.c_str() << "into" << targetFolder.c_str()
-                    << "verdict" << static_cast<int>(verdict);
-    if (verdict == ZipVerdict::Ok) MoveInto(staging, targetFolder);
-    std::error_code ec;
-    fs::remove_all(staging, ec);
-    return verdict;
+                    << "verdict" << static_cast<int>(result.verdict);
+    return result;
 }
 
 }  // namespace brisolo

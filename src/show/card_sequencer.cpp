@@ -151,6 +151,12 @@ void ShowSequencer::ShowNextStep() {
             }))
             return;
         if (!report.Run([&] { CenterPictureArea(); })) return;
+        // A reveal drawn on a window that is not on the screen yet is lost, and the user
+        // would see the background and then the finished picture.
+        if (app_.transitionsEnabled) {
+            stage_.PresentBlank();
+            if (stage_.ShowEnded()) return;
+        }
     }
 
     // The modes that end on the combined picture reveal with the growing rectangle.

@@ -14,8 +14,10 @@ namespace brisolo {
 class ReachabilityProbe {
   public:
     virtual ~ReachabilityProbe() = default;
-    // Round-trip time in milliseconds of one echo, or 0 when the host did not answer.
-    virtual int32_t PingHost(const std::string& host) = 0;
+    // Sends one echo and returns at once; answer gets the round-trip time in milliseconds,
+    // or 0 when the host did not answer, exactly once and on the user-interface thread.
+    // The wait (up to two seconds) must never hold up the windows.
+    virtual void BeginPing(const std::string& host, std::function<void(int32_t)> answer) = 0;
 };
 
 class DownloadStarter {
@@ -53,6 +55,16 @@ class UpdateFiles {
     virtual std::optional<std::string> ReadAll(const std::string& path, int64_t maxBytes) = 0;
     // Deletes the file if it is there; a missing file is no failure.
     virtual void Remove(const std::string& path) = 0;
+
+    struct PrivateRead {
+        enum class Status { Ok, Missing, NotPrivate };
+        Status status = Status::Missing;
+        std::string bytes;
+    };
+    // The whole file in one read, and only when the file and its folder belong to this user
+    // and nobody else may write to them (NotPrivate otherwise); Missing also covers a file
+    // that is unreadable or longer than maxBytes.
+    virtual PrivateRead ReadPrivate(const std::string& path, int64_t maxBytes) = 0;
 };
 
 class SignatureVerifier {
@@ -67,8 +79,11 @@ class SignatureVerifier {
 class UpdaterLauncher {
   public:
     virtual ~UpdaterLauncher() = default;
-    // Makes the file executable and starts it without waiting; false when it did not start.
-    virtual bool StartUpdater(const std::string& path) = 0;
+    // Runs exactly these bytes, which were verified, as the updater: from a fresh copy that
+    // no other process can reach, in workingFolder, without arguments and without waiting.
+    // False when it did not start.
+    virtual bool StartVerifiedUpdater(const std::string& program,
+                                      const std::string& workingFolder) = 0;
 };
 
 }  // namespace brisolo

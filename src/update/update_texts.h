@@ -19,6 +19,17 @@ inline constexpr const char* kRefusedBadSignature =
 inline constexpr const char* kRefusedNoKey =
     "Es ist kein gültiger Update-Schlüssel des Herstellers eingestellt, daher lässt sich die "
     "Echtheit des Update-Programms nicht prüfen. Es wurde gelöscht und nicht gestartet.";
+inline constexpr const char* kRefusedNotPrivate =
+    "Der Download-Ordner oder das heruntergeladene Update-Programm gehört nicht Ihnen oder "
+    "darf auch von anderen verändert werden. Das Update-Programm wurde nicht gestartet.";
+inline constexpr const char* kNotFetched =
+    "Das Update-Programm konnte nicht heruntergeladen werden. Bitte versuchen Sie es später "
+    "noch einmal.";
+inline constexpr const char* kManualUpdateTitle = "Update von Hand";
+inline constexpr const char* kManualUpdateText =
+    "Das Update kann nicht automatisch installiert werden, weil kein gültiger "
+    "Update-Schlüssel des Herstellers eingestellt ist. Die Informationsseite wird geöffnet: "
+    "Dort können Sie die neue Version selbst herunterladen.";
 inline constexpr const char* kStartFailed =
     "Das Update-Programm konnte nicht gestartet werden. Brisolo bleibt geöffnet.";
 

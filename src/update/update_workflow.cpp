@@ -18,7 +18,11 @@ UpdateFilePaths UpdateFilesIn(const std::string& dataFolder) {
 
 UpdateWorkflow::UpdateWorkflow(AppState& state, SettingsStore& store, UpdatePorts ports,
                                std::string dataFolder)
-    : state_(state), store_(store), ports_(std::move(ports)), paths_(UpdateFilesIn(dataFolder)) {}
+    : state_(state),
+      store_(store),
+      ports_(std::move(ports)),
+      dataFolder_(std::move(dataFolder)),
+      paths_(UpdateFilesIn(dataFolder_)) {}
 
 void UpdateWorkflow::CheckNow() {
     state_.userRequestedCheck = true;
@@ -27,11 +31,21 @@ void UpdateWorkflow::CheckNow() {
 }
 
 void UpdateWorkflow::mupdaten() {
+    if (probing_) return;
+    probing_ = true;
     const UpdateServer server = ReadUpdateServer(store_);
-    const bool reachable = ports_.probe.PingHost(server.probeHost) > 0;
+    ports_.probe.BeginPing(server.probeHost,
+                           [this](int32_t roundTrip) { ProbeAnswered(roundTrip); });
+}
+
+void UpdateWorkflow::ProbeAnswered(int32_t roundTrip) {
+    probing_ = false;
+    const bool reachable = roundTrip > 0;
     ++updateAttempts_;
     if (updateAttempts_ == kAttemptLimit) {
         ports_.timer.SetEnabled(false);
+        // The user said Yes and waits for the update: giving up must not go unsaid.
+        if (state_.updateStage == 2) UpdaterNotFetched();
         return;
     }
     if (!reachable) return;
@@ -50,10 +64,12 @@ void UpdateWorkflow::Begin(const std::string& path, const std::string& saveFile,
     ports_.downloads.BeginDownload("http://" + server.authority + path, saveFile, maxBytes);
 }
 
-void UpdateWorkflow::DownloadComplete(int32_t /*totalSize*/, const std::string& saveFile) {
+void UpdateWorkflow::DownloadComplete(int32_t totalSize, const std::string& saveFile) {
     if (state_.updateStage == 1) {
         VersionFileArrived(saveFile);
     } else if (state_.updateStage == 2) {
+        // A failed transfer was answered by DownloadError already.
+        if (totalSize == 0) return;
         if (saveFile == paths_.updaterFile) {
             // The updater is only half of what we need: its signature comes next.
             if (!ports_.files.FileExists(saveFile)) return;
@@ -74,7 +90,16 @@ void UpdateWorkflow::VersionFileArrived(const std::string& saveFile) {
     ports_.timer.SetEnabled(false);
     if (line != kProgramVersion) {
         if (ports_.messages.AskYesNo(update_texts::kNewVersionTitle,
-                                    update_texts::kNewVersionText, MessageIcon::None)) {
+                                     update_texts::kNewVersionText, MessageIcon::None)) {
+            // Without the vendor's key no updater could ever pass the check, so fetching
+            // one would only waste the user's time and line.
+            if (!DecodeKeyText(ReadUpdateKeyText(store_), kPublicKeyBytes)) {
+                state_.userRequestedCheck = false;
+                ports_.messages.Show(update_texts::kManualUpdateTitle,
+                                     update_texts::kManualUpdateText, MessageIcon::Information);
+                if (ports_.openInfoPage) ports_.openInfoPage();
+                return;
+            }
             state_.updateStage = 2;
             updateAttempts_ = 1;
             ports_.timer.SetInterval(kFetchUpdaterIntervalMs);
@@ -93,14 +118,22 @@ void UpdateWorkflow::VerifyAndStartUpdater() {
         RefuseUpdater(update_texts::kRefusedNoKey);
         return;
     }
-    const auto updater = ports_.files.ReadAll(paths_.updaterFile, kMaxUpdaterBytes);
+    // Read once: the bytes that pass the check are the bytes that run, whatever happens to
+    // the file afterwards.
+    const UpdateFiles::PrivateRead updater =
+        ports_.files.ReadPrivate(paths_.updaterFile, kMaxUpdaterBytes);
+    if (updater.status == UpdateFiles::PrivateRead::Status::NotPrivate) {
+        RefuseUpdater(update_texts::kRefusedNotPrivate);
+        return;
+    }
     const auto sigFile = ports_.files.ReadAll(paths_.signatureFile, kMaxSignatureFileBytes);
     const auto signature = sigFile ? DecodeSignatureFile(*sigFile) : std::nullopt;
-    if (!updater || !signature || !ports_.verifier.VerifyDetached(*updater, *signature, *key)) {
+    if (updater.status != UpdateFiles::PrivateRead::Status::Ok || !signature ||
+        !ports_.verifier.VerifyDetached(updater.bytes, *signature, *key)) {
         RefuseUpdater(update_texts::kRefusedBadSignature);
         return;
     }
-    if (!ports_.launcher.StartUpdater(paths_.updaterFile)) {
+    if (!ports_.launcher.StartVerifiedUpdater(updater.bytes, dataFolder_)) {
         // Closing now would leave the user with neither the old program nor a new one.
         ports_.messages.Show(update_texts::kRefusedTitle, update_texts::kStartFailed, MessageIcon::Exclamation);
         return;
@@ -114,9 +147,20 @@ void UpdateWorkflow::RefuseUpdater(const char* reason) {
     ports_.messages.Show(update_texts::kRefusedTitle, reason, MessageIcon::Exclamation);
 }
 
+void UpdateWorkflow::UpdaterNotFetched() {
+    state_.userRequestedCheck = false;
+    ports_.files.Remove(paths_.updaterFile);
+    ports_.files.Remove(paths_.signatureFile);
+    ports_.messages.Show(update_texts::kRefusedTitle, update_texts::kNotFetched,
+                         MessageIcon::Exclamation);
+}
+
 void UpdateWorkflow::DownloadError(const std::string& saveFile) {
-    // A missing signature is reported by the refusal that follows, not as a dead server.
-    if (state_.updateStage == 2 && saveFile == paths_.signatureFile) return;
+    if (state_.updateStage == 2 &&
+        (saveFile == paths_.updaterFile || saveFile == paths_.signatureFile)) {
+        UpdaterNotFetched();
+        return;
+    }
     if (!state_.userRequestedCheck) return;
     state_.userRequestedCheck = false;
     ports_.messages.Show(update_texts::kUnreachableTitle, update_texts::kUnreachableText, MessageIcon::Information);

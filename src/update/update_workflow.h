@@ -30,6 +30,8 @@ struct UpdatePorts {
     UpdaterLauncher& launcher;
     // Closes the main window, which ends the program and tells the updater "bereit".
     std::function<void()> closeMainWindow;
+    // Opens the vendor's information page, where an update can be fetched by hand.
+    std::function<void()> openInfoPage;
 };
 
 // The local files of the update, all in the per-user data folder.
@@ -50,23 +52,30 @@ class UpdateWorkflow {
     // The update window's check button.
     void CheckNow();
 
+    // Starts one attempt; it goes on in ProbeAnswered when the echo's answer comes. While a
+    // probe is out, a further attempt adds nothing: that answer serves it.
     void mupdaten();
     void DownloadComplete(int32_t totalSize, const std::string& saveFile);
     void DownloadError(const std::string& saveFile);
 
     int updateAttempts() const { return updateAttempts_; }
+    bool probing() const { return probing_; }
     const UpdateFilePaths& paths() const { return paths_; }
 
   private:
+    void ProbeAnswered(int32_t roundTrip);
     void Begin(const std::string& path, const std::string& saveFile, int64_t maxBytes);
     void VersionFileArrived(const std::string& saveFile);
     void VerifyAndStartUpdater();
     void RefuseUpdater(const char* reason);
+    void UpdaterNotFetched();
 
     AppState& state_;
     SettingsStore& store_;
     UpdatePorts ports_;
+    std::string dataFolder_;
     UpdateFilePaths paths_;
+    bool probing_ = false;
     // Counted for the whole run; widened from 16 bits so that many manual checks cannot
     // wrap it round to 20 again.
     int updateAttempts_ = 0;

@@ -25,15 +25,20 @@ def main():
     wanted = sys.argv[1].lower()
     deadline = time.time() + (float(sys.argv[2]) if len(sys.argv) > 2 else 10)
     while time.time() < deadline:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            if app is not None and (app.name or "").lower() == wanted:
-                found = []
-                labels(app, found)
-                if found:
-                    print("\n".join(found))
-                    return 0
+        found = []
+        try:
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                app = desktop.getChildAtIndex(i)
+                if app is not None and (app.name or "").lower() == wanted:
+                    labels(app, found)
+                    if found:
+                        break
+        except Exception:  # an application that left the bus while we asked it
+            found = []
+        if found:
+            print("\n".join(found))
+            return 0
         time.sleep(0.3)
     print(f"no application {sys.argv[1]!r} with labels on the accessibility bus", file=sys.stderr)
     return 1

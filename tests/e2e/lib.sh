@@ -19,6 +19,9 @@ e2e_cleanup() {
     local pid
     for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+    # A test may have mounted a small disk below its scratch folder.
+    awk -v s="$E2E_SCRATCH/" 'index($2, s) == 1 {print $2}' /proc/self/mounts |
+        sort -r | xargs -r umount 2>/dev/null || true
     rm -rf "$E2E_SCRATCH"
 }
 trap e2e_cleanup EXIT
@@ -166,14 +169,29 @@ wait_exit() {
 
 # Window geometry: prints "X Y W H".
 window_geometry() {
-    xdotool getwindowgeometry --shell "$1" | awk -F= '
+    xdotool getwindowgeometry --shell "$1" 2>/dev/null | awk -F= '
         /^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'
+}
+
+# Runs xdotool on a window. A window that went away meanwhile (a dialog closing, the program
+# ending) makes xdotool fail with BadWindow: that is said and tolerated; any other failure
+# is one.
+on_window() {
+    local id=$1
+    shift
+    xdotool "$@" 2>"$E2E_SCRATCH/xdotool.err" && return 0
+    if ! xdotool getwindowname "$id" >/dev/null 2>&1; then
+        echo "   (window $id went away during: xdotool $*)" >&2
+        return 0
+    fi
+    cat "$E2E_SCRATCH/xdotool.err" >&2
+    return 1
 }
 
 # Clicks at window-relative coordinates, as a person with a mouse would.
 click_at() {
     local id=$1 x=$2 y=$3
-    xdotool mousemove --window "$id" "$x" "$y" sleep 0.05 click 1
+    on_window "$id" mousemove --window "$id" "$x" "$y" sleep 0.05 click 1
 }
 
 # Types keys into a window as a person would: without a window manager the keyboard
@@ -181,15 +199,15 @@ click_at() {
 press_keys() {
     local id=$1
     shift
-    xdotool mousemove --window "$id" "${KEY_X:-5}" "${KEY_Y:-5}" sleep 0.05
-    xdotool key --delay 20 "$@"
+    on_window "$id" mousemove --window "$id" "${KEY_X:-5}" "${KEY_Y:-5}" sleep 0.05
+    on_window "$id" key --delay 20 "$@"
 }
 
 type_text() {
     local id=$1
     shift
-    xdotool mousemove --window "$id" "${KEY_X:-5}" "${KEY_Y:-5}" sleep 0.05
-    xdotool type --delay 5 "$@"
+    on_window "$id" mousemove --window "$id" "${KEY_X:-5}" "${KEY_Y:-5}" sleep 0.05
+    on_window "$id" type --delay 5 "$@"
 }
 
 # Saves a screenshot of the whole screen; prints its path.
@@ -213,6 +231,19 @@ colours_in() {
 # Mean brightness (0..1) of a region of a screenshot.
 mean_in() {
     convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:mean]' info:
+}
+
+# How far the preview box at window position (x, y) of the window at (wx, wy) is from a
+# card picture as the previews show it: scaled down to fit the 368 x 252 box, never
+# enlarged, from the box's top-left corner. RMSE from 0 to 1 over the card's part of the box.
+preview_distance() {
+    local img=$1 x=$2 y=$3 card=$4 size
+    size=$(convert "$card" -resize '368x252>' -format '%wx%h' info:)
+    convert "$img" -crop "$size+$((wx + x))+$((wy + y))" +repage "$E2E_SCRATCH/preview-box.png"
+    convert "$card" -resize "$size!" "$E2E_SCRATCH/preview-card.png"
+    # compare's status says "they differ"; the figure is what counts here.
+    { compare -metric RMSE "$E2E_SCRATCH/preview-box.png" "$E2E_SCRATCH/preview-card.png" null: 2>&1 ||
+        true; } | sed 's/.*(\(.*\))/\1/'
 }
 
 # Closes a window through its close box (WM_DELETE_WINDOW), as a window manager would.

@@ -9,14 +9,8 @@ printf '# Probe\nDas ist die erste Frage | und das die Antwort\nZweite | Karte\n
 mkdir -p "$E2E_SCRATCH/cards"
 unzip -q "$E2E_SCRATCH/Probe.dia" -d "$E2E_SCRATCH/cards"
 
-# How far a preview box (at window position x,y, 368 x 252) is from the top-left corner of
-# a card picture.
-distance() {
-    convert "$1" -crop "368x252+$((wx + $2))+$((wy + $3))" +repage "$E2E_SCRATCH/box.png"
-    convert "$E2E_SCRATCH/cards/$4" -crop 368x252+0+0 +repage "$E2E_SCRATCH/card.png"
-    { compare -metric RMSE "$E2E_SCRATCH/box.png" "$E2E_SCRATCH/card.png" null: 2>&1 || true; } |
-        sed 's/.*(\(.*\))/\1/'
-}
+# How far a preview box (at window position x,y) is from a card picture.
+distance() { preview_distance "$1" "$2" "$3" "$E2E_SCRATCH/cards/$4"; }
 close_to() { awk -v d="$1" 'BEGIN { exit !(d < 0.04) }'; }
 
 start_x 1024x768

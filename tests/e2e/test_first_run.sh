@@ -12,15 +12,8 @@ DECK="$BRISOLO_BUILD/share/brisolo/Dias/Graffiti.dia"
 mkdir -p "$E2E_SCRATCH/cards"
 unzip -q "$DECK" 000001__Frage.jpg -d "$E2E_SCRATCH/cards"
 
-# The question box starts at (0,184) and is 368 x 252 pixels; it shows the picture unscaled
-# from its top-left corner. Prints how far the box differs from that corner of the card.
-first_card_distance() {
-    convert "$1" -crop "368x252+$wx+$((wy + 184))" +repage "$E2E_SCRATCH/box.png"
-    convert "$E2E_SCRATCH/cards/000001__Frage.jpg" -crop 368x252+0+0 +repage "$E2E_SCRATCH/card.png"
-    # compare's status says "they differ"; the figure is what counts here.
-    { compare -metric RMSE "$E2E_SCRATCH/box.png" "$E2E_SCRATCH/card.png" null: 2>&1 || true; } |
-        sed 's/.*(\(.*\))/\1/'
-}
+# The question box starts at (0,184); prints how far it differs from the first card.
+first_card_distance() { preview_distance "$1" 0 184 "$E2E_SCRATCH/cards/000001__Frage.jpg"; }
 status_of() {
     convert "$1" -crop "640x20+$((wx + 6))+$((wy + 32))" +repage -colorspace Gray -format '%#' info:
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Decks named from outside the program: one on the command line loads after the start, a
 # second start with a deck hands it to the running copy and ends, and a missing file or a
-# damaged archive gives its message while the program stays open.
+# damaged archive gives its message while the program stays open with the deck it had.
 source "$(dirname "$0")/lib.sh"
 
 SETS="$E2E_SCRATCH/Saetze"
@@ -70,6 +70,9 @@ hands_over "$SETS/Fehlt.dia" "Die Datei wurde nicht gefunden:" "$SETS/Fehlt.dia"
 expect_label " Diaserie Meisen.dia enthält 3 Fragen"
 [ "$(get_setting Einstellung letzte_Datei)" = Meisen.dia ] || fail "a missing file changed letzte_Datei"
 
-log "a damaged archive is refused as in the open dialog"
+log "a damaged archive is refused as in the open dialog and keeps the deck"
 hands_over "$SETS/Kaputt.dia" "Ungültiges Zip-File!"
+expect_label " Diaserie Meisen.dia enthält 3 Fragen"
+[ "$(get_setting Einstellung letzte_Datei)" = Meisen.dia ] || fail "a damaged archive changed letzte_Datei"
+[ "$(get_setting Einstellung Pfad)" = "$SETS/Vögel/" ] || fail "a damaged archive changed Pfad"
 echo "PASS"

@@ -36,7 +36,9 @@ make_release() {
     printf '2.0.1\r\nBrisolo 2.0.1\r\n' >"$root/brisolo/brisolo.ver"
     cat >"$root/brisolo/brupd.exe" <<'SH'
 #!/bin/sh
-# Test updater: waits until Brisolo has closed its main window, then says what it saw.
+# Test updater: waits until Brisolo has closed its main window, then says what it saw
+# and where it ran from.
+echo "$0" >"$PWD/updater-path"
 conf="$XDG_CONFIG_HOME/Brisolo/Brisolo.conf"
 i=0
 while [ $i -lt 150 ]; do
@@ -96,8 +98,12 @@ done
 [ "$(cat "$result")" = bereit ] || fail "the updater saw '$(cat "$result")' instead of bereit"
 updater=$(data_file brupd.exe)
 [ "$(dirname "$updater")" = "$(dirname "$result")" ] || fail "the updater did not run in its folder"
-[ -x "$updater" ] || fail "the updater is not executable"
 cmp -s "$updater" "$E2E_SCRATCH/good/brisolo/brupd.exe" || fail "the updater differs from the served one"
+# What ran is the verified copy, in a folder of its own that only this user may enter.
+ran=$(cat "$(data_file updater-path)")
+[ "$(dirname "$(dirname "$ran")")" = "$XDG_RUNTIME_DIR" ] || fail "the updater ran from $ran"
+[ "$(stat -c %a "$(dirname "$ran")")" = 700 ] || fail "the updater's folder is not private"
+cmp -s "$ran" "$E2E_SCRATCH/good/brisolo/brupd.exe" || fail "the copy that ran differs from the served one"
 [ -z "$(data_file brisolo.ver)" ] || fail "the version file was left behind"
 [ ! -e "$BRISOLO_BUILD/bin/brupd.exe" ] || fail "the updater landed beside the executable"
 

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Asks a window to close as a window manager's close box does: WM_DELETE_WINDOW."""
+"""Asks a window to close as a window manager's close box does: WM_DELETE_WINDOW.
+A window that is gone before or while the request reaches it has closed already: that is
+no failure (Xlib's default handler would end this script on its BadWindow)."""
 import ctypes
 import ctypes.util
 import sys
@@ -26,6 +28,30 @@ x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes
                            ctypes.POINTER(XEvent)]
 x11.XFlush.argtypes = [ctypes.c_void_p]
 x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+
+
+class ErrorEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("resourceid", ctypes.c_ulong), ("serial", ctypes.c_ulong),
+                ("error_code", ctypes.c_ubyte), ("request_code", ctypes.c_ubyte),
+                ("minor_code", ctypes.c_ubyte)]
+
+
+BAD_WINDOW = 3
+errors = []
+ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.POINTER(ErrorEvent))
+
+
+@ERROR_HANDLER
+def on_error(_display, event):
+    errors.append(event.contents.error_code)
+    return 0
+
+
+x11.XSetErrorHandler.argtypes = [ERROR_HANDLER]
+x11.XSetErrorHandler.restype = ctypes.c_void_p
+x11.XSetErrorHandler(on_error)
 
 display = x11.XOpenDisplay(None)
 if not display:
@@ -39,5 +65,11 @@ event.xclient.format = 32
 event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
 event.xclient.data[1] = 0  # CurrentTime
 x11.XSendEvent(display, window, 0, 0, ctypes.byref(event))
-x11.XFlush(display)
+# Sync rather than flush, so that an error about this request arrives before we judge.
+x11.XSync(display, 0)
 x11.XCloseDisplay(display)
+unexpected = [code for code in errors if code != BAD_WINDOW]
+if unexpected:
+    sys.exit(f"X error {unexpected[0]} while closing window {window:#x}")
+if errors:
+    print(f"window {window:#x} was gone already", file=sys.stderr)

@@ -61,5 +61,41 @@ TEST(PosixFileSystem, ListsOrdinaryVisibleFilesOnlyInTheDeckOrder) {
     fs::remove_all(x);
 }
 
+TEST(DeckFoldersOnDisk, SwapExchangesWholeFoldersAndRemoveTreeStaysInside) {
+    char tmpl[] = "/tmp/brisolo-swap-XXXXXX";
+    const std::string root = ::mkdtemp(tmpl);
+    const std::string x = root + "/Diatemp";
+    fs::create_directories(x + "/alt");
+    WriteBytes(x + "/000001__Frage.jpg", "alt");
+    WriteBytes(x + "/alt/note.txt", "n");
+    const std::string outside = root + "/draussen";
+    fs::create_directories(outside);
+    WriteBytes(outside + "/bleibt.jpg", "bleibt");
+
+    PosixFileSystem files;
+    const auto staging = files.MakeUniqueFolder(root + "/.Diatemp-");
+    ASSERT_TRUE(staging);
+    EXPECT_EQ(staging->rfind(root + "/.Diatemp-", 0), 0u);
+    EXPECT_TRUE(Tree(*staging).empty());
+    WriteBytes(*staging + "/000002__Frage.jpg", "neu");
+    fs::create_symlink(outside, *staging + "/link");
+
+    ASSERT_TRUE(files.SwapFolders(*staging, x));
+    EXPECT_EQ(ReadBytes(x + "/000002__Frage.jpg"), "neu");
+    EXPECT_TRUE(fs::is_symlink(x + "/link"));
+    EXPECT_FALSE(fs::exists(x + "/000001__Frage.jpg"));
+    EXPECT_EQ(Tree(*staging),
+              (std::vector<std::string>{"000001__Frage.jpg", "alt", "alt/note.txt"}));
+
+    EXPECT_TRUE(files.RemoveTree(*staging));
+    EXPECT_TRUE(files.RemoveTree(x));
+    EXPECT_FALSE(fs::exists(x));
+    EXPECT_FALSE(fs::exists(*staging));
+    EXPECT_EQ(ReadBytes(outside + "/bleibt.jpg"), "bleibt");
+    EXPECT_TRUE(files.RemoveTree(x)) << "a tree that is gone already is removed";
+    EXPECT_FALSE(files.SwapFolders(root + "/fehlt", outside));
+    fs::remove_all(root);
+}
+
 }  // namespace
 }  // namespace brisolo

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -10,8 +11,8 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/sdl_sound.h"
 #include "base/error_report.h"
+#include "platform/sdl_sound.h"
 
 namespace brisolo {
 namespace {
@@ -47,13 +48,6 @@ double ToneAmplitude(const std::vector<int16_t>& mix, size_t from, size_t to, do
     return 2.0 * std::sqrt(power) / windowSum;
 }
 
-int PeakOf(const std::vector<int16_t>& mix, size_t from, size_t to) {
-    int peak = 0;
-    for (size_t i = from * SoundSystem::kChannels; i < to * SoundSystem::kChannels; ++i)
-        peak = std::max(peak, std::abs(static_cast<int>(mix[i])));
-    return peak;
-}
-
 // Each test gets its own folder (with a blank in its name, as a user's folder may have) and
 // SDL's disk driver, which writes the real mix to a file at the pace of a sound card.
 class SdlSound : public ::testing::Test {
@@ -83,12 +77,36 @@ class SdlSound : public ::testing::Test {
         const auto size = fs::file_size(mixFile_, ec);
         return ec ? 0 : size / kFrameBytes;
     }
-    // Waits until the device has written `frames` frames of mix; the disk driver keeps real time.
+    // Waits until the device has written `frames` frames of mix; the disk driver keeps real
+    // time while something plays. The event loop runs meanwhile: the device is put to rest
+    // from the user-interface thread.
     void WaitForMix(size_t frames) const {
         const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (MixFrames() < frames && std::chrono::steady_clock::now() < deadline)
+        while (MixFrames() < frames && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents();
             std::this_thread::sleep_for(10ms);
+        }
         ASSERT_GE(MixFrames(), frames);
+    }
+    // Waits until the mix has stopped growing (the device rests) and returns its length. A
+    // running device writes a buffer every 23 ms, so half a second without one is a rest.
+    size_t WaitForRest() const {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        size_t last = MixFrames();
+        auto changed = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(10ms);
+            const size_t now = MixFrames();
+            if (now != last) {
+                last = now;
+                changed = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - changed > 500ms) {
+                return last;
+            }
+        }
+        ADD_FAILURE() << "the device never rested";
+        return last;
     }
     std::vector<int16_t> ReadMix() const {
         std::ifstream in(mixFile_, std::ios::binary);
@@ -113,15 +131,14 @@ TEST_F(SdlSound, CardWithWaveAndMp3PlaysBothAndMciStopSilencesOnlyTheMp3) {
     NoDialog dialog;
     ErrorReport report(dialog, "backform", "5 Nummer: ");
 
-    WaitForMix(Frames(0.1));
-    const size_t start = MixFrames();
+    const size_t start = WaitForRest();
     sound->cards().PlayCardSound("000001__Frage", {"000001__Frage.mp3", "000001__Frage.wav"},
                                  (dir_ / "Dia temp").string(), report);
     WaitForMix(start + Frames(0.8));
     sound->cards().MciStop(kSoundAlias);
     const size_t stopped = MixFrames();
-    // The wave ends 2 s after it started; look well past that for silence.
-    WaitForMix(start + Frames(2.6));
+    // The wave ends 2 s after it started, and the device rests right after it.
+    const size_t rest = WaitForRest();
     sound.reset();
     const std::vector<int16_t> mix = ReadMix();
 
@@ -132,7 +149,8 @@ TEST_F(SdlSound, CardWithWaveAndMp3PlaysBothAndMciStopSilencesOnlyTheMp3) {
     ASSERT_LT(waveFrom + Frames(0.3), waveTo);
     EXPECT_GT(ToneAmplitude(mix, waveFrom, waveTo, 440), 3000);
     EXPECT_LT(ToneAmplitude(mix, waveFrom, waveTo, 1000), 100);
-    EXPECT_EQ(PeakOf(mix, start + Frames(2.2), start + Frames(2.6)), 0);
+    EXPECT_GE(rest, start + Frames(2.0));
+    EXPECT_LT(rest, start + Frames(2.2));
 }
 
 TEST_F(SdlSound, ANewWaveReplacesThePlayingOne) {
@@ -140,22 +158,21 @@ TEST_F(SdlSound, ANewWaveReplacesThePlayingOne) {
     const std::string high = Tone("high.wav", 0.5, 1000);
     auto sound = SoundSystem::Open();
     ASSERT_TRUE(sound->available());
-    WaitForMix(Frames(0.1));
-    const size_t start = MixFrames();
+    const size_t start = WaitForRest();
     sound->waves().PlayAsync(low);
     WaitForMix(start + Frames(0.5));
     sound->waves().PlayAsync(high);
     const size_t replaced = MixFrames();
     sound->waves().PlayAsync((dir_ / "missing.wav").string());  // fails quietly, changes nothing
-    WaitForMix(replaced + Frames(1.2));
+    const size_t rest = WaitForRest();
     sound.reset();
     const std::vector<int16_t> mix = ReadMix();
 
     EXPECT_GT(ToneAmplitude(mix, start + Frames(0.1), start + Frames(0.4), 440), 3000);
     EXPECT_GT(ToneAmplitude(mix, replaced + Frames(0.1), replaced + Frames(0.4), 1000), 3000);
     EXPECT_LT(ToneAmplitude(mix, replaced + Frames(0.1), replaced + Frames(0.4), 440), 100);
-    // The short wave has ended and the long one does not come back.
-    EXPECT_EQ(PeakOf(mix, replaced + Frames(0.7), replaced + Frames(1.2)), 0);
+    // The short wave has ended and the long one does not come back: the device rests.
+    EXPECT_LT(rest, replaced + Frames(0.7));
 }
 
 TEST_F(SdlSound, MciDevicePlaysAnMp3FromAFolderWithBlanksUntilStopped) {
@@ -164,28 +181,54 @@ TEST_F(SdlSound, MciDevicePlaysAnMp3FromAFolderWithBlanksUntilStopped) {
     ASSERT_TRUE(sound->available());
     MciDevice& mci = sound->mci();
     ASSERT_EQ(mci.ShortPath(mp3), mp3);
-    WaitForMix(Frames(0.1));
-    const size_t start = MixFrames();
+    const size_t start = WaitForRest();
     EXPECT_EQ(mci.Send("open " + mp3 + " type MPEGVideo alias MyAlias"), 0);
     EXPECT_EQ(mci.Send("play MyAlias from 0"), 0);
     WaitForMix(start + Frames(0.6));
     EXPECT_EQ(mci.Send("stop MyAlias"), 0);
     const size_t stopped = MixFrames();
-    WaitForMix(stopped + Frames(0.5));
+    const size_t stoppedRest = WaitForRest();
     EXPECT_EQ(mci.Send("play MyAlias from 0"), 0);  // stopped, not closed: it plays again
-    const size_t again = MixFrames();
-    WaitForMix(again + Frames(0.5));
+    WaitForMix(stoppedRest + Frames(0.5));
     EXPECT_EQ(mci.Send("close MyAlias"), 0);
     const size_t closed = MixFrames();
     EXPECT_NE(mci.Send("play MyAlias from 0"), 0);
-    WaitForMix(closed + Frames(0.5));
+    const size_t closedRest = WaitForRest();
     sound.reset();
     const std::vector<int16_t> mix = ReadMix();
 
     EXPECT_GT(ToneAmplitude(mix, start + Frames(0.2), start + Frames(0.5), 1000), 3000);
-    EXPECT_EQ(PeakOf(mix, stopped + Frames(0.1), stopped + Frames(0.5)), 0);
-    EXPECT_GT(ToneAmplitude(mix, again + Frames(0.1), again + Frames(0.4), 1000), 3000);
-    EXPECT_EQ(PeakOf(mix, closed + Frames(0.1), closed + Frames(0.5)), 0);
+    EXPECT_LT(stoppedRest, stopped + Frames(0.1));
+    EXPECT_GT(ToneAmplitude(mix, stoppedRest + Frames(0.1), stoppedRest + Frames(0.4), 1000), 3000);
+    EXPECT_LT(closedRest, closed + Frames(0.1));
+}
+
+// A sound that ends by itself puts the device to rest as a stopped one does, and the next
+// sound after the rest plays from its first buffer: a card's sound after a standing slide.
+TEST_F(SdlSound, TheDeviceRestsBetweenSoundsAndWakesForTheNext) {
+    const std::string mp3 = Tone("000003_Antwort.mp3", 0.6, 1000);
+    const std::string wave = Tone("000004__Frage.wav", 0.6, 440);
+    auto sound = SoundSystem::Open();
+    ASSERT_TRUE(sound->available());
+    const size_t start = WaitForRest();
+    ASSERT_TRUE(sound->cards().MciPlay(mp3, kSoundAlias));
+    const size_t afterMp3 = WaitForRest();
+    std::this_thread::sleep_for(500ms);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(MixFrames(), afterMp3);
+    sound->waves().PlayAsync(wave);
+    const size_t afterWave = WaitForRest();
+    sound.reset();
+    const std::vector<int16_t> mix = ReadMix();
+
+    // An mp3 decodes to a little more than its length; the rest follows within a buffer or two.
+    EXPECT_GE(afterMp3, start + Frames(0.6));
+    EXPECT_LT(afterMp3, start + Frames(0.75));
+    EXPECT_GT(ToneAmplitude(mix, start + Frames(0.1), start + Frames(0.5), 1000), 3000);
+    EXPECT_GE(afterWave, afterMp3 + Frames(0.6));
+    EXPECT_LT(afterWave, afterMp3 + Frames(0.7));
+    EXPECT_GT(ToneAmplitude(mix, afterMp3 + Frames(0.05), afterMp3 + Frames(0.5), 440), 3000);
+    EXPECT_LT(ToneAmplitude(mix, afterMp3 + Frames(0.05), afterMp3 + Frames(0.5), 1000), 100);
 }
 
 // No sound card at all (ALSA finds none here, and a made-up driver cannot exist anywhere):

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -125,6 +126,17 @@ TEST_F(UpdateHttpTest, ShorterBodyReplacesALongerFileExactly) {
     }
 }
 
+TEST_F(UpdateHttpTest, DownloadedFileIsTheUsersAloneWhateverTheUmask) {
+    const mode_t old = umask(002);
+    server.Set("/brisolo/brupd.exe", {200, "#!/bin/sh\n"});
+    const QString file = dir.filePath("brupd.exe");
+    Fetch(server.Url("/brisolo/brupd.exe"), file);
+    umask(old);
+    struct stat info {};
+    ASSERT_EQ(stat(file.toLocal8Bit().constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
 TEST_F(UpdateHttpTest, SameUrlTwiceIsTransferredTwice) {
     const QString file = dir.filePath("brisolo.ver");
     server.Set("/brisolo/brisolo.ver", {200, "2.0.0"});
@@ -164,6 +176,59 @@ TEST_F(UpdateHttpTest, AddressThatCannotBeRequestedIsReportedAndRaisesNothing) {
         update_test::SpinUntil([] { return false; }, 50);
         EXPECT_TRUE(events.empty()) << url;
     }
+}
+
+TEST_F(UpdateHttpTest, TransferThatStallsOrTricklesFailsAfterTheTransferTimeout) {
+    // Left at its default of 30 s, a stalled request would outlast SpinUntil's ten.
+    downloader->SetTransferTimeout(300);
+    server.Set("/silent", LocalHttpServer::Answer::Stall(QByteArray(100, 'v'), 0));
+    server.Set("/halfway", LocalHttpServer::Answer::Stall(QByteArray(100, 'v'), 40));
+    // A byte every 50 ms never lets the timeout run out; the whole would take five seconds.
+    server.Set("/trickle", LocalHttpServer::Answer::Trickle(QByteArray(100, 'v'), 50));
+    for (const char* path : {"/silent", "/halfway", "/trickle"}) {
+        SCOPED_TRACE(path);
+        const QString file = dir.filePath("stalled.bin");
+        Fetch(server.Url(path), file);
+        ASSERT_GE(events.size(), 2u);
+        EXPECT_EQ(events[events.size() - 2].kind, 'E');
+        EXPECT_EQ(events.back().total, 0);
+        EXPECT_FALSE(QFile::exists(file));
+    }
+}
+
+TEST_F(UpdateHttpTest, RedirectIsFollowedOnlyToTheSameServer) {
+    LocalHttpServer other;
+    other.Set("/brisolo/brisolo.ver", {200, "9.9.9"});
+    server.Set("/moved", {200, "2.0.1"});
+    using Answer = LocalHttpServer::Answer;
+    server.Set("/here", Answer::Redirect(server.Url("/moved").toLatin1()));
+    server.Set("/other-port", Answer::Redirect(other.Url("/brisolo/brisolo.ver").toLatin1()));
+    server.Set(
+        "/other-host",
+        Answer::Redirect(QString("http://localhost:%1/moved").arg(server.port()).toLatin1()));
+    server.Set(
+        "/other-scheme",
+        Answer::Redirect(QString("https://127.0.0.1:%1/moved").arg(server.port()).toLatin1()));
+    struct Case {
+        const char* path;
+        QByteArray body;  // empty: not followed
+    };
+    const Case cases[] = {
+        {"/here", "2.0.1"}, {"/other-port", ""}, {"/other-host", ""}, {"/other-scheme", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const QString file = dir.filePath("brisolo.ver");
+        QFile::remove(file);
+        Fetch(server.Url(c.path), file);
+        if (!c.body.isEmpty()) {
+            EXPECT_EQ(Contents(file), c.body);
+            continue;
+        }
+        EXPECT_EQ(events[events.size() - 2].kind, 'E');
+        EXPECT_FALSE(QFile::exists(file));
+    }
+    EXPECT_EQ(other.Hits("/brisolo/brisolo.ver"), 0);
+    EXPECT_EQ(server.Hits("/moved"), 1) << "only the same-server redirect arrived";
 }
 
 TEST_F(UpdateHttpTest, ComponentStaysThirtyTwoPixelsSquare) {

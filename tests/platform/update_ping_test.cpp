@@ -3,6 +3,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
 #include "platform/ping_host.h"
 
 namespace brisolo {
@@ -46,10 +50,40 @@ TEST(UpdatePing, LoopbackAnswersAndBadNamesDoNot) {
     }
 }
 
-TEST(UpdatePing, RepeatedProbesEachGetTheirOwnReply) {
+TEST(UpdatePing, ProbesAnswerLaterOnTheAskingThreadEachWithItsOwnReply) {
     if (!CanPing()) GTEST_SKIP() << "no ICMP socket";
     IcmpProbe probe;
-    for (int i = 0; i < 5; ++i) EXPECT_GT(probe.PingHost("127.0.0.1"), 0) << "probe " << i;
+    std::vector<int32_t> answers;
+    bool onAskingThread = true;
+    for (int i = 0; i < 5; ++i) {
+        probe.BeginPing("127.0.0.1", [&](int32_t ms) {
+            answers.push_back(ms);
+            onAskingThread = onAskingThread && QThread::currentThread() == qApp->thread();
+        });
+    }
+    EXPECT_TRUE(answers.empty()) << "the asking thread does not wait for the echo";
+    QElapsedTimer waited;
+    waited.start();
+    while (answers.size() < 5 && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_EQ(answers.size(), 5u);
+    for (int32_t ms : answers) EXPECT_GT(ms, 0);
+    EXPECT_TRUE(onAskingThread);
+}
+
+TEST(UpdatePing, AnswerAfterTheProbeIsGoneIsDropped) {
+    if (!CanPing()) GTEST_SKIP() << "no ICMP socket";
+    int answers = 0;
+    {
+        IcmpProbe probe;
+        probe.BeginPing("127.0.0.1", [&](int32_t) { ++answers; });
+    }
+    // Long enough for the loopback echo and its queued answer.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(answers, 0);
 }
 
 }  // namespace

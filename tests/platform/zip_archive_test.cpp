@@ -1,11 +1,16 @@
 #include "platform/zip_archive.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -59,17 +64,19 @@ TEST_F(ZipArchiveTest, GoodDeckPassesTheCheckAndArrivesByteForByte) {
         const std::string zip = Archive(deflate ? "gut.dia" : "gut-stored.dia");
         WriteZip(zip, goodDeck_, deflate);
         LibarchiveZip reader;
-        EXPECT_EQ(reader.CheckZipFile(zip), ZipVerdict::Ok);
+        EXPECT_EQ(reader.CheckZipFile(zip).verdict, ZipVerdict::Ok);
         EXPECT_TRUE(Tree(target_).empty()) << "the check wrote something";
 
         uint64_t lastDone = 0, lastTotal = 0;
         bool monotonic = true;
-        ASSERT_EQ(reader.ExtractChecked(zip, target_,
-                                        [&](uint64_t done, uint64_t total) {
-                                            monotonic = monotonic && done >= lastDone;
-                                            lastDone = done;
-                                            lastTotal = total;
-                                        }),
+        ASSERT_EQ(reader
+                      .ExtractChecked(zip, target_,
+                                      [&](uint64_t done, uint64_t total) {
+                                          monotonic = monotonic && done >= lastDone;
+                                          lastDone = done;
+                                          lastTotal = total;
+                                      })
+                      .verdict,
                   ZipVerdict::Ok);
         for (const Member& m : goodDeck_) EXPECT_EQ(ReadBytes(target_ + "/" + m.name), m.data);
         EXPECT_EQ(Tree(target_).size(), goodDeck_.size()) << "staging folder left behind";
@@ -85,90 +92,139 @@ struct Refusal {
     const char* fault;
     std::function<void(const std::string& zip, const std::vector<Member>& good)> make;
     uint64_t freeBytes;
-    bool sound = false;  // a sound archive that only this folder cannot take
+    ZipVerdict verdict;
+    std::string name = {};  // the member the verdict names
 };
 
 class RefusedArchives : public ZipArchiveTest, public ::testing::WithParamInterface<Refusal> {};
 
-TEST_P(RefusedArchives, AreRefusedAndLeaveNothingBehind) {
+TEST_P(RefusedArchives, AreRefusedForTheirOwnReasonAndWriteNothingOutside) {
     const std::string zip = Archive("fehler.dia");
     GetParam().make(zip, goodDeck_);
     const uint64_t freeBytes = GetParam().freeBytes;
     LibarchiveZip reader([freeBytes](const std::string&) { return freeBytes; });
-    EXPECT_EQ(reader.CheckZipFile(zip) == ZipVerdict::Ok, GetParam().sound);
-    EXPECT_NE(reader.ExtractChecked(zip, target_, {}), ZipVerdict::Ok);
-    EXPECT_TRUE(Tree(target_).empty());
-    // Nothing beside or above the extraction folder either.
-    EXPECT_EQ(Tree(root_ + "/data"), std::vector<std::string>{"Diatemp"});
+    const ZipVerdict expected = GetParam().verdict;
+    // The check alone does not know the disk it would go to.
+    EXPECT_EQ(reader.CheckZipFile(zip).verdict,
+              expected == ZipVerdict::NoSpace ? ZipVerdict::Ok : expected);
+    const ZipResult result = reader.ExtractChecked(zip, target_, {});
+    EXPECT_EQ(result.verdict, expected);
+    EXPECT_EQ(result.name, GetParam().name);
+    if (expected == ZipVerdict::NoSpace) {
+        EXPECT_EQ(result.needed, 104000u);
+        EXPECT_EQ(result.available, freeBytes);
+    }
+    // Nothing beside or above the folder it was given.
+    EXPECT_EQ(Tree(root_ + "/data").at(0), "Diatemp");
+    for (const auto& path : Tree(root_ + "/data"))
+        EXPECT_EQ(path.compare(0, 7, "Diatemp"), 0) << path;
     EXPECT_FALSE(fs::exists("/abs.jpg") && fs::file_size("/abs.jpg") == 5);
 }
 
 constexpr uint64_t kPlenty = 1ull << 40;
 
+// 120 folders deep: over a thousand bytes of path.
+std::string DeepPath() {
+    std::string path;
+    for (int i = 0; i < 120; ++i) path += "ordner" + std::to_string(i) + "/";
+    return path + "x.jpg";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Faults, RefusedArchives,
-    ::testing::Values(
-        Refusal{"TruncatedArchive",
-                [](const std::string& zip, const std::vector<Member>& good) {
-                    WriteZip(zip, good);
-                    const std::string bytes = ReadBytes(zip);
-                    WriteBytes(zip, bytes.substr(0, bytes.size() / 2));
-                },
-                kPlenty},
-        Refusal{"DirectoryCutOffAtTheEnd",
-                [](const std::string& zip, const std::vector<Member>& good) {
-                    WriteZip(zip, good);
-                    const std::string bytes = ReadBytes(zip);
-                    WriteBytes(zip, bytes.substr(0, bytes.size() - 10));
-                },
-                kPlenty},
-        Refusal{"WrongChecksum",
-                [](const std::string& zip, const std::vector<Member>&) {
-                    const std::string data = Noise(5000, 9);
-                    WriteZip(zip,
-                             {{"000001__Frage.jpg", Noise(3000, 8)}, {"000002__Frage.jpg", data}},
-                             false);
-                    std::string bytes = ReadBytes(zip);
-                    const size_t at = bytes.find(data.substr(0, 64));
-                    ASSERT_NE(at, std::string::npos);
-                    bytes[at + 2500] = static_cast<char>(bytes[at + 2500] ^ 0x5A);
-                    WriteBytes(zip, bytes);
-                },
-                kPlenty},
-        Refusal{"MemberClimbsOutWithDotDot",
-                [](const std::string& zip, const std::vector<Member>&) {
-                    WriteZip(zip, {{"000001__Frage.jpg", "gut"}, {"../evil.jpg", "evil!"}});
-                },
-                kPlenty},
-        Refusal{"MemberClimbsOutInsideAPath",
-                [](const std::string& zip, const std::vector<Member>&) {
-                    WriteZip(zip, {{"bilder/../../evil.jpg", "evil!"}});
-                },
-                kPlenty},
-        Refusal{"AbsoluteMemberPath",
-                [](const std::string& zip, const std::vector<Member>&) {
-                    WriteZip(zip, {{"/abs.jpg", "evil!"}});
-                },
-                kPlenty},
-        Refusal{"SymbolicLinkMember",
-                [](const std::string& zip, const std::vector<Member>&) {
-                    WriteZip(zip, {{"000001__Frage.jpg", "", AE_IFLNK, "/etc/passwd"}});
-                },
-                kPlenty},
-        Refusal{"NotAZipAtAll",
-                [](const std::string& zip, const std::vector<Member>&) {
-                    WriteBytes(zip, Noise(4096, 5));
-                },
-                kPlenty},
-        Refusal{"ExpandsLikeNoRealDeck",
-                [](const std::string& zip, const std::vector<Member>&) {
-                    WriteZip(zip, {{"000001__Frage.jpg", std::string(40u << 20, '\0')}});
-                },
-                kPlenty},
-        Refusal{
-            "LargerThanTheFreeSpace",
-            [](const std::string& zip, const std::vector<Member>& good) { WriteZip(zip, good); },
-            50000, true}),
+    ::testing::Values(Refusal{"TruncatedArchive",
+                              [](const std::string& zip, const std::vector<Member>& good) {
+                                  WriteZip(zip, good);
+                                  const std::string bytes = ReadBytes(zip);
+                                  WriteBytes(zip, bytes.substr(0, bytes.size() / 2));
+                              },
+                              kPlenty, ZipVerdict::Unreadable},
+                      Refusal{"DirectoryCutOffAtTheEnd",
+                              [](const std::string& zip, const std::vector<Member>& good) {
+                                  WriteZip(zip, good);
+                                  const std::string bytes = ReadBytes(zip);
+                                  WriteBytes(zip, bytes.substr(0, bytes.size() - 10));
+                              },
+                              kPlenty, ZipVerdict::Unreadable},
+                      Refusal{"WrongChecksum",
+                              [](const std::string& zip, const std::vector<Member>&) {
+                                  const std::string data = Noise(5000, 9);
+                                  WriteZip(zip,
+                                           {{"000001__Frage.jpg", Noise(3000, 8)},
+                                            {"000002__Frage.jpg", data}},
+                                           false);
+                                  std::string bytes = ReadBytes(zip);
+                                  const size_t at = bytes.find(data.substr(0, 64));
+                                  ASSERT_NE(at, std::string::npos);
+                                  bytes[at + 2500] = static_cast<char>(bytes[at + 2500] ^ 0x5A);
+                                  WriteBytes(zip, bytes);
+                              },
+                              kPlenty, ZipVerdict::Broken, "000002__Frage.jpg"},
+                      Refusal{"MemberClimbsOutWithDotDot",
+                              [](const std::string& zip, const std::vector<Member>&) {
+                                  WriteZip(zip, {{"000001__Frage.jpg", "gut"},
+                                                 {"../evil.jpg", "evil!"}});
+                              },
+                              kPlenty, ZipVerdict::Unsafe, "../evil.jpg"},
+                      Refusal{"MemberClimbsOutInsideAPath",
+                              [](const std::string& zip, const std::vector<Member>&) {
+                                  WriteZip(zip, {{"bilder/../../evil.jpg", "evil!"}});
+                              },
+                              kPlenty, ZipVerdict::Unsafe, "bilder/../../evil.jpg"},
+                      Refusal{"AbsoluteMemberPath",
+                              [](const std::string& zip, const std::vector<Member>&) {
+                                  WriteZip(zip, {{"/abs.jpg", "evil!"}});
+                              },
+                              kPlenty, ZipVerdict::Unsafe, "/abs.jpg"},
+                      Refusal{
+                          "SymbolicLinkMember",
+                          [](const std::string& zip, const std::vector<Member>&) {
+                              WriteZip(zip, {{"000001__Frage.jpg", "", AE_IFLNK, "/etc/passwd"}});
+                          },
+                          kPlenty, ZipVerdict::Unsafe, "000001__Frage.jpg"},
+                      Refusal{"NotAZipAtAll",
+                              [](const std::string& zip, const std::vector<Member>&) {
+                                  WriteBytes(zip, Noise(4096, 5));
+                              },
+                              kPlenty, ZipVerdict::Unreadable},
+                      Refusal{
+                          "ExpandsLikeNoRealDeck",
+                          [](const std::string& zip, const std::vector<Member>&) {
+                              WriteZip(zip, {{"000001__Frage.jpg", std::string(40u << 20, '\0')}});
+                          },
+                          kPlenty, ZipVerdict::TooLarge},
+                      Refusal{"LargerThanTheFreeSpace",
+                              [](const std::string& zip, const std::vector<Member>& good) {
+                                  WriteZip(zip, good);
+                              },
+                              50000, ZipVerdict::NoSpace},
+                      Refusal{
+                          "FileAndFolderOfOneName",
+                          [](const std::string& zip, const std::vector<Member>&) {
+                              WriteZip(zip, {{"bilder", "q"}, {"bilder/000001__Frage.jpg", "q1"}});
+                          },
+                          kPlenty, ZipVerdict::NameClash, "bilder/000001__Frage.jpg"},
+                      Refusal{"FolderAndThenFileOfOneName",
+                              [](const std::string& zip, const std::vector<Member>&) {
+                                  WriteZip(zip, {{"a/b/000001__Frage.jpg", "q1"}, {"a/b", "q"}});
+                              },
+                              kPlenty, ZipVerdict::NameClash, "a/b"},
+                      Refusal{"OneNameTwice",
+                              [](const std::string& zip, const std::vector<Member>&) {
+                                  WriteZip(zip, {{"000001__Frage.jpg", "eins"},
+                                                 {"./000001__Frage.jpg", "zwei"}});
+                              },
+                              kPlenty, ZipVerdict::NameClash, "./000001__Frage.jpg"},
+                      Refusal{"NameLongerThanAFolderHolds",
+                              [](const std::string& zip, const std::vector<Member>&) {
+                                  WriteZip(zip, {{std::string(256, 'n') + ".jpg", "q"}});
+                              },
+                              kPlenty, ZipVerdict::NameTooLong, std::string(256, 'n') + ".jpg"},
+                      Refusal{"PathDeeperThanAnyDeck",
+                              [](const std::string& zip, const std::vector<Member>&) {
+                                  WriteZip(zip, {{DeepPath(), "q"}});
+                              },
+                              kPlenty, ZipVerdict::NameTooLong, DeepPath()}),
     [](const auto& info) { return std::string(info.param.fault); });
 
 TEST_F(ZipArchiveTest, MemberInASubfolderIsKeptThereAndTakesNoPart) {
@@ -177,10 +233,8 @@ TEST_F(ZipArchiveTest, MemberInASubfolderIsKeptThereAndTakesNoPart) {
                    {"bilder/000001__Frage.jpg", "q1"},
                    {"tief/er/000003__Frage.jpg", "q3"},
                    {"000002__Frage.jpg", "q2"}});
-    // A folder left by emptying the extraction folder is merged into, not in the way.
-    fs::create_directories(target_ + "/bilder");
     LibarchiveZip reader;
-    ASSERT_EQ(reader.ExtractChecked(zip, target_, {}), ZipVerdict::Ok);
+    ASSERT_EQ(reader.ExtractChecked(zip, target_, {}).verdict, ZipVerdict::Ok);
     EXPECT_EQ(ReadBytes(target_ + "/bilder/000001__Frage.jpg"), "q1");
     EXPECT_EQ(ReadBytes(target_ + "/tief/er/000003__Frage.jpg"), "q3");
     PosixFileSystem lister;
@@ -191,8 +245,8 @@ TEST_F(ZipArchiveTest, EmptyArchiveIsUsableAndYieldsAnEmptyDeck) {
     const std::string zip = Archive("leer.dia");
     WriteZip(zip, {});
     LibarchiveZip reader;
-    EXPECT_EQ(reader.CheckZipFile(zip), ZipVerdict::Ok);
-    EXPECT_EQ(reader.ExtractChecked(zip, target_, {}), ZipVerdict::Ok);
+    EXPECT_EQ(reader.CheckZipFile(zip).verdict, ZipVerdict::Ok);
+    EXPECT_EQ(reader.ExtractChecked(zip, target_, {}).verdict, ZipVerdict::Ok);
     EXPECT_TRUE(Tree(target_).empty());
 }
 
@@ -204,7 +258,7 @@ TEST_F(ZipArchiveTest, UpperCaseExtensionsAreListedInTheDeckOrder) {
                    {"000001__Frage.WAV", "s"},
                    {"000001_Antwort.MP3", "m"}});
     LibarchiveZip reader;
-    ASSERT_EQ(reader.ExtractChecked(zip, target_, {}), ZipVerdict::Ok);
+    ASSERT_EQ(reader.ExtractChecked(zip, target_, {}).verdict, ZipVerdict::Ok);
     PosixFileSystem lister;
     EXPECT_EQ(
         ListPictures(lister, target_),
@@ -213,18 +267,48 @@ TEST_F(ZipArchiveTest, UpperCaseExtensionsAreListedInTheDeckOrder) {
               (std::vector<std::string>{"000001__Frage.WAV", "000001_Antwort.MP3"}));
 }
 
-TEST_F(ZipArchiveTest, LinkLeftInTheFolderIsReplacedNotWrittenThrough) {
-    // Should a link survive in the folder, the new file takes its place.
-    const std::string outside = root_ + "/outside.jpg";
-    WriteBytes(outside, "keep");
-    ASSERT_EQ(::symlink(outside.c_str(), (target_ + "/000001__Frage.jpg").c_str()), 0);
-    const std::string zip = Archive("ersetzt.dia");
-    WriteZip(zip, {{"000001__Frage.jpg", "new"}});
+// A write the system refuses for a reason of its own is told with that reason. A file-size
+// limit makes the system refuse (EFBIG) without a full disk.
+TEST_F(ZipArchiveTest, WriteErrorCarriesTheSystemsReason) {
+    const std::string zip = Archive("gross.dia");
+    WriteZip(zip, goodDeck_);
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 25000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     LibarchiveZip reader;
-    ASSERT_EQ(reader.ExtractChecked(zip, target_, {}), ZipVerdict::Ok);
-    EXPECT_EQ(ReadBytes(outside), "keep");
-    EXPECT_EQ(ReadBytes(target_ + "/000001__Frage.jpg"), "new");
-    EXPECT_FALSE(fs::is_symlink(target_ + "/000001__Frage.jpg"));
+    const ZipResult result = reader.ExtractChecked(zip, target_, {});
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(result.verdict, ZipVerdict::WriteFailed);
+    EXPECT_EQ(result.reason, std::strerror(EFBIG));
+    EXPECT_EQ(result.name, "000001__Frage.jpg");
+}
+
+// libarchive turns member names into the thread's character set; the verdict and the names
+// must not depend on it.
+TEST_F(ZipArchiveTest, Utf8NamesReadTheSameUnderACAndAUtf8Locale) {
+    const std::string zip = Archive("umlaut.dia");
+    WriteZip(zip, {{"000001__Frage.jpg", "q1"}, {"000002__Fräge.jpg", "q2"}, {"Öl/ß.jpg", "x"}});
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    for (const char* locale : {"C", "C.UTF-8", "C"}) {
+        SCOPED_TRACE(locale);
+        ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr);
+        LibarchiveZip reader;
+        std::vector<DeckEntry> entries;
+        EXPECT_EQ(reader.Inspect(zip, entries).verdict, ZipVerdict::Ok);
+        ASSERT_EQ(entries.size(), 3u);
+        EXPECT_EQ(entries[1].path, "000002__Fräge.jpg");
+        EXPECT_EQ(entries[2].path, "Öl/ß.jpg");
+        ASSERT_EQ(reader.ExtractChecked(zip, target_, {}).verdict, ZipVerdict::Ok);
+        EXPECT_EQ(ReadBytes(target_ + "/000002__Fräge.jpg"), "q2");
+        EXPECT_EQ(ReadBytes(target_ + "/Öl/ß.jpg"), "x");
+        fs::remove_all(target_);
+        fs::create_directories(target_);
+    }
+    std::setlocale(LC_ALL, before.c_str());
 }
 
 }  // namespace

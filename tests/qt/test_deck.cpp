@@ -24,22 +24,13 @@ using brisolo::zipfixtures::WriteZip;
 
 namespace {
 
-class RecordingOpener final : public AddressOpener {
-  public:
-    std::vector<std::string> opened;
-    bool OpenAddress(const std::string& a) override {
-        opened.push_back(a);
-        return true;
-    }
-};
-
 // A reader that takes its time and records whether the window showed progress meanwhile.
 class SlowZip final : public ZipArchive {
   public:
     QWidget* window = nullptr;
     bool progressShown = false;
-    ZipVerdict CheckZipFile(const std::string&) override { return ZipVerdict::Ok; }
-    ZipVerdict ExtractChecked(const std::string&, const std::string&,
+    ZipResult CheckZipFile(const std::string&) override { return {}; }
+    ZipResult ExtractChecked(const std::string&, const std::string&,
                               const ZipProgress& progress) override {
         for (int i = 1; i <= 20; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
@@ -47,7 +38,7 @@ class SlowZip final : public ZipArchive {
             auto* dialog = window->findChild<QProgressDialog*>("ladefortschritt");
             progressShown = progressShown || (dialog && dialog->isVisible());
         }
-        return ZipVerdict::Ok;
+        return {};
     }
 };
 
@@ -124,11 +115,12 @@ class TestDeck : public QObject {
   private slots:
     void importLoadsTheDeckShowsItsSummaryAndFirstPicture();
     void theFourButtonsStepThroughQuestionsAndAnswers();
-    void damagedArchiveIsRefusedAndLeavesAClearEmptyDeck();
+    void damagedArchiveIsRefusedAndKeepsTheDeckOnScreen();
     void cancelledDialogKeepsTheDeck();
     void undecodablePreviewShowsThePlaceholderAndSaysSo();
     void soundsEnableTheirOptionsAndOpenTheNotice();
     void toolbarKeysReachTheirCommandsOnlyWhenExact();
+    void toolbarShortcutsRunTheirCommandsAndKeepTheCaptions();
     void colourButtonKeepsTheChoiceWhenCancelled();
     void longExtractionShowsProgress();
     void droppedDeckLoadsAsTheDialogsChoice();
@@ -182,10 +174,15 @@ void TestDeck::theFourButtonsStepThroughQuestionsAndAnswers() {
     QVERIFY(Shows(Find<QLabel>(r.w, "fragepic"), kRed));
 }
 
-void TestDeck::damagedArchiveIsRefusedAndLeavesAClearEmptyDeck() {
+void TestDeck::damagedArchiveIsRefusedAndKeepsTheDeckOnScreen() {
     Rig r;
     r.Start();
     r.Load(r.Deck("Tiere.dia", SixPictures()));
+    QTest::mouseClick(Find<QToolButton>(r.w, "Command2"), Qt::LeftButton);
+    const QString status = Find<QLabel>(r.w, "status")->text();
+    const QString status2 = Find<QLabel>(r.w, "status2")->text();
+    const QStringList files =
+        QDir(r.t.Extraction()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     const std::string bad = r.Deck("Kaputt.dia", SixPictures());
     QFile::resize(QString::fromStdString(bad), 3000);
     r.Load(bad);
@@ -193,15 +190,20 @@ void TestDeck::damagedArchiveIsRefusedAndLeavesAClearEmptyDeck() {
     QCOMPARE(r.t.messages->shown[0].text, std::string("Ungültiges Zip-File!"));
     QCOMPARE(r.t.messages->shown[0].title, std::string("Brisolo"));
     QCOMPARE(r.t.messages->shown[0].icon, MessageIcon::Exclamation);
-    QCOMPARE(Find<QLabel>(r.w, "status")->text(), QString("keine Voxtrel-Dias geladen"));
-    QVERIFY(!Find<QPushButton>(r.w, "Command25")->isEnabled());
-    QVERIFY(Find<QLabel>(r.w, "fragepic")->isHidden() && Find<QLabel>(r.w, "antwortpic")->isHidden());
-    QCOMPARE(Find<QLabel>(r.w, "status2")->text(), QString());
+    QCOMPARE(Find<QLabel>(r.w, "status")->text(), status);
+    QCOMPARE(Find<QLabel>(r.w, "status2")->text(), status2);
+    QVERIFY(Find<QPushButton>(r.w, "Command25")->isEnabled());
+    QVERIFY(Shows(Find<QLabel>(r.w, "antwortpic"), kGreen) &&
+            Shows(Find<QLabel>(r.w, "fragepic"), kRed));
+    QCOMPARE(r.t.store->Read(keys::kEinstellung, keys::kLetzteDatei, "?"),
+             std::string("Tiere.dia"));
     QCOMPARE(
         QDir(r.t.Extraction()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-        QStringList());
-    QTest::mouseClick(Find<QToolButton>(r.w, "Command2"), Qt::LeftButton);
-    QCOMPARE(Find<QLabel>(r.w, "status2")->text(), QString());
+        files);
+    // Nothing of the staging folder stays beside the deck.
+    QCOMPARE(QDir(r.t.Extraction() + "/..")
+                 .entryList(QStringList{".Diatemp-*"}, QDir::AllEntries | QDir::Hidden),
+             QStringList());
 }
 
 void TestDeck::cancelledDialogKeepsTheDeck() {
@@ -278,6 +280,64 @@ void TestDeck::toolbarKeysReachTheirCommandsOnlyWhenExact() {
     r.w->CoolbarButton("ende")->trigger();
     QVERIFY(!r.w->isVisible());
     QCOMPARE(r.t.store->Read(keys::kUpdate, keys::kStatus, "?"), std::string("bereit"));
+}
+
+void TestDeck::toolbarShortcutsRunTheirCommandsAndKeepTheCaptions() {
+    Rig r;
+    r.Start();
+    r.Load(r.Deck("Tiere.dia", SixPictures()));
+    r.w->show();
+    r.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(r.w.get()));
+    QSignalSpy starts(Find<QPushButton>(r.w, "Command25"), &QPushButton::clicked);
+    auto updateWindow = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "update" && top->isVisible()) return top;
+        return static_cast<QWidget*>(nullptr);
+    };
+    auto backToMain = [&] {
+        if (QWidget* u = updateWindow()) u->close();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "backform" && top->isVisible()) top->close();
+        r.w->show();
+        r.w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(r.w.get()));
+    };
+
+    struct Case {
+        const char* key;
+        const char* caption;
+        Qt::Key code;
+        Qt::KeyboardModifiers modifiers;
+        std::function<bool()> ran;
+    };
+    const Case cases[] = {
+        {"import", "DiaShow laden", Qt::Key_O, Qt::ControlModifier,
+         [&] { return r.chooser->startedIn.size() == 2; }},
+        {"einstellungen", "DiaShow starten", Qt::Key_F5, Qt::NoModifier,
+         [&] { return starts.count() == 1; }},
+        {"info", "Infos  / News", Qt::Key_I, Qt::ControlModifier,
+         [&] { return r.opener->opened.size() == 1; }},
+        {"update", "Update", Qt::Key_U, Qt::ControlModifier,
+         [&] { return updateWindow() != nullptr; }},
+        {"ende", "Ende", Qt::Key_Q, Qt::ControlModifier, [&] { return !r.w->isVisible(); }},
+    };
+    for (const Case& c : cases) {
+        QAction* button = r.w->CoolbarButton(c.key);
+        QVERIFY2(button, c.key);
+        const QKeySequence keys(c.modifiers | c.code);
+        QCOMPARE(button->text(), QString::fromUtf8(c.caption));
+        QCOMPARE(button->shortcut(), keys);
+        QVERIFY2(button->toolTip().contains(keys.toString(QKeySequence::NativeText)),
+                 qPrintable(button->toolTip()));
+        QVERIFY2(!c.ran(), c.key);
+        QTest::keyClick(r.w.get(), c.code, c.modifiers);
+        QVERIFY2(c.ran(), c.key);
+        backToMain();
+    }
+    // The hidden buttons take no key.
+    for (const char* key : {"löschen", "hilfe"})
+        QVERIFY(r.w->CoolbarButton(QString::fromUtf8(key))->shortcut().isEmpty());
 }
 
 void TestDeck::colourButtonKeepsTheChoiceWhenCancelled() {

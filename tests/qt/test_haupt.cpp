@@ -25,7 +25,9 @@ private slots:
     void anExtractionFolderThatCannotBeCreatedLeavesAnEmptyDeck();
     void unloadOtherWindowsClosesAllButHaupt();
     void qtsOwnButtonsSpeakGerman();
+    void tabReachesEveryControlInReadingOrder();
     void mainWindowCarriesTheProgramIcon();
+    void toolbarAndButtonsShowTheProgramsOwnIcons();
 };
 
 void TestHaupt::controlsCarryTheirNamesAndCaptions() {
@@ -283,6 +285,51 @@ void TestHaupt::qtsOwnButtonsSpeakGerman() {
     QCOMPARE(yesNo.button(QMessageBox::No)->text().remove('&'), QString("Nein"));
 }
 
+void TestHaupt::tabReachesEveryControlInReadingOrder() {
+    TestContext t;
+    t.store->Write(keys::kNeuinstall, keys::kNeu, "1");
+    t.store->Write(keys::kEinstellung, keys::kUpdateSwitch, keys::kOff);
+    t.store->Write(keys::kEinstellung, keys::kFragen, "3");
+    t.store->Write(keys::kEinstellung, keys::kEffekt, "4");
+    for (const char* f : {"000001__Frage.jpg", "000001_Antwort.jpg", "000001_Beidseitig.jpg"})
+        t.PutFile(f);
+    t.PutFile("000001__Frage.wav");  // sounds: their two options are enabled
+    MainWindow w(*t.app);
+    w.Form_Load();
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto name = [](const QWidget* c) {
+        if (!c) return QString("(none)");
+        auto* b = qobject_cast<const QToolButton*>(c);
+        return b && b->defaultAction() ? b->defaultAction()->objectName() : c->objectName();
+    };
+    // The toolbar from left to right, then the columns from top to bottom; a group of
+    // options is entered once, at its ticked option.
+    const QStringList order = {"import",    "einstellungen", "info",     "update",   "ende",
+                               "sevOption1_3", "sevCheck5",  "sevCheck1", "sevCheck2", "sevText5",
+                               "Command3",  "Command1",      "Command2", "Command4", "sevFrame1",
+                               "effekt_4",  "Command25",     "Command28"};
+    Find<QToolBar>(w, "Coolbar1")->widgetForAction(w.CoolbarButton("ende"))->setFocus();
+    QStringList seen;
+    for (int i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen << name(QApplication::focusWidget());
+    }
+    QCOMPARE(seen, order.mid(5) + order.mid(0, 5));
+    // Backwards the same way.
+    seen.clear();
+    for (int i = 0; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        seen << name(QApplication::focusWidget());
+    }
+    QStringList back = order.mid(0, 4);
+    std::reverse(back.begin(), back.end());
+    QStringList rest = order.mid(4);
+    std::reverse(rest.begin(), rest.end());
+    QCOMPARE(seen, back + rest);
+}
+
 // The icon comes from the resources linked into the program; a dropped resource gives a null icon.
 void TestHaupt::mainWindowCarriesTheProgramIcon() {
     TestContext t;
@@ -292,4 +339,32 @@ void TestHaupt::mainWindowCarriesTheProgramIcon() {
 }
 
 QTEST_MAIN(TestHaupt)
+// The icons come from the program's resources, not from the desktop's theme or style: each
+// shows exactly the picture drawn for it, on a plain screen and on one of twice the density.
+void TestHaupt::toolbarAndButtonsShowTheProgramsOwnIcons() {
+    TestContext t;
+    MainWindow w(*t.app);
+    const auto same = [](const QIcon& icon, const char* name) {
+        for (const auto& [ratio, file] : {std::pair{1.0, ""}, std::pair{2.0, "@2x"}}) {
+            const QImage drawn = QImage(QString(":/brisolo/controls/%1%2.png").arg(name, file))
+                                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            const QImage shown = icon.pixmap(QSize(16, 16), ratio)
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            if (drawn.isNull() || shown != drawn) return false;
+        }
+        return true;
+    };
+    const char* const toolbar[] = {"open", "delete", "start", "info", "update", "help", "quit"};
+    const QList<QAction*> actions = Find<QToolBar>(w, "Coolbar1")->actions();
+    QCOMPARE(actions.size(), 7);
+    for (int i = 0; i < 7; ++i) QVERIFY2(same(actions[i]->icon(), toolbar[i]), toolbar[i]);
+    const std::pair<const char*, const char*> buttons[] = {{"Command3", "first"},
+                                                           {"Command1", "previous"},
+                                                           {"Command2", "next"},
+                                                           {"Command4", "last"}};
+    for (const auto& [button, icon] : buttons)
+        QVERIFY2(same(Find<QToolButton>(w, button)->icon(), icon), button);
+}
+
 #include "test_haupt.moc"

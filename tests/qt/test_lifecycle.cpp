@@ -1,4 +1,5 @@
 #include <QCloseEvent>
+#include <QSignalSpy>
 #include <QtTest>
 #include <functional>
 
@@ -217,6 +218,21 @@ void TestLifecycle::switchIsStoredAtEveryClose() {
         QTest::keyClick(Notice(w), Qt::Key_S, Qt::AltModifier);  // the button's access key
         QTRY_VERIFY(w.CurrentNotice() == nullptr);
         QCOMPARE(t.store->Read(keys::kHinweis, keys::kAktiv, "?"), std::string("0"));
+
+        // Esc does what the button does, whichever control has the focus.
+        for (bool tick : {false, true}) {
+            w.OpenNotice();
+            Notice(w)->sevCheck1->setChecked(tick);
+            Notice(w)->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(Notice(w)));
+            Notice(w)->sevCheck1->setFocus();
+            QSignalSpy pressed(Notice(w)->Command1, &QPushButton::clicked);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QCOMPARE(pressed.count(), 1);
+            QTRY_VERIFY(w.CurrentNotice() == nullptr);
+            QCOMPARE(t.store->Read(keys::kHinweis, keys::kAktiv, "?"),
+                     std::string(tick ? "0" : "1"));
+        }
     }
     // A later run over the same store: the deck has sounds, but the notice stays shut.
     t.app->state.noticeEnabled = true;

@@ -9,7 +9,8 @@
 #include "support/qt_test_support.h"
 #include "base/settings_keys.h"
 #include "app/backform.h"
-#include "app/interval_text.h"
+#include "app/interval_field.h"
+#include <QLineEdit>
 
 using namespace brisolo;
 using namespace brisolo::testing;
@@ -75,6 +76,11 @@ class TestShowStart : public QObject {
     void intervalZeroNeverTicks();
     void anUndecodablePictureGoesToTheReport();
     void intervalTextFollowsTheLocale();
+    void pointerHidesAfterASecondStillAndComesBackWhenMoved();
+    void intervalFieldAdmitsOnlyUsableSeconds_data();
+    void intervalFieldAdmitsOnlyUsableSeconds();
+    void anUnusableIntervalIsRefused_data();
+    void anUnusableIntervalIsRefused();
 };
 
 void TestShowStart::refusals_data() {
@@ -260,6 +266,113 @@ void TestShowStart::intervalTextFollowsTheLocale() {
     QVERIFY(!ParseIntervalSeconds("0,1", english));  // never 1 second
     QVERIFY(!ParseIntervalSeconds("zehn", german));
     QVERIFY(!ParseIntervalSeconds("", german));
+}
+
+void TestShowStart::pointerHidesAfterASecondStillAndComesBackWhenMoved() {
+    Started s({"000001__Frage.jpg"});
+    s.Tick(0);
+    s.w->StartShow();
+    ShowWindow* show = OpenShow();
+    QVERIFY(show);
+    auto* timer = show->findChild<QTimer*>("pointerTimer");
+    QVERIFY(timer);
+    QCOMPARE(timer->interval(), 1000);
+    QVERIFY(timer->isSingleShot());
+    QVERIFY(show->cursor().shape() != Qt::BlankCursor);
+    QTRY_COMPARE_WITH_TIMEOUT(show->cursor().shape(), Qt::BlankCursor, 5000);
+    // A move over the background or over the picture brings it back for another second.
+    for (QWidget* over : {static_cast<QWidget*>(show), static_cast<QWidget*>(show->Picture2)}) {
+        QTest::mouseMove(over, QPoint(5, 5));
+        QVERIFY(show->cursor().shape() != Qt::BlankCursor);
+        QVERIFY(timer->isActive());
+        QTRY_COMPARE_WITH_TIMEOUT(show->cursor().shape(), Qt::BlankCursor, 5000);
+    }
+    // A hidden pointer still ends the show with a click.
+    QTest::mouseClick(show->Picture2, Qt::LeftButton);
+    QVERIFY(!show->isVisible());
+    QVERIFY(!timer->isActive());
+    QVERIFY(s.w->isVisible());
+}
+
+void TestShowStart::intervalFieldAdmitsOnlyUsableSeconds_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("state");
+    const QLocale de(QLocale::German, QLocale::Germany);
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("de 0,5") << de << "0,5" << int(QValidator::Acceptable);
+    QTest::newRow("de 10") << de << "10" << int(QValidator::Acceptable);
+    QTest::newRow("de 65,535") << de << "65,535" << int(QValidator::Acceptable);
+    QTest::newRow("de 1.5") << de << "1.5" << int(QValidator::Invalid);
+    QTest::newRow("de abc") << de << "abc" << int(QValidator::Invalid);
+    QTest::newRow("de 5s") << de << "5s" << int(QValidator::Invalid);
+    QTest::newRow("de -1") << de << "-1" << int(QValidator::Invalid);
+    QTest::newRow("de empty") << de << "" << int(QValidator::Intermediate);
+    QTest::newRow("de 65,536") << de << "65,536" << int(QValidator::Intermediate);
+    QTest::newRow("de 70") << de << "70" << int(QValidator::Intermediate);
+    QTest::newRow("en 0.5") << en << "0.5" << int(QValidator::Acceptable);
+    QTest::newRow("en 0,5") << en << "0,5" << int(QValidator::Invalid);
+    QTest::newRow("en 1e3") << en << "1e3" << int(QValidator::Invalid);
+    QTest::newRow("en 100") << en << "100" << int(QValidator::Intermediate);
+}
+
+void TestShowStart::intervalFieldAdmitsOnlyUsableSeconds() {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, text);
+    QFETCH(int, state);
+    Started s({"000001__Frage.jpg"});
+    auto* field = Find<QComboBox>(s.w, "sevText5");
+    auto* validator = field->findChild<IntervalValidator*>();
+    QVERIFY(validator && field->validator() == validator);
+    validator->setLocale(locale);
+    int pos = 0;
+    QCOMPARE(int(validator->validate(text, pos)), state);
+    // Typed into the field, what the validator refuses never gets in.
+    field->lineEdit()->clear();
+    QTest::keyClicks(field->lineEdit(), text);
+    if (state == QValidator::Invalid)
+        QVERIFY2(field->currentText() != text, qPrintable(field->currentText()));
+    else
+        QCOMPARE(field->currentText(), text);
+}
+
+void TestShowStart::anUnusableIntervalIsRefused_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("unit") << "5s";
+    QTest::newRow("English point") << "1.5";
+    QTest::newRow("empty") << "";
+    QTest::newRow("too long for the timer") << "70";
+}
+
+void TestShowStart::anUnusableIntervalIsRefused() {
+    QFETCH(QString, text);
+    // The user's number format is German for the whole test, whatever the machine's is.
+    struct GermanNumbers {
+        QLocale before;
+        GermanNumbers() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+        ~GermanNumbers() { QLocale::setDefault(before); }
+    } german;
+    Started s({"000001__Frage.jpg"});
+    s.Tick(0);
+    // A stored setting reaches the field without the validator, so the start checks again.
+    Find<QComboBox>(s.w, "sevText5")->setEditText(text);
+    s.w->StartShow();
+    QCOMPARE(s.t.messages->shown.size(), size_t{1});
+    QCOMPARE(QString::fromStdString(s.t.messages->shown[0].title), QString("Nicht möglich"));
+    const QString said = QString::fromStdString(s.t.messages->shown[0].text);
+    QVERIFY2(said.contains("„0,5“"), qPrintable(said));
+    QVERIFY(s.t.messages->shown[0].icon == MessageIcon::None);
+    QVERIFY(s.t.errors->shown.empty());
+    QVERIFY(s.w->isVisible());
+    QVERIFY(!OpenShow());
+    // Mended, the same start goes ahead as ever.
+    Find<QComboBox>(s.w, "sevText5")->setEditText("1,5");
+    s.w->StartShow();
+    QCOMPARE(s.t.messages->shown.size(), size_t{1});
+    ShowWindow* show = OpenShow();
+    QVERIFY(show);
+    QCOMPARE(show->Timer1->interval(), 1500);
 }
 
 QTEST_MAIN(TestShowStart)

@@ -1,10 +1,17 @@
-#include <QtTest>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "support/update_test_server.h"
+#include <QtTest>
+#include <atomic>
+#include <thread>
+
 #include "app/haupt.h"
+#include "base/settings_keys.h"
 #include "platform/ed25519_signature.h"
 #include "support/qt_test_support.h"
-#include "base/settings_keys.h"
+#include "support/update_test_server.h"
 #include "update/update_texts.h"
 
 using namespace brisolo;
@@ -22,12 +29,17 @@ class TestUpdateCheck : public QObject {
     void markupFromTheServerIsIgnored();
     void yesFetchesTheSignedUpdaterStartsItAndCloses();
     void badlySignedUpdaterIsRefusedAndDeleted();
+    void updaterSwappedAfterTheCheckNeverRuns();
+    void stalledTransferEnds_data();
+    void stalledTransferEnds();
+    void withoutAKeyYesFetchesNothingAndOpensTheInfoPage();
 
   private:
     struct Rig {
         TestContext t;
         LocalHttpServer server;
         std::optional<SigningKeyPair> vendor = GenerateSigningKeyPair();
+        RecordingOpener* opener = nullptr;
         std::unique_ptr<MainWindow> window;
 
         Rig() {
@@ -35,6 +47,11 @@ class TestUpdateCheck : public QObject {
                            QString("127.0.0.1:%1").arg(server.port()).toStdString());
             t.store->Write(keys::kEinstellung, keys::kUpdateKey, ToHex(vendor->publicKey));
             t.store->Write(keys::kNeuinstall, keys::kNeu, "1");
+            auto o = std::make_unique<RecordingOpener>();
+            opener = o.get();
+            t.app->addressOpener = std::move(o);
+            // A stalled server ends a transfer after a second here; the program waits 30 s.
+            t.app->updateTransferTimeoutMs = 1000;
             window = std::make_unique<MainWindow>(*t.app);
             window->Form_Load();
             window->show();
@@ -42,8 +59,17 @@ class TestUpdateCheck : public QObject {
         QString Data(const QString& name) const {
             return QString::fromStdString(t.app->paths.dataFolder) + "/" + name;
         }
-        // The updater: a script that leaves a mark in its own folder when it runs.
-        QByteArray Updater() const { return "#!/bin/sh\necho gestartet > \"$PWD/updater-ran\"\n"; }
+        // The updater: a script that leaves a mark, naming where it ran from, in its working
+        // folder when it runs; written aside and renamed, so a mark that exists is whole.
+        QByteArray Updater() const {
+            return "#!/bin/sh\necho \"$0\" > \"$PWD/updater-ran.part\"\n"
+                   "mv \"$PWD/updater-ran.part\" \"$PWD/updater-ran\"\n";
+        }
+        QString Mark(const QString& name) const {
+            QFile f(Data(name));
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().trimmed())
+                                               : QString();
+        }
         void ServeUpdater(const QByteArray& signedBody, const QByteArray& servedBody) {
             const auto sig = SignDetached(signedBody.toStdString(), vendor->secretKey);
             server.Set("/brisolo/brupd.exe", {200, servedBody});
@@ -60,7 +86,7 @@ void TestUpdateCheck::manualCheckOfTheSameVersionSaysSoOnce() {
     r.t.app->state.userRequestedCheck = true;
     r.t.app->state.updateStage = 1;
     r.window->mupdaten();
-    QVERIFY(!Find<QTimer>(r.window, "updtimer")->isActive());
+    QTRY_VERIFY(!Find<QTimer>(r.window, "updtimer")->isActive());
     QTRY_COMPARE(r.t.messages->shown.size(), size_t(1));
     QCOMPARE(r.t.messages->shown[0].title, std::string("Hinweis"));
     QCOMPARE(r.t.messages->shown[0].text,
@@ -112,7 +138,13 @@ void TestUpdateCheck::yesFetchesTheSignedUpdaterStartsItAndCloses() {
     QCOMPARE(r.t.store->Read(keys::kUpdate, keys::kStatus, ""), std::string("bereit"));
     QCOMPARE(r.server.Hits("/brisolo/brupd.exe"), 1);
     QCOMPARE(r.server.Hits("/brisolo/brupd.exe.sig"), 1);
-    QVERIFY(QFile::permissions(r.Data("brupd.exe")) & QFile::ExeOwner);
+    // What ran is a copy in a folder of its own under the runtime folder.
+    const QFileInfo ran(r.Mark("updater-ran"));
+    QCOMPARE(QFileInfo(ran.absolutePath()).absolutePath(),
+             QFileInfo(qEnvironmentVariable("XDG_RUNTIME_DIR")).absoluteFilePath());
+    struct stat folder {};
+    QCOMPARE(stat(ran.absolutePath().toLocal8Bit().constData(), &folder), 0);
+    QCOMPARE(folder.st_mode & 0777, 0700u);
     QCOMPARE(r.t.messages->shown.size(), size_t(1));
 }
 
@@ -133,6 +165,137 @@ void TestUpdateCheck::badlySignedUpdaterIsRefusedAndDeleted() {
     QVERIFY(!QFile::exists(r.Data("updater-ran")));
     QVERIFY(r.window->isVisible());
     QCOMPARE(r.t.store->Read(keys::kUpdate, keys::kStatus, ""), std::string("stop"));
+}
+
+namespace {
+
+// Another process at work in the data folder: each time someone has read brupd.exe and
+// closed it, it renames a script of its own over it, a moment before the start.
+class Swapper {
+  public:
+    Swapper(const QString& folder, const QByteArray& impostor)
+        : folder_(folder.toStdString()), impostor_(impostor.toStdString()) {
+        fd_ = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        inotify_add_watch(fd_, folder_.c_str(), IN_CLOSE_NOWRITE);
+        QVERIFY(pipe(stop_) == 0);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~Swapper() {
+        (void)!write(stop_[1], "x", 1);
+        thread_.join();
+        close(fd_);
+        close(stop_[0]);
+        close(stop_[1]);
+    }
+    int swaps() const { return swaps_; }
+
+  private:
+    void Run() {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            pollfd p[2] = {{fd_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            if (poll(p, 2, -1) < 0 || p[1].revents) return;
+            const ssize_t n = read(fd_, buffer, sizeof buffer);
+            for (ssize_t i = 0; i < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + i);
+                if (e->len && std::string(e->name) == "brupd.exe") Swap();
+                i += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+    }
+    void Swap() {
+        const std::string staged = folder_ + "/.impostor";
+        FILE* f = fopen(staged.c_str(), "w");
+        if (!f) return;
+        fwrite(impostor_.data(), 1, impostor_.size(), f);
+        fclose(f);
+        chmod(staged.c_str(), 0700);
+        if (rename(staged.c_str(), (folder_ + "/brupd.exe").c_str()) == 0) ++swaps_;
+    }
+
+    std::string folder_, impostor_;
+    int fd_ = -1;
+    int stop_[2] = {-1, -1};
+    std::atomic<int> swaps_{0};
+    std::thread thread_;
+};
+
+}  // namespace
+
+void TestUpdateCheck::updaterSwappedAfterTheCheckNeverRuns() {
+    Rig r;
+    r.server.Set("/brisolo/brisolo.ver", {200, "2.0.1"});
+    r.ServeUpdater(r.Updater(), r.Updater());
+    Swapper swapper(r.Data(""), "#!/bin/sh\necho \"$0\" > \"$PWD/impostor-ran\"\n");
+    r.t.messages->answers = {true};
+    r.window->mupdaten();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(r.Data("updater-ran")), 10000);
+    QTRY_VERIFY(swapper.swaps() >= 1);
+    QTest::qWait(300);
+    QVERIFY(!QFile::exists(r.Data("impostor-ran")));
+    QVERIFY(!r.window->isVisible());
+    // The data folder now holds the impostor, yet what ran was the verified copy.
+    QVERIFY(!r.Mark("updater-ran").startsWith(r.Data("")));
+}
+
+void TestUpdateCheck::stalledTransferEnds_data() {
+    QTest::addColumn<bool>("userAsked");
+    QTest::addColumn<QByteArray>("stalledPath");
+    QTest::addColumn<QString>("message");  // empty: stays silent
+    QTest::newRow("version file, check by hand")
+        << true << QByteArray("/brisolo/brisolo.ver") << QString(update_texts::kUnreachableTitle);
+    QTest::newRow("version file, automatic check")
+        << false << QByteArray("/brisolo/brisolo.ver") << QString();
+    QTest::newRow("updater after Yes")
+        << false << QByteArray("/brisolo/brupd.exe") << QString(update_texts::kRefusedTitle);
+    QTest::newRow("signature after Yes")
+        << false << QByteArray("/brisolo/brupd.exe.sig") << QString(update_texts::kRefusedTitle);
+}
+
+void TestUpdateCheck::stalledTransferEnds() {
+    QFETCH(bool, userAsked);
+    QFETCH(QByteArray, stalledPath);
+    QFETCH(QString, message);
+    Rig r;
+    r.server.Set("/brisolo/brisolo.ver", {200, "2.0.1"});
+    r.ServeUpdater(r.Updater(), r.Updater());
+    r.server.Set(stalledPath, LocalHttpServer::Answer::Stall("2.0.1 and more to come", 3));
+    r.t.messages->answers = {true};
+    r.t.app->state.userRequestedCheck = userAsked;
+    r.t.app->state.updateStage = 1;
+    r.window->mupdaten();
+    QTRY_VERIFY(r.server.Hits(stalledPath) == 1);
+    const size_t before = stalledPath.endsWith(".ver") ? 0 : 1;  // the question
+    if (message.isEmpty()) {
+        QTest::qWait(2500);
+        QCOMPARE(r.t.messages->shown.size(), before);
+    } else {
+        QTRY_COMPARE(r.t.messages->shown.size(), before + 1);
+        QCOMPARE(QString::fromStdString(r.t.messages->shown.back().title), message);
+    }
+    QVERIFY(!Find<QTimer>(r.window, "updtimer")->isActive());
+    QVERIFY(!QFile::exists(r.Data("updater-ran")));
+    QVERIFY(!QFile::exists(r.Data("brupd.exe")));
+    QVERIFY(r.window->isVisible());
+}
+
+void TestUpdateCheck::withoutAKeyYesFetchesNothingAndOpensTheInfoPage() {
+    Rig r;
+    r.t.store->Write(keys::kEinstellung, keys::kUpdateKey, "");
+    r.server.Set("/brisolo/brisolo.ver", {200, "2.0.1\r\n"});
+    r.ServeUpdater(r.Updater(), r.Updater());
+    r.t.messages->answers = {true};
+    r.window->mupdaten();
+    QTRY_COMPARE(r.t.messages->shown.size(), size_t(2));
+    QCOMPARE(r.t.messages->shown[1].title, std::string(update_texts::kManualUpdateTitle));
+    QCOMPARE(r.t.messages->shown[1].text, std::string(update_texts::kManualUpdateText));
+    QCOMPARE(r.opener->opened, std::vector<std::string>{"https://www.brisolo.de/Info.htm"});
+    // Longer than the 1000 ms tick that would fetch the updater after a Yes.
+    QTest::qWait(1500);
+    QCOMPARE(r.server.Hits("/brisolo/brupd.exe"), 0);
+    QCOMPARE(r.server.Hits("/brisolo/brupd.exe.sig"), 0);
+    QVERIFY(!Find<QTimer>(r.window, "updtimer")->isActive());
+    QVERIFY(r.window->isVisible());
 }
 
 QTEST_MAIN(TestUpdateCheck)

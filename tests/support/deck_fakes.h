@@ -104,6 +104,34 @@ class FakeFileSystem final : public DeckFileSystem {
         linkTargets.erase(real);
         return true;
     }
+    bool failSwap = false;
+    int uniqueFolders = 0;
+    std::optional<std::string> MakeUniqueFolder(const std::string& prefix) override {
+        const std::string path = prefix + std::to_string(++uniqueFolders);
+        AddFolder(path);
+        return path;
+    }
+    bool RemoveTree(const std::string& path) override {
+        for (auto it = entries.begin(); it != entries.end();)
+            it = it->first == path || it->first.compare(0, path.size() + 1, path + "/") == 0
+                     ? entries.erase(it)
+                     : std::next(it);
+        return true;
+    }
+    bool SwapFolders(const std::string& from, const std::string& to) override {
+        if (failSwap || !Has(from) || !Has(to)) return false;
+        std::map<std::string, EntryType> swapped;
+        for (const auto& [path, type] : entries) {
+            std::string p = path;
+            if (p == from || p.compare(0, from.size() + 1, from + "/") == 0)
+                p = to + p.substr(from.size());
+            else if (p == to || p.compare(0, to.size() + 1, to + "/") == 0)
+                p = from + p.substr(to.size());
+            swapped[p] = type;
+        }
+        entries = std::move(swapped);
+        return true;
+    }
 };
 
 // The file lists over the fake tree: ordinary files directly in the folder, no hidden ones.
@@ -122,22 +150,23 @@ class FakeLister final : public FolderLister {
     FakeFileSystem& fs_;
 };
 
-// An archive reader that "extracts" a fixed list of names into the fake tree.
+// An archive reader that "extracts" a fixed list of names into the fake tree; with a
+// refusing result it leaves a few of them behind, as a real one stopped halfway would.
 class FakeZip final : public ZipArchive {
   public:
     explicit FakeZip(FakeFileSystem& fs) : fs_(fs) {}
-    ZipVerdict verdict = ZipVerdict::Ok;
+    ZipResult result;
     std::vector<std::string> members;
     std::vector<std::string> extractedFrom;
 
-    ZipVerdict CheckZipFile(const std::string&) override { return verdict; }
-    ZipVerdict ExtractChecked(const std::string& archive, const std::string& target,
-                              const ZipProgress& progress) override {
+    ZipResult CheckZipFile(const std::string&) override { return result; }
+    ZipResult ExtractChecked(const std::string& archive, const std::string& target,
+                             const ZipProgress& progress) override {
         extractedFrom.push_back(archive);
-        if (verdict != ZipVerdict::Ok) return verdict;
-        for (const auto& m : members) fs_.AddFile(target + "/" + m);
+        const size_t count = result.verdict == ZipVerdict::Ok ? members.size() : members.size() / 2;
+        for (size_t i = 0; i < count; ++i) fs_.AddFile(target + "/" + members[i]);
         if (progress) progress(1, 1);
-        return verdict;
+        return result;
     }
 
   private:

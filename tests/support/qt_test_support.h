@@ -27,6 +27,16 @@
 
 namespace brisolo::testing {
 
+// Keeps the addresses it was asked to open instead of starting a browser.
+class RecordingOpener final : public AddressOpener {
+  public:
+    std::vector<std::string> opened;
+    bool OpenAddress(const std::string& a) override {
+        opened.push_back(a);
+        return true;
+    }
+};
+
 // A context over a fresh folder, an in-memory store and recording message boxes.
 struct TestContext {
     std::unique_ptr<AppContext> app = std::make_unique<AppContext>();

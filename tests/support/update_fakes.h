@@ -1,7 +1,9 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,12 +12,24 @@
 
 namespace brisolo::testing_update {
 
+// Answers at once with reply, or, while holding, keeps the answers until Answer().
 struct FakeProbe : ReachabilityProbe {
     int32_t reply = 0;
+    bool holding = false;
     std::vector<std::string> hosts;
-    int32_t PingHost(const std::string& host) override {
+    std::deque<std::function<void(int32_t)>> pending;
+    void BeginPing(const std::string& host, std::function<void(int32_t)> answer) override {
         hosts.push_back(host);
-        return reply;
+        if (holding) {
+            pending.push_back(std::move(answer));
+        } else {
+            answer(reply);
+        }
+    }
+    void Answer(int32_t roundTrip) {
+        auto answer = std::move(pending.front());
+        pending.pop_front();
+        answer(roundTrip);
     }
 };
 
@@ -78,6 +92,16 @@ struct FakeFiles : UpdateFiles {
         return it->second;
     }
     void Remove(const std::string& path) override { files.erase(path); }
+
+    std::set<std::string> notPrivate;  // files another user could have written
+    int privateReads = 0;
+    PrivateRead ReadPrivate(const std::string& path, int64_t maxBytes) override {
+        ++privateReads;
+        if (notPrivate.count(path)) return {PrivateRead::Status::NotPrivate, {}};
+        auto bytes = ReadAll(path, maxBytes);
+        if (!bytes) return {};
+        return {PrivateRead::Status::Ok, *bytes};
+    }
 };
 
 // Accepts exactly one (data, signature, key) triple: enough to tell a right signature
@@ -96,9 +120,12 @@ struct FakeVerifier : SignatureVerifier {
 
 struct FakeLauncher : UpdaterLauncher {
     bool succeeds = true;
-    std::vector<std::string> started;
-    bool StartUpdater(const std::string& path) override {
-        started.push_back(path);
+    std::vector<std::string> started;  // the programs' bytes
+    std::vector<std::string> folders;
+    bool StartVerifiedUpdater(const std::string& program,
+                              const std::string& workingFolder) override {
+        started.push_back(program);
+        folders.push_back(workingFolder);
         return succeeds;
     }
 };

@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <memory>
 
 namespace brisolo::update_test {
 
@@ -17,9 +18,31 @@ namespace brisolo::update_test {
 class LocalHttpServer : public QObject {
   public:
     struct Answer {
-        int status = 200;
+        Answer(int status = 200, QByteArray body = {}, bool sendLength = true)
+            : status(status), body(std::move(body)), sendLength(sendLength) {}
+        static Answer Redirect(QByteArray to) {
+            Answer a(302);
+            a.location = std::move(to);
+            return a;
+        }
+        // Sends the head and the first bytes of the body, then nothing, holding on.
+        static Answer Stall(QByteArray body, int after) {
+            Answer a(200, std::move(body));
+            a.stallAfter = after;
+            return a;
+        }
+        // Sends the head, then one byte of the body every everyMs milliseconds.
+        static Answer Trickle(QByteArray body, int everyMs) {
+            Answer a(200, std::move(body));
+            a.trickleMs = everyMs;
+            return a;
+        }
+        int status;
         QByteArray body;
-        bool sendLength = true;  // false: the body ends when the connection closes
+        bool sendLength;  // false: the body ends when the connection closes
+        QByteArray location;
+        int stallAfter = -1;
+        int trickleMs = 0;
     };
 
     LocalHttpServer() {
@@ -53,7 +76,27 @@ class LocalHttpServer : public QObject {
             if (answer.sendLength) {
                 head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
             }
+            if (!answer.location.isEmpty()) head += "Location: " + answer.location + "\r\n";
             head += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+            if (answer.stallAfter >= 0) {
+                socket->write(head + answer.body.left(answer.stallAfter));
+                return;
+            }
+            if (answer.trickleMs > 0) {
+                socket->write(head);
+                auto* drip = new QTimer(socket);
+                auto sent = std::make_shared<qsizetype>(0);
+                connect(drip, &QTimer::timeout, socket, [socket, drip, sent, body = answer.body] {
+                    if (*sent == body.size()) {
+                        drip->stop();
+                        socket->disconnectFromHost();
+                        return;
+                    }
+                    socket->write(body.mid((*sent)++, 1));
+                });
+                drip->start(answer.trickleMs);
+                return;
+            }
             socket->write(head + answer.body);
             socket->disconnectFromHost();
         });

@@ -16,6 +16,7 @@
 #include "brisolo-dia/deck_authoring.h"
 #include "brisolo-dia/picture_fit.h"
 #include "brisolo-dia/zip_inventory.h"
+#include "deck/printable_name.h"
 
 using namespace brisolo;
 
@@ -81,7 +82,8 @@ void Err(const QString& text) {
     std::fputs(("brisolo-dia: " + text).toLocal8Bit().constData(), stderr);
     std::fputc('\n', stderr);
 }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+// Every name the tool prints comes from a file or an archive, so none reaches the terminal raw.
+QString Q(const std::string& s) { return QString::fromStdString(PrintableName(s)); }
 
 int Usage(const QString& why) {
     Err(why);
@@ -197,6 +199,7 @@ void PrintCards(const QString& deckName, const DeckAudit& audit) {
 
 int Check(const QString& target) {
     const QFileInfo info(target);
+    const QString deckName = Q(info.fileName().toStdString());
     std::vector<DeckEntry> entries;
     if (info.isDir()) {
         entries = ListFolderEntries(target);
@@ -204,7 +207,12 @@ int Check(const QString& target) {
         QString error;
         if (!ReadZipInventory(target, entries, error)) {
             Out(QStringLiteral("  FEHLER   %1: %2. Brisolo lädt diese Diaserie nicht.")
-                    .arg(info.fileName(), error));
+                    .arg(deckName, error));
+            return kFindings;
+        }
+        if (entries.empty()) {
+            Out(QStringLiteral("Diaserie %1 ist leer: Brisolo lädt sie als Diaserie ohne Bilder.")
+                    .arg(deckName));
             return kFindings;
         }
     } else {
@@ -214,8 +222,8 @@ int Check(const QString& target) {
     DeckAudit audit = AuditDeck(entries);
     AddSizeFindings(audit, info.isDir() ? FolderPictureSizes(target, audit.pictures)
                                         : ArchivePictureSizes(target, audit.pictures));
-    Out(QStringLiteral("Diaserie %1").arg(info.fileName()));
-    PrintCards(info.fileName(), audit);
+    Out(QStringLiteral("Diaserie %1").arg(deckName));
+    PrintCards(deckName, audit);
     return PrintFindings(audit) > 0 ? kFindings : kOk;
 }
 

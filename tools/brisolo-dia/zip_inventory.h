@@ -7,9 +7,9 @@
 
 namespace brisolo {
 
-// Lists every member of a ZIP archive with its type, reading each member's data through so
-// that a damaged archive is found as the program's loader would find it. False, with a
-// German reason in error, when the archive cannot be read to its clean end.
+// Lists every member of a ZIP archive with its type by the program's own check, so that the
+// archive is refused exactly when the program would refuse to load it. False, with a German
+// reason in error (member names escaped for a terminal), when it would be refused.
 bool ReadZipInventory(const QString& path, std::vector<DeckEntry>& entries, QString& error);
 
 // Lists a folder as an archive of it would hold it: every file and folder below it.

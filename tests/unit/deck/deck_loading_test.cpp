@@ -26,7 +26,9 @@ struct Rig {
     DeckLoadEnv env{settings, chooser, zip,
                     fs,       lister,  messages,
                     view,     kShared, std::string(kShared) + "/Graffiti.dia",
-                    kExtract, true,    {}};
+                    kExtract, true,    {},
+                    [this] { messagesWhenReadEnded.push_back(messages.shown.size()); }};
+    std::vector<size_t> messagesWhenReadEnded;  // one entry a load that read an archive
     Deck deck;
     bool firstRun = false;
 
@@ -131,25 +133,98 @@ TEST(LoadDeck, FirstRunWithoutTheDefaultSetLoadsNothing) {
     EXPECT_FALSE(r.settings.Has(keys::kEinstellung, keys::kLetzteDatei));
 }
 
-TEST(LoadDeck, RefusedArchiveSaysSoAndLeavesAnEmptyDeckWithAClearPreview) {
+// Everything that lies beside the extraction folder, in its parent.
+std::vector<std::string> Beside(FakeFileSystem& fs) {
+    std::vector<std::string> names;
+    const auto entries = fs.ListEntries("/home/u/.local/share/Brisolo");
+    for (const auto& e : entries.value()) names.push_back(e.name);
+    return names;
+}
+
+ZipResult Result(ZipVerdict verdict, std::string name = "", uint64_t needed = 0,
+                 uint64_t available = 0, std::string reason = "") {
+    return {verdict, std::move(name), needed, available, std::move(reason)};
+}
+
+TEST(LoadDeck, EveryRefusalKeepsTheOldDeckAndSaysWhy) {
+    struct Case {
+        ZipResult result;
+        bool failSwap;
+        const char* text;
+    } cases[] = {
+        {Result(ZipVerdict::Broken), false, "Ungültiges Zip-File!"},
+        {Result(ZipVerdict::Unreadable), false, "Ungültiges Zip-File!"},
+        {Result(ZipVerdict::Unsafe, "../x.jpg"), false, "Ungültiges Zip-File!"},
+        {Result(ZipVerdict::TooLarge), false, "Ungültiges Zip-File!"},
+        {Result(ZipVerdict::NoSpace, "", 52'400'000, 3'100'000), false,
+         "Nicht genug freier Speicherplatz für die Diaserie: Sie braucht 52,4 MB, frei sind nur "
+         "3,1 MB."},
+        {Result(ZipVerdict::NoSpace, "", 2'460'000, 3'100'000), false,
+         "Nicht genug freier Speicherplatz für die Diaserie: Ihre Dateien belegen mehr als die "
+         "3,1 MB, die frei waren (ihre Daten allein: 2,5 MB)."},
+        {Result(ZipVerdict::NameClash, "bilder"), false,
+         "Die Diaserie lässt sich nicht entpacken: Der Name „bilder“ kommt mehrfach vor oder ist "
+         "zugleich Datei und Ordner."},
+        {Result(ZipVerdict::NameTooLong, "a\x1b[2Jb"), false,
+         "Die Diaserie lässt sich nicht entpacken: Der Name „a\\x1B[2Jb“ ist für das Dateisystem "
+         "zu lang."},
+        {Result(ZipVerdict::WriteFailed, "", 0, 0, "Input/output error"), false,
+         "Die Diaserie konnte nicht gespeichert werden: Input/output error."},
+        {Result(ZipVerdict::Ok), true,
+         "Die Diaserie konnte nicht gespeichert werden: Die neue Diaserie lässt sich nicht an "
+         "ihren Platz bringen."},
+    };
+    const std::string x = kExtract;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Rig r;
+        r.Choose("/s/Tiere.dia", {"000001__Frage.jpg", "000002__Frage.jpg"});
+        r.Load();
+        ShowNextPicture(r.deck, r.view);
+        const auto before = r.view;
+        const auto writes = r.settings.writes();
+        const auto files = r.fs.entries;
+
+        r.Choose("/t/Kaputt.dia", {"000009__Frage.jpg", "000009_Antwort.jpg"});
+        r.zip.result = c.result;
+        r.fs.failSwap = c.failSwap;
+        r.Load();
+        ASSERT_EQ(r.messages.shown.size(), 1u);
+        EXPECT_EQ(r.messages.shown[0].text, c.text);
+        // The progress display was told to go before the message came.
+        EXPECT_EQ(r.messagesWhenReadEnded, (std::vector<size_t>{0, 0}));
+        EXPECT_EQ(r.messages.shown[0].title, "Brisolo");
+        EXPECT_EQ(r.messages.shown[0].icon, MessageIcon::Exclamation);
+        EXPECT_EQ(r.deck.pictures,
+                  (std::vector<std::string>{"000001__Frage.jpg", "000002__Frage.jpg"}));
+        EXPECT_EQ(r.deck.lastFileName, "Tiere.dia");
+        EXPECT_EQ(r.view.status, before.status);
+        EXPECT_EQ(r.view.status2, before.status2);
+        EXPECT_EQ(r.view.box(PreviewBox::Question).shows, before.box(PreviewBox::Question).shows);
+        EXPECT_EQ(r.view.startEnabled, before.startEnabled);
+        EXPECT_EQ(r.settings.writes(), writes);
+        EXPECT_EQ(r.settings.Read(keys::kEinstellung, keys::kLetzteDatei, "?"), "Tiere.dia");
+        EXPECT_EQ(r.settings.Read(keys::kEinstellung, keys::kPfad, "?"), "/s/");
+        // The old files, and nothing of the new archive nor of its staging folder.
+        EXPECT_EQ(r.fs.entries, files);
+        EXPECT_EQ(Beside(r.fs), std::vector<std::string>{"Diatemp"});
+    }
+}
+
+TEST(LoadDeck, EmptyArchiveYieldsAnEmptyDeckWithAClearPreview) {
     Rig r;
     r.Choose("/s/Tiere.dia", {"000001__Frage.jpg", "000002__Frage.jpg"});
     r.Load();
     ShowNextPicture(r.deck, r.view);
     ASSERT_EQ(r.deck.currentIndex, 1);
 
-    r.Choose("/s/Kaputt.dia", {"000009__Frage.jpg"});
-    r.zip.verdict = ZipVerdict::Broken;
+    r.Choose("/s/Leer.dia", {});
     r.Load();
-    ASSERT_EQ(r.messages.shown.size(), 1u);
-    EXPECT_EQ(r.messages.shown[0].text, "Ungültiges Zip-File!");
-    EXPECT_EQ(r.messages.shown[0].title, "Brisolo");
-    EXPECT_EQ(r.messages.shown[0].icon, MessageIcon::Exclamation);
+    EXPECT_TRUE(r.messages.shown.empty());
     EXPECT_TRUE(r.deck.pictures.empty());
     EXPECT_EQ(r.view.status, "keine Voxtrel-Dias geladen");
     EXPECT_FALSE(r.view.startEnabled);
-    // The refused archive still becomes the stored last file.
-    EXPECT_EQ(r.settings.Read(keys::kEinstellung, keys::kLetzteDatei, "?"), "Kaputt.dia");
+    EXPECT_EQ(r.settings.Read(keys::kEinstellung, keys::kLetzteDatei, "?"), "Leer.dia");
     EXPECT_FALSE(r.view.box(PreviewBox::Question).visible);
     EXPECT_EQ(r.view.box(PreviewBox::Combined).shows, "placeholder");
     EXPECT_EQ(r.view.status2, "");
@@ -187,15 +262,6 @@ TEST(LoadGivenDeck, MissingFileSaysSoAndChangesNothing) {
     r.ExpectDeckKept();
 }
 
-TEST(LoadDeck, FolderThatWillNotTakeTheFilesIsNoInvalidArchive) {
-    Rig r;
-    r.Choose("/s/Tiere.dia", {"000001__Frage.jpg"});
-    r.zip.verdict = ZipVerdict::WriteFailed;
-    r.Load();
-    EXPECT_TRUE(r.messages.shown.empty());
-    EXPECT_EQ(r.view.status, "keine Voxtrel-Dias geladen");
-}
-
 TEST(LoadDeck, SoundsEnableTheSoundOptionsAndOpenTheNoticeOncePerLoad) {
     struct Case {
         std::vector<std::string> members;
@@ -219,25 +285,45 @@ TEST(LoadDeck, SoundsEnableTheSoundOptionsAndOpenTheNoticeOncePerLoad) {
     }
 }
 
-TEST(LoadDeck, OldFilesGoSubfoldersStayEmptyAndTheFolderIsMadeWhenMissing) {
+TEST(LoadDeck, NewDeckReplacesTheOldOneWholeAndTheFolderIsMadeWhenMissing) {
     Rig r;
     const std::string x = kExtract;
     r.Choose("/s/Neu.dia", {"000001__Frage.jpg"});
     r.Load();  // the folder did not exist
-    ASSERT_TRUE(r.fs.Has(x));
+    ASSERT_TRUE(r.fs.Has(x + "/000001__Frage.jpg"));
     r.fs.AddFile(x + "/000007__Frage.jpg");
     r.fs.AddFile(x + "/.versteckt");
     r.fs.AddFolder(x + "/alt");
     r.fs.AddFile(x + "/alt/000008__Frage.jpg");
-    r.fs.AddFolder(x + "/alt/tiefer");
-    r.fs.AddFile(x + "/alt/tiefer/note.txt");
     r.Choose("/s/Neu.dia", {"000002__Frage.jpg"});
     r.Load();
     EXPECT_EQ(r.deck.pictures, std::vector<std::string>{"000002__Frage.jpg"});
     EXPECT_FALSE(r.fs.Has(x + "/.versteckt"));
-    EXPECT_TRUE(r.fs.Has(x + "/alt/tiefer"));
     EXPECT_FALSE(r.fs.Has(x + "/alt/000008__Frage.jpg"));
-    EXPECT_FALSE(r.fs.Has(x + "/alt/tiefer/note.txt"));
+    EXPECT_EQ(Beside(r.fs), std::vector<std::string>{"Diatemp"});
+}
+
+TEST(LoadDeck, StagingFoldersLeftByAnInterruptedLoadGoBeforeTheNextOne) {
+    Rig r;
+    const std::string data = "/home/u/.local/share/Brisolo";
+    r.fs.AddFolder(data + "/.Diatemp-abc123");
+    r.fs.AddFile(data + "/.Diatemp-abc123/000001__Frage.jpg");
+    r.fs.AddFolder(data + "/.Diatemp-abc123-alt");
+    r.fs.AddFile(data + "/Diatemp.txt");  // not ours: stays
+    r.Choose("/s/Neu.dia", {"000002__Frage.jpg"});
+    r.Load();
+    EXPECT_EQ(Beside(r.fs), (std::vector<std::string>{"Diatemp", "Diatemp.txt"}));
+    EXPECT_EQ(StagingPrefix("/d/Diatemp"), "/d/.Diatemp-");
+}
+
+TEST(ByteSizeText, SizesInGermanNotation) {
+    EXPECT_EQ(ByteSizeText(0), "0 Bytes");
+    EXPECT_EQ(ByteSizeText(999), "999 Bytes");
+    EXPECT_EQ(ByteSizeText(1000), "1,0 KB");
+    EXPECT_EQ(ByteSizeText(870'449), "870,4 KB");
+    EXPECT_EQ(ByteSizeText(999'960), "1000,0 KB");
+    EXPECT_EQ(ByteSizeText(12'350'000), "12,4 MB");
+    EXPECT_EQ(ByteSizeText(3'000'000'000), "3,0 GB");
 }
 
 TEST(ClearFolder, LinkIsDeletedAsALinkAndItsTargetIsLeftAlone) {
@@ -251,19 +337,6 @@ TEST(ClearFolder, LinkIsDeletedAsALinkAndItsTargetIsLeftAlone) {
     EXPECT_FALSE(fs.Has("/x/fotos"));
     EXPECT_FALSE(fs.Has("/x/bild.jpg"));
     EXPECT_TRUE(fs.Has("/home/u/Fotos/urlaub.jpg"));
-}
-
-TEST(LoadDeck, FileThatCannotBeDeletedEndsTheLoadSilently) {
-    Rig r;
-    const std::string x = kExtract;
-    r.fs.AddFolder(x);
-    r.fs.AddFile(x + "/000001__Frage.jpg");
-    r.fs.undeletable = {x + "/000001__Frage.jpg"};
-    r.Choose("/s/Neu.dia", {"000002__Frage.jpg"});
-    r.Load();
-    EXPECT_TRUE(r.zip.extractedFrom.empty());
-    EXPECT_TRUE(r.messages.shown.empty());
-    EXPECT_EQ(r.view.status, "Status: keine Bilder geladen");
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "base/settings_keys.h"
-#include "update/update_texts.h"
 #include "support/update_fakes.h"
 #include "support/base_fakes.h"
+#include "update/update_texts.h"
 
 namespace brisolo {
 namespace {
@@ -78,11 +78,12 @@ class UpdateWorkflowTest : public ::testing::Test {
     FakeVerifier verifier;
     FakeLauncher launcher;
     int closes = 0;
-    UpdateWorkflow flow{
-        state,
-        store,
-        {probe, downloads, timer, dialogs, files, verifier, launcher, [this] { ++closes; }},
-        "/data"};
+    int infoPages = 0;
+    UpdateWorkflow flow{state,
+                        store,
+                        {probe, downloads, timer, dialogs, files, verifier, launcher,
+                         [this] { ++closes; }, [this] { ++infoPages; }},
+                        "/data"};
 };
 
 TEST_F(UpdateWorkflowTest, ReachableAttemptFetchesTheVersionFileWithTheTimerOff) {
@@ -118,7 +119,7 @@ TEST_F(UpdateWorkflowTest, FirstLineDecidesWhetherToAsk) {
         FakeTimer t;
         t.enabled = true;
         FakeDownloads dl;
-        UpdateWorkflow w(s, store, {probe, dl, t, d, files, verifier, launcher, {}}, "/data");
+        UpdateWorkflow w(s, store, {probe, dl, t, d, files, verifier, launcher, {}, {}}, "/data");
         probe.reply = 2;
         w.mupdaten();
         files.files["/data/brisolo.ver"] = c.content;
@@ -202,9 +203,81 @@ TEST_F(UpdateWorkflowTest, YesFetchesVerifiesStartsAndCloses) {
     ServeUpdater(kSignature);
     EXPECT_FALSE(timer.enabled);
     EXPECT_EQ(downloads.requests[downloads.requests.size() - 2].maxBytes, kMaxUpdaterBytes);
-    EXPECT_EQ(launcher.started, std::vector<std::string>{"/data/brupd.exe"});
+    // The bytes that passed the check run, from the one read, in the data folder.
+    EXPECT_EQ(launcher.started, std::vector<std::string>{kUpdater});
+    EXPECT_EQ(launcher.folders, std::vector<std::string>{"/data"});
+    EXPECT_EQ(files.privateReads, 1);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(dialogs.shown.size(), 1u) << "only the question was shown";
+}
+
+TEST_F(UpdateWorkflowTest, AttemptGoesOnWhenTheProbeAnswers) {
+    StartAutomaticCheck();
+    probe.holding = true;
+    flow.mupdaten();
+    EXPECT_TRUE(flow.probing());
+    EXPECT_EQ(flow.updateAttempts(), 0);
+    EXPECT_TRUE(timer.enabled);
+    flow.mupdaten();  // a tick or the check button while the echo is out
+    EXPECT_EQ(probe.hosts.size(), 1u) << "one echo at a time";
+
+    probe.Answer(0);
+    EXPECT_EQ(flow.updateAttempts(), 1);
+    EXPECT_TRUE(downloads.requests.empty());
+    EXPECT_TRUE(timer.enabled);
+
+    flow.mupdaten();
+    probe.Answer(12);
+    EXPECT_FALSE(flow.probing());
+    EXPECT_EQ(flow.updateAttempts(), 2);
+    ASSERT_EQ(downloads.requests.size(), 1u);
+    EXPECT_EQ(downloads.requests[0].saveFile, flow.paths().versionFile);
+    EXPECT_FALSE(timer.enabled);
+}
+
+TEST_F(UpdateWorkflowTest, WithoutAValidKeyYesDownloadsNothingAndOpensTheInfoPage) {
+    for (const char* key : {"", "not a key", "0102"}) {
+        SCOPED_TRACE(key);
+        AppState s;
+        s.updateStage = 1;
+        s.userRequestedCheck = true;
+        MemorySettingsStore st;
+        st.Write(keys::kEinstellung, keys::kUpdateHost, "127.0.0.1:8123");
+        st.Write(keys::kEinstellung, keys::kUpdateKey, key);
+        FakeDialogs d;
+        d.answers = {true};
+        FakeDownloads dl;
+        FakeTimer t;
+        int opened = 0;
+        UpdateWorkflow w(s, st, {probe, dl, t, d, files, verifier, launcher, {}, [&] { ++opened; }},
+                         "/data");
+        probe.reply = 3;
+        w.mupdaten();
+        files.files["/data/brisolo.ver"] = "2.0.1";
+        w.DownloadComplete(5, "/data/brisolo.ver");
+        ASSERT_EQ(d.shown.size(), 2u);
+        EXPECT_EQ(d.shown[0].kind, "ask");
+        EXPECT_EQ(d.shown[1].kind, "info");
+        EXPECT_EQ(d.shown[1].title, update_texts::kManualUpdateTitle);
+        EXPECT_EQ(d.shown[1].text, update_texts::kManualUpdateText);
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(dl.requests.size(), 1u) << "only the version file was fetched";
+        EXPECT_EQ(s.updateStage, 1);
+        EXPECT_FALSE(t.enabled);
+        EXPECT_FALSE(s.userRequestedCheck);
+    }
+}
+
+TEST_F(UpdateWorkflowTest, UpdaterThatIsNotTheUsersOwnIsRefused) {
+    state.updateStage = 2;
+    files.notPrivate.insert(flow.paths().updaterFile);
+    ServeUpdater(kSignature);
+    EXPECT_TRUE(launcher.started.empty());
+    EXPECT_EQ(closes, 0);
+    EXPECT_FALSE(files.FileExists(flow.paths().updaterFile));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].title, update_texts::kRefusedTitle);
+    EXPECT_EQ(dialogs.shown[0].text, update_texts::kRefusedNotPrivate);
 }
 
 TEST_F(UpdateWorkflowTest, OnlyAnAuthenticUpdaterStarts) {
@@ -233,7 +306,7 @@ TEST_F(UpdateWorkflowTest, OnlyAnAuthenticUpdaterStarts) {
         {"altered signature", flipped, kKeyHex, kUpdater, update_texts::kRefusedBadSignature},
         {"signature of the wrong size", kSignature.substr(1), kKeyHex, kUpdater,
          update_texts::kRefusedBadSignature},
-        {"missing signature", std::nullopt, kKeyHex, kUpdater, update_texts::kRefusedBadSignature},
+        {"signature not fetched", std::nullopt, kKeyHex, kUpdater, update_texts::kNotFetched},
         {"no key set", kSignature, "", kUpdater, update_texts::kRefusedNoKey},
         {"unreadable key", kSignature, "not a key", kUpdater, update_texts::kRefusedNoKey},
     };
@@ -250,7 +323,8 @@ TEST_F(UpdateWorkflowTest, OnlyAnAuthenticUpdaterStarts) {
         FakeLauncher l;
         FakeDownloads dl;
         int closed = 0;
-        UpdateWorkflow w(s, st, {probe, dl, timer, d, f, verifier, l, [&] { ++closed; }}, "/data");
+        UpdateWorkflow w(s, st, {probe, dl, timer, d, f, verifier, l, [&] { ++closed; }, {}},
+                         "/data");
         probe.reply = 1;
         w.mupdaten();
         f.files["/data/brupd.exe"] = c.updater;
@@ -289,7 +363,7 @@ TEST_F(UpdateWorkflowTest, UpdaterThatDoesNotStartKeepsTheProgramOpen) {
     EXPECT_EQ(dialogs.shown[0].text, update_texts::kStartFailed);
 }
 
-TEST_F(UpdateWorkflowTest, MissingUpdaterAfterCompletionFetchesNoSignature) {
+TEST_F(UpdateWorkflowTest, FailedUpdaterTransferAfterYesIsToldAndFetchesNoSignature) {
     state.updateStage = 2;
     probe.reply = 1;
     flow.mupdaten();
@@ -297,6 +371,26 @@ TEST_F(UpdateWorkflowTest, MissingUpdaterAfterCompletionFetchesNoSignature) {
     flow.DownloadComplete(0, flow.paths().updaterFile);
     EXPECT_EQ(downloads.requests.size(), 1u);
     EXPECT_TRUE(launcher.started.empty());
+    ASSERT_EQ(dialogs.shown.size(), 1u) << "the automatic check's Yes is not silent";
+    EXPECT_EQ(dialogs.shown[0].kind, "warn");
+    EXPECT_EQ(dialogs.shown[0].text, update_texts::kNotFetched);
+    EXPECT_EQ(closes, 0);
+}
+
+TEST_F(UpdateWorkflowTest, ServerThatStopsAnsweringAfterYesIsTold) {
+    StartAutomaticCheck();
+    dialogs.answers = {true};
+    ServeVersionFile("2.0.1");
+    ASSERT_EQ(state.updateStage, 2);
+    probe.reply = 0;
+    for (int attempt = 2; attempt < kAttemptLimit; ++attempt) flow.mupdaten();
+    EXPECT_TRUE(timer.enabled);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    flow.mupdaten();
+    EXPECT_FALSE(timer.enabled);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].text, update_texts::kNotFetched);
+    EXPECT_EQ(downloads.requests.size(), 1u);
 }
 
 TEST_F(UpdateWorkflowTest, TwentiethAttemptStopsTheTimerSilently) {
@@ -335,7 +429,7 @@ TEST_F(UpdateWorkflowTest, DownloadErrorIsReportedOnlyToTheUserWhoAsked) {
         s.updateStage = 1;
         s.userRequestedCheck = asked;
         FakeDialogs d;
-        UpdateWorkflow w(s, store, {probe, downloads, timer, d, files, verifier, launcher, {}},
+        UpdateWorkflow w(s, store, {probe, downloads, timer, d, files, verifier, launcher, {}, {}},
                          "/data");
         w.DownloadError("/data/brisolo.ver");
         w.DownloadComplete(0, "/data/brisolo.ver");

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace brisolo {
+
+// The largest picture the program holds: 256 megapixels, 1 GiB at four bytes a pixel.
+inline constexpr int64_t kMaxPicturePixels = int64_t{1} << 28;
+
+// Reads the EXIF orientation (1 to 8) from the data of a JPEG APP1 segment; 1 when the
+// segment holds none or is not EXIF.
+int ExifOrientation(const unsigned char* data, size_t size);
+
+// Puts a picture stored in the given EXIF orientation upright.
+QImage UprightImage(const QImage& stored, int orientation);
+
+// Decodes 8-bit JPEG files with libjpeg-turbo straight into QImage::Format_RGB32, into
+// pixel buffers that later pictures reuse once nothing shows the earlier ones any more.
+class JpegDecoder {
+  public:
+    enum class Result {
+        Decoded,
+        NotMine,   // not a JPEG this decoder takes (another format, CMYK, 12-bit, damaged)
+        TooLarge,  // over kMaxPicturePixels by its header; nothing was allocated
+    };
+
+    JpegDecoder();
+    ~JpegDecoder();
+    JpegDecoder(const JpegDecoder&) = delete;
+    JpegDecoder& operator=(const JpegDecoder&) = delete;
+
+    // Given the picture's upright size, the part of it that can ever be seen; an empty
+    // rectangle means all of it.
+    using VisiblePart = std::function<QRect(const QSize& upright)>;
+
+    // Decodes the file upright. Where `visible` names a part, only that part is decoded
+    // where the file allows it; the other pixels of the full-size image are then undefined.
+    Result Decode(const QString& path, const VisiblePart& visible, QImage* image);
+
+    // Buffers a decoded picture may take without an allocation.
+    size_t SpareBuffers() const;
+
+    struct Pool;
+
+  private:
+    bool ReadFile(const QString& path);
+
+    std::shared_ptr<Pool> pool_;
+    std::vector<unsigned char> file_;  // the compressed bytes, kept for the next file
+};
+
+}  // namespace brisolo
