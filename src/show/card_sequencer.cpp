@@ -242,19 +242,23 @@ void ShowSequencer::ShowCombinedPartner(const std::string& partnerName) {
                 Place();
             }))
             return;
-        if (!report.Run([&] {
-                reveal_.OutwardReveal(
-                    stage_.Picture2Surface(), stage_.Picture1Surface(), BoxPixels(picture1_.width),
-                    BoxPixels(picture1_.height), kRevealBlock, run_.transitionBudgetMs,
-                    2 * run_.transitionBudgetMs, *this, kCombinedLeftStep, kCombinedWidthStep);
-            }))
-            return;
+        leftmostBoxLeft_ =
+            std::min(picture2_.left, (stage_.ScreenWidthTwips() - picture1_.width) / 2);
+        const bool revealed = report.Run([&] {
+            reveal_.OutwardReveal(
+                stage_.Picture2Surface(), stage_.Picture1Surface(), BoxPixels(picture1_.width),
+                BoxPixels(picture1_.height), kRevealBlock, run_.transitionBudgetMs,
+                2 * run_.transitionBudgetMs, *this, kCombinedLeftStep, kCombinedWidthStep);
+        });
+        leftmostBoxLeft_.reset();
+        if (!revealed) return;
     }
     report.Run([&] { AssignPicture2(); });
 }
 
 void ShowSequencer::ShiftBox(int leftDelta, int widthDelta) {
     picture2_.left += leftDelta;
+    if (leftmostBoxLeft_) picture2_.left = std::max(picture2_.left, *leftmostBoxLeft_);
     // The narrowing of modes 5 and 6 outgrows a picture of about 4:3 near its last steps;
     // the box stops at zero width instead of failing, so the reveal runs to its end.
     picture2_.width = std::max(0.0, picture2_.width + widthDelta);

@@ -72,6 +72,10 @@ class ShowSequencer final : private BoxShiftPort {
     int16_t BoxPixels(double twips) const;
     void Place() { stage_.PlacePicture2(picture2_); }
 
+    // While the combined picture grows out of its card's first picture, the box moves left
+    // no further than where that picture stands centred, so it never leaves the screen.
+    std::optional<double> leftmostBoxLeft_;
+
     ShowStage& stage_;
     RevealPort& reveal_;
     ShowSoundPort& sound_;

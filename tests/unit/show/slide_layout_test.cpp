@@ -74,12 +74,27 @@ TEST(SlidePlacement, QuestionThenCombinedWithReveals) {
     const RevealCall second = rig.reveal.calls[1];
     EXPECT_EQ(std::make_pair(second.leftStep, second.widthStep), std::make_pair(40, 0));
     EXPECT_EQ(std::make_pair(second.width, second.height), std::make_pair(1280, 480));
-    const int steps = 480 / 4 + 1;
-    EXPECT_EQ(rig.seq.picture2(),
-              (Box{centred.left - 40.0 * steps, centred.top, 1280 * 15.0, 480 * 15.0}));
+    // It slides until it stands centred and no further: 40 twips for each of its
+    // 480 / 4 + 1 steps would take it 40 twips past the screen's left edge.
+    EXPECT_EQ(rig.seq.picture2(), (Box{0.0, centred.top, 1280 * 15.0, 480 * 15.0}));
 
     rig.seq.Tick();  // the next question is centred again
     EXPECT_EQ(rig.seq.picture2(), (Box{480 * 15.0, 392 * 15.0, 320 * 15.0, 240 * 15.0}));
+}
+
+// The shipped decks' combined pictures are as large as their questions: sliding them left
+// by half a question's width would leave a third of them off the screen for a whole step.
+TEST(SlidePlacement, CombinedPictureOfTheQuestionsSizeStaysInItsPlace) {
+    ShowRig rig;
+    rig.app.transitionsEnabled = true;
+    rig.stage.folder = {"000001__Frage.jpg", "000001_Beidseitig.jpg"};
+    rig.stage.sizes = {{"000001__Frage.jpg", {800, 600}}, {"000001_Beidseitig.jpg", {800, 600}}};
+    rig.seq.Open(rig.Opening(5));
+    const Box centred{240 * 15.0, 212 * 15.0, 800 * 15.0, 600 * 15.0};
+    EXPECT_EQ(rig.seq.picture2(), centred);
+    rig.seq.Tick();
+    ASSERT_EQ(rig.reveal.calls.size(), 2u);
+    EXPECT_EQ(rig.seq.picture2(), centred);
 }
 
 TEST(SlidePlacement, CombinedWithoutRevealsStartsAtTheQuestionsLeftEdge) {
