@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Question then combined picture with reveals on: the growing rectangle is used whatever
-# effect is chosen, the combined picture slides left from the question's corner and stays
-# where its reveal left it, and no error box interrupts the narrowing of the first picture.
+# effect is chosen, the combined picture slides left from the question's corner until it
+# stands centred and stays there, and no error box interrupts the narrowing of the first picture.
 source "$BRISOLO_SOURCE/tests/e2e/lib.sh"
 
 returning_user
@@ -33,13 +33,13 @@ done
 sleep 1.2  # the reveal itself takes about half a second
 img=$(shot combined)
 xdotool search --name '^FEHLER$' >/dev/null 2>&1 && fail "an error box came up"
-# The question stood at 272,204. The reveal runs round(360 / 4) + 1 = 91 steps of 40 twips
-# to the left: 272 * 15 - 91 * 40 = 440 twips, 29 pixels.
-is_green "$img" 29 384 || fail "combined picture does not start at x 29: $(pixel "$img" 29 384)"
-is_green "$img" 988 384 || fail "combined picture does not reach x 988: $(pixel "$img" 988 384)"
+# The question stood at 272,204. The reveal's 91 steps of 40 twips to the left would take it
+# to 272 * 15 - 91 * 40 = 440 twips; it stops centred, at (1024 - 960) / 2 = 32 pixels.
+is_green "$img" 33 384 || fail "combined picture does not start at x 33: $(pixel "$img" 33 384)"
+is_green "$img" 990 384 || fail "combined picture does not reach x 990: $(pixel "$img" 990 384)"
 is_green "$img" 500 204 || fail "combined picture does not start at y 204"
-[ "$(pixel "$img" 27 384)" = "0,64,64" ] || fail "background left of it: $(pixel "$img" 27 384)"
-[ "$(pixel "$img" 990 384)" = "0,64,64" ] || fail "background right of it: $(pixel "$img" 990 384)"
+[ "$(pixel "$img" 30 384)" = "0,64,64" ] || fail "background left of it: $(pixel "$img" 30 384)"
+[ "$(pixel "$img" 993 384)" = "0,64,64" ] || fail "background right of it: $(pixel "$img" 993 384)"
 [ "$(pixel "$img" 500 202)" = "0,64,64" ] || fail "background above it: $(pixel "$img" 500 202)"
 
 KEY_X=10 KEY_Y=10 press_keys "$show_id" Escape
