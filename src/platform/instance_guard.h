@@ -6,7 +6,7 @@ namespace brisolo {
 // drops the lock with its owner, so a crashed run never locks the user out, and taking it
 // writes nothing to disk.
 class InstanceGuard {
-public:
+  public:
     InstanceGuard();
     ~InstanceGuard();
     InstanceGuard(const InstanceGuard&) = delete;
@@ -15,7 +15,7 @@ public:
     // False when another live instance holds the lock.
     bool Acquire();
 
-private:
+  private:
     int fd_ = -1;
 };
 

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "app/haupt.h"
+#include "app/placeholder_picture.h"
 #include "support/deck_fakes.h"
 #include "support/qt_test_support.h"
 #include "app/brisolo_main.h"
@@ -28,6 +29,7 @@ private slots:
     void tabReachesEveryControlInReadingOrder();
     void mainWindowCarriesTheProgramIcon();
     void toolbarAndButtonsShowTheProgramsOwnIcons();
+    void placeholderComesDrawnFromTheBuildWhereItFits();
 };
 
 void TestHaupt::controlsCarryTheirNamesAndCaptions() {
@@ -365,6 +367,19 @@ void TestHaupt::toolbarAndButtonsShowTheProgramsOwnIcons() {
                                                            {"Command4", "last"}};
     for (const auto& [button, icon] : buttons)
         QVERIFY2(same(Find<QToolButton>(w, button)->icon(), icon), button);
+}
+
+void TestHaupt::placeholderComesDrawnFromTheBuildWhereItFits() {
+    TestContext t;
+    MainWindow w(*t.app);
+    const QSize box = Find<QLabel>(w, "beides")->size();
+    // The offscreen platform has the resolution the build draws at: the shipped picture fits.
+    QCOMPARE(QImage(":/brisolo/placeholder.png").size(), box);
+    const QImage shown = Find<QLabel>(w, "muster")->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown, DrawPlaceholder(box));
+    // Any other box is drawn to its own size.
+    const QSize other(box.width() + 37, box.height() + 11);
+    QCOMPARE(Placeholder(other), DrawPlaceholder(other));
 }
 
 #include "test_haupt.moc"
