@@ -60,8 +60,11 @@ class TestUpdateCheck : public QObject {
             return QString::fromStdString(t.app->paths.dataFolder) + "/" + name;
         }
         // The updater: a script that leaves a mark, naming where it ran from, in its working
-        // folder when it runs.
-        QByteArray Updater() const { return "#!/bin/sh\necho \"$0\" > \"$PWD/updater-ran\"\n"; }
+        // folder when it runs; written aside and renamed, so a mark that exists is whole.
+        QByteArray Updater() const {
+            return "#!/bin/sh\necho \"$0\" > \"$PWD/updater-ran.part\"\n"
+                   "mv \"$PWD/updater-ran.part\" \"$PWD/updater-ran\"\n";
+        }
         QString Mark(const QString& name) const {
             QFile f(Data(name));
             return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll().trimmed())
