@@ -1,15 +1,13 @@
 #pragma once
 
-#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
+#include "platform/http_getter.h"
 #include "update/update_ports.h"
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace brisolo {
 
@@ -49,17 +47,9 @@ class Downloader : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    struct Pending {
-        QString saveFile;
-        qint64 maxBytes;
-        bool tooLarge = false;
-        qint64 received = 0;
-        qint64 receivedAtLastLook = 0;
-    };
-    void Finished(QNetworkReply* reply);
+    void Finished(const QString& saveFile, const QByteArray& body);
 
-    QNetworkAccessManager* network_;
-    QHash<QNetworkReply*, Pending> pending_;
+    std::unique_ptr<HttpGetter> getter_;  // made at the first transfer
     std::function<void(const QString&)> reportStartFailure_;
     int transferTimeoutMs_ = kDefaultTransferTimeoutMs;
 };
