@@ -1,13 +1,22 @@
-// Runs every reveal inside a real show window and reports how closely it keeps its schedule,
-// what it costs the processor and how many distinct frames reached the X server; then
-// measures a show step from the timer tick to the picture on screen against the time the
-// JPEG decode alone takes. Run it under an X server of 1024 x 768, e.g.
-//   xvfb-run -s "-screen 0 1024x768x24" build/bin/bench_ui_show_effects
+// Runs every reveal inside a real show window and reports, per effect: its running time
+// against its scheduled span, Brisolo's and the X server's processor time against the wall
+// time, the distinct frames that reached the X server against the flushes, and the bytes
+// put on the window per step against the bytes the step drew. Then it measures a show step
+// from the timer tick to the picture on screen against the JPEG decode alone. The screen's
+// size is the picture size; bench/show_effects.sh runs it at 1024 x 768, 1920 x 1080 and
+// 2560 x 1440, each in an X server of its own whose process id it passes in XVFB_PID.
+//   bench/show_effects.sh build/bin/bench_ui_show_effects
+// --store flushes the steps through QBackingStore::flush (a request per rectangle), and
+// --repaint through QWidget::repaint, instead of one clipped image request a step.
 #include <poll.h>
+#include <unistd.h>
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QRegion>
+#include <QScreen>
+#include <pthread.h>
 #include <QDir>
 #include <QImage>
 #include <QScreen>
@@ -16,7 +25,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,7 +61,9 @@ double CpuMs() {
 // own; each report is acknowledged at once, so every report is one distinct frame.
 class DamageCounter {
   public:
-    explicit DamageCounter(uint32_t window) {
+    // With `areas`, a second damage object reports every rectangle drawn on the window, and
+    // the counter adds up their pixels: what the X server received, overlaps included.
+    DamageCounter(uint32_t window, bool areas) {
         conn_ = xcb_connect(nullptr, nullptr);
         xcb_damage_query_version_reply_t* v =
             xcb_damage_query_version_reply(conn_, xcb_damage_query_version(conn_, 1, 1), nullptr);
@@ -56,8 +71,24 @@ class DamageCounter {
         eventBase_ = xcb_get_extension_data(conn_, &xcb_damage_id)->first_event;
         damage_ = xcb_generate_id(conn_);
         xcb_damage_create(conn_, damage_, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        if (areas) {
+            raw_ = xcb_generate_id(conn_);
+            xcb_damage_create(conn_, raw_, window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+        }
         xcb_flush(conn_);
-        thread_ = std::thread([this] { Run(); });
+        thread_ = std::thread([this] {
+            pthread_getcpuclockid(pthread_self(), &cpuClock_);
+            cpuClockSet_ = true;
+            Run();
+        });
+        while (!cpuClockSet_) std::this_thread::yield();
+    }
+    int64_t pixels() const { return pixels_; }
+    // The counter's own processor time, which is not Brisolo's.
+    double CpuMs() const {
+        timespec ts{};
+        clock_gettime(cpuClock_, &ts);
+        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
     }
     ~DamageCounter() {
         stop_ = true;
@@ -87,10 +118,15 @@ class DamageCounter {
             poll(&p, 1, 20);
             while (xcb_generic_event_t* ev = xcb_poll_for_event(conn_)) {
                 if ((ev->response_type & 0x7f) == eventBase_ + XCB_DAMAGE_NOTIFY) {
-                    lastUs_ = NowUs();
-                    ++count_;
-                    xcb_damage_subtract(conn_, damage_, XCB_NONE, XCB_NONE);
-                    xcb_flush(conn_);
+                    const auto* notify = reinterpret_cast<xcb_damage_notify_event_t*>(ev);
+                    if (notify->damage == raw_) {
+                        pixels_ += int64_t{notify->area.width} * notify->area.height;
+                    } else {
+                        lastUs_ = NowUs();
+                        ++count_;
+                        xcb_damage_subtract(conn_, damage_, XCB_NONE, XCB_NONE);
+                        xcb_flush(conn_);
+                    }
                 }
                 free(ev);
             }
@@ -99,7 +135,11 @@ class DamageCounter {
 
     xcb_connection_t* conn_ = nullptr;
     xcb_damage_damage_t damage_ = 0;
+    xcb_damage_damage_t raw_ = 0;
     uint8_t eventBase_ = 0;
+    clockid_t cpuClock_{};
+    std::atomic<bool> cpuClockSet_{false};
+    std::atomic<int64_t> pixels_{0};
     std::thread thread_;
     std::atomic<bool> stop_{false};
     std::atomic<int64_t> count_{0};
@@ -160,51 +200,119 @@ double Median(std::vector<double> v) {
 
 const char* const kEffectNames[] = {"Kreis", "Pixel", "> aussen", "Vorhang", "Mühle", "Zeilen"};
 
-void MeasureEffects(const QString& root) {
+// The X server's processor time so far, from /proc; 0 without XVFB_PID.
+double ServerCpuMs() {
+    const char* pid = std::getenv("XVFB_PID");
+    if (!pid) return 0;
+    std::ifstream stat(std::string("/proc/") + pid + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // utime and stime are fields 14 and 15; the command name in field 2 may hold spaces.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14) ticks += std::stod(field);
+    return ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The schedule and the drawn pixels of an effect on a clock that only moves when it waits:
+// every step's rectangles as one region, so pixels drawn twice in a step count once.
+class DrawnArea final : public PixelSurface {
+  public:
+    using PixelSurface::PixelSurface;
+    void Damage(int x, int y, int w, int h) override { step_ += QRect(x, y, w, h); }
+    void Flush() override {
+        for (const QRect& r : step_) pixels += int64_t{r.width()} * r.height();
+        step_ = QRegion();
+        ++steps;
+    }
+    int64_t pixels = 0;
+    int steps = 0;
+
+  private:
+    QRegion step_;
+};
+
+struct Row {
+    double ratio, cpu, server, frames, sentPerStep, drawnPerStep, runMs;
+};
+
+void MeasureEffects(const QString& root, PictureBox::FlushPath path, const char* pathName) {
     auto app = MakeContext(root + "/effects");
     const QString folder = QString::fromStdString(app->paths.extractionFolder);
-    const int w = 1024, h = 768;
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const int w = screen.width(), h = screen.height();
     WritePicture(folder + "/000001__Frage.jpg", w, h, 1);
     WritePicture(folder + "/000001_Antwort.jpg", w, h, 2);
     app->state.transitionsEnabled = false;
     ShowWindow* show = OpenShow(*app, 3, 60);
-    DamageCounter frames(static_cast<uint32_t>(show->winId()));
-    frames.WaitQuiet(200);
+    show->Picture2->SetFlushPath(path);
+    const auto window = static_cast<uint32_t>(show->winId());
 
-    std::printf("Effects inside the show window, %d x %d picture on a %d x %d screen\n", w, h,
-                show->width(), show->height());
-    std::printf("%-9s %9s %9s %7s %9s %8s %8s\n", "effect", "span ms", "run ms", "ratio", "cpu ms",
-                "X frames", "flushes");
+    std::printf("Effects in the show window, %d x %d picture and screen, flushed by %s; "
+                "medians of 3 runs\n",
+                w, h, pathName);
+    std::printf("%-9s %8s %8s %7s %7s %7s %8s %11s %11s %6s\n", "effect", "span ms", "run ms",
+                "run/span", "cpu/wall", "X/wall", "frm/fl", "sent B/step", "drawn B/step",
+                "sent/d");
     const char* names[] = {"000001_Antwort.jpg", "000001__Frage.jpg"};
     int next = 0;
     for (int16_t kind = 0; kind < 6; ++kind) {
-        for (int rep = 0; rep < 3; ++rep) {
+        DrawnArea drawn(w, h);
+        FakeClock fake(0);
+        Mt19937Random fakeRandom(3);
+        EffectEnv fakeEnv{fake, fakeRandom, nullptr, 0, 0};
+        RunTransition(kind, drawn, PixelSurface(w, h, 0xffffffff), w, h, 1000, fakeEnv);
+        const double spanMs = fake.NowUs() / 1000.0;
+        const double drawnPerStep = 4.0 * static_cast<double>(drawn.pixels) / drawn.steps;
+
+        std::vector<double> ratio, cpu, server, frameShare, sent, run;
+        // Three runs for the timing; a fourth counts the pixels the X server received, whose
+        // report of every rectangle would load both processes.
+        for (int rep = 0; rep < 4; ++rep) {
+            const bool counting = rep == 3;
             show->LoadPicture1(names[next]);
             next ^= 1;
-            // The schedule itself: the same effect on a clock that only moves when it waits.
-            PixelSurface fakeDest(w, h), fakeSource(w, h, 0xffffffff);
-            FakeClock fake(0);
-            Mt19937Random fakeRandom(3);
-            EffectEnv fakeEnv{fake, fakeRandom, nullptr, 0, 0};
-            RunTransition(kind, fakeDest, fakeSource, w, h, 1000, fakeEnv);
-            const double spanMs = fake.NowUs() / 1000.0;
-
-            frames.WaitQuiet();
-            const int64_t frames0 = frames.count();
+            DamageCounter frames(window, counting);
+            frames.WaitQuiet(100);
+            const int64_t frames0 = frames.count(), pixels0 = frames.pixels();
+            const int64_t put0 = show->Picture2->clippedPutPixels();
             const int flushes0 = show->Picture2->flushes();
             EffectEnv env{*app->clock, *app->random, nullptr, 0, 0};
-            const double cpu0 = CpuMs();
+            const double cpu0 = CpuMs() - frames.CpuMs(), server0 = ServerCpuMs();
             const int64_t t0 = NowUs();
             RunTransition(kind, *show->Picture2, show->Picture1Surface(), w, h, 1000, env);
             const double runMs = (NowUs() - t0) / 1000.0;
-            const double cpuMs = CpuMs() - cpu0;
+            const double cpuMs = CpuMs() - frames.CpuMs() - cpu0;
+            const double serverMs = ServerCpuMs() - server0;
             frames.WaitQuiet();
-            std::printf("%-9s %9.1f %9.1f %7.3f %9.1f %8lld %8d\n", kEffectNames[kind], spanMs,
-                        runMs, runMs / spanMs, cpuMs,
-                        static_cast<long long>(frames.count() - frames0),
-                        show->Picture2->flushes() - flushes0);
+            const int flushes = show->Picture2->flushes() - flushes0;
+            if (counting) {
+                // The server reports a clipped request's bounding box as drawn; what it
+                // copies is the clip, so those pixels are counted where they are put.
+                const int64_t put = show->Picture2->clippedPutPixels() - put0;
+                const int64_t reported = frames.pixels() - pixels0;
+                sent.push_back(4.0 * static_cast<double>(put > 0 ? put : reported) /
+                               std::max(1, flushes));
+            } else {
+                run.push_back(runMs);
+                ratio.push_back(spanMs > 0 ? runMs / spanMs : 0);
+                cpu.push_back(cpuMs / runMs);
+                server.push_back(serverMs / runMs);
+                frameShare.push_back(static_cast<double>(frames.count() - frames0) /
+                                     std::max(1, flushes));
+            }
             show->AssignPicture2();
+            QCoreApplication::processEvents();
         }
+        const double sentPerStep = Median(sent);
+        if (spanMs > 0)
+            std::printf("%-9s %8.0f %8.0f %7.3f", kEffectNames[kind], spanMs, Median(run),
+                        Median(ratio));
+        else  // a schedule with no waits: only the time limit ends it
+            std::printf("%-9s %8s %8.0f %7s", kEffectNames[kind], "limit", Median(run), "-");
+        std::printf(" %7.2f %7.2f %8.3f %11.0f %11.0f %6.3f\n", Median(cpu), Median(server),
+                    Median(frameShare), sentPerStep, drawnPerStep, sentPerStep / drawnPerStep);
     }
     show->close();
     delete show;
@@ -217,7 +325,7 @@ void MeasureStep(const QString& root, int w, int h) {
     WritePicture(folder + "/000002__Frage.jpg", w, h, 2);
     app->state.transitionsEnabled = false;
     ShowWindow* show = OpenShow(*app, 0, 10);
-    DamageCounter frames(static_cast<uint32_t>(show->winId()));
+    DamageCounter frames(static_cast<uint32_t>(show->winId()), false);
     frames.WaitQuiet(200);
 
     // The decode is the show's own, on the file the next tick loads (the two alternate),
@@ -252,8 +360,21 @@ void MeasureStep(const QString& root, int w, int h) {
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QTemporaryDir dir;
-    // "step" measures only the show step.
-    if (argc < 2 || std::string(argv[1]) != "step") MeasureEffects(dir.path());
+    PictureBox::FlushPath path = PictureBox::FlushPath::ClippedPut;
+    const char* pathName = "one clipped image request a step";
+    bool stepOnly = false;  // "step" measures only the show step
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--repaint") == 0) {
+            path = PictureBox::FlushPath::Repaint;
+            pathName = "QWidget::repaint of the region";
+        } else if (std::strcmp(argv[i], "--store") == 0) {
+            path = PictureBox::FlushPath::BackingStore;
+            pathName = "QBackingStore::flush of the region";
+        } else if (std::strcmp(argv[i], "step") == 0) {
+            stepOnly = true;
+        }
+    }
+    if (!stepOnly) MeasureEffects(dir.path(), path, pathName);
     std::printf("\nA show step (no reveal) from the tick to the picture on screen on a %d x %d "
                 "screen, 5 runs of 11, medians\n",
                 QGuiApplication::primaryScreen()->size().width(),

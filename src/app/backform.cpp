@@ -60,7 +60,6 @@ void ShowWindow::Open(const ShowOpening& opening, QScreen* screen) {
     if (screen) {
         setScreen(screen);
         screenArea_ = screen->geometry();
-        devicePixelRatio_ = screen->devicePixelRatio();
     }
     // Without a window manager a full-screen request alone leaves a small window.
     setGeometry(screenArea_);
@@ -198,8 +197,7 @@ void ShowWindow::PlacePicture2(const Box& box) {
     const QRect before = Picture2->geometry();
     const QRect after(static_cast<int>(RoundHalfEven(box.left / twipsPerLogical)),
                       static_cast<int>(RoundHalfEven(box.top / twipsPerLogical)),
-                      static_cast<int>(std::ceil(innerW / devicePixelRatio_)),
-                      static_cast<int>(std::ceil(innerH / devicePixelRatio_)));
+                      innerW, innerH);
     if (after != before) {
         Picture2->setGeometry(after);
         Picture2->NoteGeometryChange(before);
@@ -213,8 +211,9 @@ double ShowWindow::ScreenHeightTwips() const {
 }
 
 double ShowWindow::TwipsPerPixel() const {
-    // One picture pixel is one device pixel, so pictures stay crisp on dense screens.
-    return TwipsPerLogicalX(*this) / devicePixelRatio_;
+    // One picture pixel is one logical pixel: a card covers the same share of the screen at
+    // every scale factor, and the picture box puts each pixel on scale x scale device pixels.
+    return TwipsPerLogicalX(*this);
 }
 
 void ShowWindow::SetTimerInterval(int32_t ms) {

@@ -90,7 +90,6 @@ class ShowWindow final : public QWidget, public ShowStage {
     ImageSurface picture1Surface_{&picture1_};
     std::vector<std::string> files_;
     QRect screenArea_;
-    double devicePixelRatio_ = 1.0;
     int32_t timerInterval_ = kTimerDesignIntervalMs;
     bool ended_ = false;
     std::unique_ptr<ScreenSaverInhibitor> inhibitor_;

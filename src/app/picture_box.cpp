@@ -1,8 +1,14 @@
 #include "app/picture_box.h"
 
+#include "platform/x11_region_put.h"
+
+#include <QBackingStore>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace brisolo {
 
@@ -13,11 +19,19 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
     setAccessibleName("Bild");
 }
 
+PictureBox::~PictureBox() = default;
+
+int64_t PictureBox::clippedPutPixels() const {
+    return earlierPutPixels_ + (clippedPut_ ? clippedPut_->pixelsPut() : 0);
+}
+
 void PictureBox::SetPicture(const QImage& picture) {
     canvas_ = picture;  // shared until a reveal draws on it
+    writable_ = nullptr;
     innerWidth_ = canvas_.width();
     innerHeight_ = canvas_.height();
-    damage_ = QRect(0, 0, innerWidth_, innerHeight_);
+    damage_.clear();
+    damagedAll_ = true;
 }
 
 void PictureBox::SetInnerSize(int width, int height) {
@@ -34,8 +48,10 @@ void PictureBox::SetInnerSize(int width, int height) {
             p.drawImage(QPoint(0, 0), canvas_.copy(0, 0, innerWidth_, innerHeight_));
         }
         canvas_ = grown;
+        writable_ = nullptr;
     } else if (width > innerWidth_ || height > innerHeight_) {
         // Canvas beyond the old inner size holds stale pixels from before a narrowing.
+        writable_ = nullptr;  // the painter may detach the canvas
         QPainter p(&canvas_);
         if (width > innerWidth_) p.fillRect(innerWidth_, 0, width - innerWidth_, height, fill_);
         if (height > innerHeight_) p.fillRect(0, innerHeight_, width, height - innerHeight_, fill_);
@@ -46,44 +62,143 @@ void PictureBox::SetInnerSize(int width, int height) {
 
 void PictureBox::NoteGeometryChange(const QRect& before) { movedFrom_ |= before; }
 
-QRect PictureBox::LogicalRect(const QRect& deviceRect) const {
-    const double dpr = devicePixelRatioF();
-    const int left = static_cast<int>(std::floor(deviceRect.left() / dpr));
-    const int top = static_cast<int>(std::floor(deviceRect.top() / dpr));
-    const int right = static_cast<int>(std::ceil((deviceRect.right() + 1) / dpr));
-    const int bottom = static_cast<int>(std::ceil((deviceRect.bottom() + 1) / dpr));
-    return QRect(left, top, right - left, bottom - top);
+QRegion PictureBox::TakeDamage() {
+    QRegion region;
+    if (damagedAll_) {
+        region = QRect(0, 0, innerWidth_, innerHeight_);
+    } else {
+        // Top to bottom and left to right, each rectangle mostly joins the region's last
+        // band, which QRegion appends without rebuilding what it holds.
+        std::sort(damage_.begin(), damage_.end(), [](const QRect& a, const QRect& b) {
+            return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+        });
+        for (const QRect& r : damage_) region += r;
+    }
+    damage_.clear();
+    damagedAll_ = false;
+    return region;
 }
 
 void PictureBox::Flush() {
     const QRect moved = movedFrom_;
-    const QRect damage = damage_;
     movedFrom_ = QRect();
-    damage_ = QRect();
+    const QRegion damage = TakeDamage();
     if (!isVisible() || !window()->isVisible()) return;
     ++flushes_;
     if (!moved.isNull()) {
         // The box moved: the parent paints the uncovered background and the box together.
         parentWidget()->repaint(moved | geometry());
-    } else if (!damage.isNull()) {
-        repaint(LogicalRect(damage));
+        return;
+    }
+    if (damage.isEmpty()) return;
+    if (flushPath_ == FlushPath::Repaint)
+        repaint(damage);
+    else
+        FlushToBackingStore(damage);
+}
+
+void PictureBox::FlushToBackingStore(const QRegion& region) {
+    QWidget* top = window();
+    QWindow* handle = top->windowHandle();
+    QBackingStore* store = top->backingStore();
+    // Until the window is on the screen its first paint shows the canvas anyway.
+    if (!handle || !handle->isExposed() || !store) return repaint(region);
+    const QPoint offset = mapTo(top, QPoint(0, 0));
+    if (flushPath_ == FlushPath::ClippedPut && PutClipped(*handle, region, offset)) {
+        // The backing store catches up only when the window system asks for its pixels.
+        storeBehind_ |= region.boundingRect();
+        return;
+    }
+    WriteToStore(region, offset);
+    store->flush(region.translated(offset), handle);
+}
+
+bool PictureBox::PutClipped(QWindow& handle, const QRegion& region, QPoint offset) {
+    if (devicePixelRatioF() != 1.0 || canvas_.depth() != 32 ||
+        !QRect(0, 0, innerWidth_, innerHeight_).contains(region.boundingRect()))
+        return false;
+    if (!clippedPutTried_) {
+        clippedPutTried_ = true;
+        // Seen before the window's own handler, which flushes the backing store as it is.
+        handle.installEventFilter(this);
+    }
+    // Made again when the window has grown past it.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!clippedPut_ && attempt == 0 && clippedPutFailed_) return false;
+        if (!clippedPut_) clippedPut_ = X11RegionPut::ForWindow(handle);
+        if (!clippedPut_) {
+            clippedPutFailed_ = true;
+            return false;
+        }
+        if (clippedPut_->Put(canvas_, region, offset)) return true;
+        earlierPutPixels_ += clippedPut_->pixelsPut();
+        clippedPut_.reset();
+    }
+    return false;
+}
+
+bool PictureBox::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && !storeBehind_.isEmpty() && window()->windowHandle()) {
+        WriteToStore(storeBehind_ & QRect(0, 0, innerWidth_, innerHeight_),
+                     mapTo(window(), QPoint(0, 0)));
+        storeBehind_ = QRect();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PictureBox::WriteToStore(const QRegion& region, QPoint offset) {
+    QBackingStore* store = window()->backingStore();
+    if (!store || region.isEmpty()) return;
+    // Begun on the whole box, one rectangle: the X backing store then waits once for the
+    // server to finish reading what earlier steps put, instead of testing a step's hundreds
+    // of rectangles against the growing union of all rectangles put since its last wait.
+    store->beginPaint(QRect(offset, size()));
+    QPaintDevice* device = store->paintDevice();
+    auto* image = dynamic_cast<QImage*>(device);
+    const QRegion inWindow = region.translated(offset);
+    // One device pixel per picture pixel and the same pixel layout: a step's many small
+    // rectangles go row by row, without a painter's set-up for each of them.
+    if (image && image->devicePixelRatio() == 1.0 && canvas_.depth() == 32 &&
+        (image->format() == QImage::Format_RGB32 ||
+         image->format() == QImage::Format_ARGB32_Premultiplied) &&
+        QRect(0, 0, innerWidth_, innerHeight_).contains(region.boundingRect()) &&
+        image->rect().contains(inWindow.boundingRect())) {
+        for (const QRect& r : region) {
+            const size_t bytes = static_cast<size_t>(r.width()) * sizeof(uint32_t);
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::memcpy(image->scanLine(y + offset.y()) + (r.x() + offset.x()) * 4,
+                            canvas_.constScanLine(y) + r.x() * 4, bytes);
+        }
+    } else if (device) {
+        QPainter p(device);
+        p.setClipRegion(inWindow);
+        PaintArea(p, region, offset);
+    }
+    store->endPaint();
+}
+
+void PictureBox::PaintArea(QPainter& p, const QRegion& area, const QPoint& offset) const {
+    const double ratio = p.device()->devicePixelRatioF();
+    // A picture pixel covers ratio x ratio device pixels: at whole ratios each becomes a
+    // sharp square, at fractional ones smoothing keeps the squares from varying in size.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, ratio != std::floor(ratio));
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    const QRect inner(0, 0, innerWidth_, innerHeight_);
+    for (const QRect& r : area) {
+        const QRect shown = canvas_.isNull() ? QRect() : r & inner;
+        if (!shown.isEmpty()) p.drawImage(shown.translated(offset), canvas_, shown);
+        // The rest of the rectangle lies outside the picture: the show's background.
+        if (shown != r)
+            for (const QRect& rest : QRegion(r) - QRegion(shown))
+                p.fillRect(rest.translated(offset), fill_);
     }
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {
+    // A paint of the whole picture puts what SetPicture() changed on the screen already.
+    if (event->region().contains(QRect(0, 0, innerWidth_, innerHeight_))) damagedAll_ = false;
     QPainter p(this);
-    const double dpr = devicePixelRatioF();
-    const QRect area = event->rect();
-    const QRect inner = LogicalRect(QRect(0, 0, innerWidth_, innerHeight_));
-    const QRect shown = area & inner;
-    if (!shown.isEmpty() && !canvas_.isNull()) {
-        const QRectF source(shown.left() * dpr, shown.top() * dpr, shown.width() * dpr,
-                            shown.height() * dpr);
-        p.drawImage(QRectF(shown), canvas_, source);
-    }
-    // The rest of the rectangle lies outside the picture: the show's background.
-    const QRegion rest = QRegion(area) - QRegion(shown);
-    for (const QRect& r : rest) p.fillRect(r, fill_);
+    PaintArea(p, event->region(), QPoint(0, 0));
 }
 
 }  // namespace brisolo

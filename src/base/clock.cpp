@@ -16,8 +16,11 @@ int64_t SteadyClock::NowUs() {
 
 void SteadyClock::SleepUntilUs(int64_t us) {
     // Sleep for the bulk of the wait and spin only the last stretch, so a long
-    // wait costs no processor time and the deadline is still met to the microsecond.
-    constexpr int64_t kSpinUs = 300;
+    // wait costs no processor time and the deadline is still met to the microsecond. With
+    // the slack below a wake-up comes within some tens of microseconds; a longer spin would
+    // be a large share of a reveal's millisecond steps, and a late step does not delay the
+    // next, whose due time counts from the start.
+    constexpr int64_t kSpinUs = 60;
     int64_t now = NowUs();
     if (us - now > kSpinUs) {
 #ifdef __linux__

@@ -12,9 +12,9 @@ namespace brisolo {
 // the grid reaches five blocks past the picture on the right and at the bottom, where
 // copies are clipped away.
 //
-// Copy() flags a block at once and queues its pixels; CopyQueued() moves them before the
-// step is flushed. A step's blocks are scattered over the picture, and copying them in one
-// tight run lets the processor fetch many of them at a time instead of one after another.
+// Copy() flags a block at once and queues it; CopyQueued() moves the pixels before the step
+// is flushed. A ray or line queues its blocks in the order it meets them, so neighbours in
+// one row follow each other in the queue and go out as one span of the row.
 class BlockGrid {
 public:
     BlockGrid(Surface& dest, const Surface& source, int width, int height, int step);
@@ -33,20 +33,21 @@ public:
     // outside the grid: the effect has gone wrong and ends with a full copy.
     bool Copy(int bx, int by) {
         if (!Contains(bx, by)) return false;
-        CopyInside(bx, by);
-        return true;
-    }
-
-    // Copy() for a block known to lie inside the grid: the rays and lines check their two
-    // end points once, and every sample between them lies between them.
-    void CopyInside(int bx, int by) {
         uint64_t& word = Word(bx, by);
         const uint64_t bit = uint64_t{1} << (by & 63);
         if (!(word & bit)) {
             word |= bit;
-            queued_.push_back({bx * step_, by * step_});
+            Reserve(1);
+            queued_[queuedCount_++] = {bx, by};
         }
+        return true;
     }
+
+    // Copy() for the samples j = 0..samples of a ray or line from block (x0, y0): sample j
+    // is (x0 + round(dx * j / divisor), y0 + round(dy * j / divisor)), halves to even. The
+    // rays and lines check their two end points once, and every sample between them lies
+    // between them, so all must lie inside the grid.
+    void CopyAlong(int x0, int dx, int y0, int dy, int divisor, int samples);
 
     // The first block of column bx, from row `from` on and wrapping to row 0 after row
     // `lastRow`, that has not been copied; -1 when rows 0 to lastRow are all copied.
@@ -61,8 +62,12 @@ private:
         return bits_[static_cast<size_t>(bx) * words_ + (by >> 6)];
     }
     int FirstFree(int bx, int from, int to) const;
+    // Room in the queue for `blocks` more blocks and the spare slot.
+    void Reserve(size_t blocks) {
+        if (queued_.size() < queuedCount_ + blocks + 1) queued_.resize(queuedCount_ + blocks + 1);
+    }
 
-    struct Corner {
+    struct Block {
         int x, y;
     };
     Surface& dest_;
@@ -72,10 +77,10 @@ private:
     int rows_;
     int words_;
     std::vector<uint64_t> bits_;
-    std::vector<Corner> queued_;
-    // Row pointers of the queued blocks, gathered before any pixel moves.
-    std::vector<uint32_t*> to_;
-    std::vector<const uint32_t*> from_;
+    // Reserve() keeps a slot to spare past the queued blocks: it takes the writes of samples
+    // on blocks copied before.
+    std::vector<Block> queued_;
+    size_t queuedCount_ = 0;
 };
 
 }  // namespace brisolo

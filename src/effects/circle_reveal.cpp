@@ -83,19 +83,9 @@ private:
             !grid_.Contains(RoundEven32((ex - cx_) * m / half + cx_),
                             RoundEven32((ey - cy_) * m / half + cy_)))
             return false;
-        RoundedRamp bx(2 * (ex - cx_), length, cx_);
-        RoundedRamp by(2 * (ey - cy_), length, cy_);
-        // Neighbouring samples mostly fall on the same block; asking the grid once is enough.
-        int lastX = -1, lastY = -1;
-        for (int32_t j = 0; j <= m; ++j, bx.Next(), by.Next()) {
-            // The block coordinates are 16-bit, as the sweep's counters are.
-            const auto x = static_cast<int16_t>(bx.Value());
-            const auto y = static_cast<int16_t>(by.Value());
-            if (x == lastX && y == lastY) continue;
-            grid_.CopyInside(x, y);
-            lastX = x;
-            lastY = y;
-        }
+        // Sample j of m is round((e - c) * j / (length / 2) + c) = round(2 (e - c) j / length + c);
+        // the sample count and the divisor differ here.
+        grid_.CopyAlong(cx_, 2 * (ex - cx_), cy_, 2 * (ey - cy_), length, m);
         grid_.CopyQueued();
         dest_.Flush();
         return true;

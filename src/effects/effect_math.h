@@ -34,45 +34,41 @@ inline int32_t MsPerStep(int32_t budgetMs, int32_t n) {
 namespace brisolo {
 
 // round(offset + (increment * j) / divisor) for j = 0, 1, 2, ..., halves to even, kept as a
-// whole part and a remainder so that a ray or line costs no division per sample. The
-// result equals the floating-point formula: with 16-bit operands its quotient is never
-// closer to a half than 1 / (2 * divisor) unless it is exactly one, far beyond a double's
-// error.
+// whole part and twice the remainder less the divisor (positive past a half, zero at one),
+// so that a ray or line costs no division per sample. The result equals the floating-point
+// formula: with 16-bit operands its quotient is never closer to a half than 1 / (2 * divisor)
+// unless it is exactly one, far beyond a double's error. 32-bit: the sample loops run it
+// twice per sample, and twice a 16-bit side and a block count both fit.
 class RoundedRamp {
 public:
-    RoundedRamp(int64_t increment, int64_t divisor, int64_t offset)
-        : divisor_(divisor), offset_(offset) {
-        stepWhole_ = increment / divisor;
-        stepRest_ = increment % divisor;
-        if (stepRest_ < 0) {
-            stepRest_ += divisor;
-            --stepWhole_;
+    RoundedRamp(int increment, int divisor, int offset) : divisor_(divisor), value_(offset) {
+        int whole = increment / divisor, rest = increment % divisor;
+        if (rest < 0) {
+            rest += divisor;
+            --whole;
         }
+        stepWhole_ = whole;
+        stepTwice_ = 2 * rest;
+        twice_ = -divisor;
     }
 
     // Without branches: along a slanted ray the carries come irregularly, and mispredicted
     // jumps would cost more than the arithmetic.
-    int64_t Value() const {
-        const int64_t base = offset_ + whole_;
-        const int64_t twice = 2 * rest_;
-        return base + int64_t{twice > divisor_} + (int64_t{twice == divisor_} & (base & 1));
-    }
+    int Value() const { return value_ + int{twice_ > 0} + (int{twice_ == 0} & value_ & 1); }
 
     void Next() {
-        whole_ += stepWhole_;
-        rest_ += stepRest_;
-        const int64_t carry = rest_ >= divisor_;
-        rest_ -= carry * divisor_;
-        whole_ += carry;
+        twice_ += stepTwice_;
+        const int carry = twice_ >= divisor_;
+        twice_ -= carry ? 2 * divisor_ : 0;
+        value_ += stepWhole_ + carry;
     }
 
 private:
-    int64_t divisor_;
-    int64_t offset_;
-    int64_t stepWhole_ = 0;
-    int64_t stepRest_ = 0;
-    int64_t whole_ = 0;
-    int64_t rest_ = 0;
+    int divisor_;
+    int value_;
+    int stepWhole_ = 0;
+    int stepTwice_ = 0;
+    int twice_ = 0;
 };
 
 }  // namespace brisolo

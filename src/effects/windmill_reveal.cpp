@@ -16,17 +16,7 @@ bool DrawLine(BlockGrid& grid, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
               int32_t samples) {
     // Every sample rounds a point between the two end blocks, so it lies between them.
     if (!grid.Contains(x0, y0) || !grid.Contains(x1, y1)) return false;
-    RoundedRamp bx(x1 - x0, samples, x0);
-    RoundedRamp by(y1 - y0, samples, y0);
-    // Neighbouring samples mostly fall on the same block; asking the grid once is enough.
-    int64_t lastX = -1, lastY = -1;
-    for (int32_t j = 0; j <= samples; ++j, bx.Next(), by.Next()) {
-        const int64_t x = bx.Value(), y = by.Value();
-        if (x == lastX && y == lastY) continue;
-        grid.CopyInside(static_cast<int>(x), static_cast<int>(y));
-        lastX = x;
-        lastY = y;
-    }
+    grid.CopyAlong(x0, x1 - x0, y0, y1 - y0, samples, samples);
     return true;
 }
 

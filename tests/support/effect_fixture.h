@@ -36,6 +36,16 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// The 2 x 2 blocks that drawn rectangles cover, each as its own rectangle: a step may copy
+// neighbouring blocks of a row as one span.
+inline std::vector<Rect> Blocks(const std::vector<Rect>& drawn) {
+    std::vector<Rect> blocks;
+    for (const Rect& r : drawn)
+        for (int y = r.y / 2 * 2; y < r.y + r.h; y += 2)
+            for (int x = r.x / 2 * 2; x < r.x + r.w; x += 2) blocks.push_back({x, y, 2, 2});
+    return blocks;
+}
+
 // The on-screen box as the effects see it: it records what each step drew and when the
 // step was flushed, and lets a test act between steps (move the clock, take a snapshot).
 class RecordingSurface final : public PixelSurface {

@@ -104,12 +104,14 @@ TEST(CircleReveal, CopiesEveryBlockOnceAndCoversThePicture) {
     run.Transition(kCircle);
     std::set<std::tuple<int, int>> blocks;
     size_t copies = 0;
-    for (const auto& step : run.dest.steps)
-        for (const Rect& r : step) {
-            ASSERT_EQ(r.w * r.h, 4);  // only blocks: the sweep ended without a full copy
+    for (const auto& step : run.dest.steps) {
+        // Only whole blocks, alone or side by side: the sweep ended without a full copy.
+        for (const Rect& r : step) ASSERT_TRUE(r.h == 2 && r.w % 2 == 0);
+        for (const Rect& r : test::Blocks(step)) {
             blocks.insert({r.x, r.y});
             ++copies;
         }
+    }
     EXPECT_EQ(copies, blocks.size());
     EXPECT_EQ(blocks.size(), 32u * 24u);
     EXPECT_TRUE(test::AllNew(run.dest, 64, 48));

@@ -78,13 +78,14 @@ TEST(PixelReveal, EachRoundAddsOneNewBlockToEveryColumn) {
     std::set<std::tuple<int, int>> blocks;
     for (int k = 0; k < 25; ++k) {
         std::set<int> columns;
-        for (const Rect& r : run.dest.Drawn(k)) {
+        const std::vector<Rect> drawn = test::Blocks(run.dest.Drawn(k));
+        for (const Rect& r : drawn) {
             columns.insert(r.x);
             EXPECT_TRUE(blocks.insert({r.x, r.y}).second) << "copied twice";
         }
         // Row 24 lies below the picture, so a round may place some blocks out of sight.
-        EXPECT_LE(run.dest.Drawn(k).size(), 32u);
-        EXPECT_EQ(columns.size(), run.dest.Drawn(k).size());
+        EXPECT_LE(drawn.size(), 32u);
+        EXPECT_EQ(columns.size(), drawn.size());
     }
     EXPECT_EQ(blocks.size(), 32u * 24u);
 }

@@ -1,0 +1,130 @@
+#include "platform/x11_region_put.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace brisolo {
+
+struct X11RegionPut::State {
+    xcb_connection_t* conn = nullptr;
+    xcb_window_t window = 0;
+    xcb_gcontext_t gc = 0;
+    xcb_shm_seg_t segment = 0;
+    uint8_t* memory = nullptr;
+    int width = 0;
+    int height = 0;
+    // The round trip after the last put: once it returns, the server has read the image.
+    bool pending = false;
+    xcb_get_input_focus_cookie_t fence{};
+    std::vector<xcb_rectangle_t> clip;
+    int64_t pixelsPut = 0;
+
+    void WaitForServer() {
+        if (!pending) return;
+        std::free(xcb_get_input_focus_reply(conn, fence, nullptr));
+        pending = false;
+    }
+
+    ~State() {
+        WaitForServer();
+        if (segment) xcb_shm_detach(conn, segment);
+        if (gc) xcb_free_gc(conn, gc);
+        if (conn) xcb_flush(conn);
+        if (memory) shmdt(memory);
+    }
+};
+
+X11RegionPut::X11RegionPut(std::unique_ptr<State> state) : state_(std::move(state)) {}
+X11RegionPut::~X11RegionPut() = default;
+
+std::unique_ptr<X11RegionPut> X11RegionPut::ForWindow(QWindow& window) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return nullptr;
+    xcb_connection_t* conn = x11->connection();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(conn, xcb_get_geometry(conn, id), nullptr);
+    if (!geometry) return nullptr;
+    const int depth = geometry->depth, width = geometry->width, height = geometry->height;
+    std::free(geometry);
+    xcb_shm_query_version_reply_t* shm =
+        xcb_shm_query_version_reply(conn, xcb_shm_query_version(conn), nullptr);
+    if (!shm) return nullptr;
+    std::free(shm);
+    // 24-bit windows take 32-bit pixels laid out as the show's pictures are.
+    if (depth != 24 || width <= 0 || height <= 0) return nullptr;
+
+    auto state = std::make_unique<State>();
+    state->conn = conn;
+    state->window = id;
+    state->width = width;
+    state->height = height;
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    const int shmId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (shmId < 0) return nullptr;
+    void* memory = shmat(shmId, nullptr, 0);
+    if (memory == reinterpret_cast<void*>(-1)) {
+        shmctl(shmId, IPC_RMID, nullptr);
+        return nullptr;
+    }
+    state->memory = static_cast<uint8_t*>(memory);
+    state->segment = xcb_generate_id(conn);
+    xcb_generic_error_t* error = xcb_request_check(
+        conn, xcb_shm_attach_checked(conn, state->segment, static_cast<uint32_t>(shmId), 0));
+    // Once both sides hold it, the segment goes away with the last of them.
+    shmctl(shmId, IPC_RMID, nullptr);
+    if (error) {
+        std::free(error);
+        state->segment = 0;
+        return nullptr;
+    }
+    state->gc = xcb_generate_id(conn);
+    const uint32_t noExposures = 0;
+    xcb_create_gc(conn, state->gc, id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    return std::unique_ptr<X11RegionPut>(new X11RegionPut(std::move(state)));
+}
+
+int64_t X11RegionPut::pixelsPut() const { return state_->pixelsPut; }
+
+bool X11RegionPut::Put(const QImage& pixels, const QRegion& region, QPoint offset) {
+    State& s = *state_;
+    const QRect bounds = region.boundingRect().translated(offset);
+    if (!QRect(0, 0, s.width, s.height).contains(bounds)) return false;
+    if (bounds.isEmpty()) return true;
+    s.WaitForServer();
+    const size_t stride = static_cast<size_t>(s.width) * 4;
+    s.clip.clear();
+    for (const QRect& r : region) {
+        const QRect to = r.translated(offset);
+        const size_t rowBytes = static_cast<size_t>(r.width()) * 4;
+        for (int y = 0; y < r.height(); ++y)
+            std::memcpy(s.memory + static_cast<size_t>(to.y() + y) * stride + to.x() * 4,
+                        pixels.constScanLine(r.y() + y) + r.x() * 4, rowBytes);
+        s.pixelsPut += int64_t{r.width()} * r.height();
+        s.clip.push_back({static_cast<int16_t>(to.x()), static_cast<int16_t>(to.y()),
+                          static_cast<uint16_t>(to.width()), static_cast<uint16_t>(to.height())});
+    }
+    // QRegion holds its rectangles in bands from the top, left to right within each.
+    xcb_set_clip_rectangles(s.conn, XCB_CLIP_ORDERING_YX_BANDED, s.gc, 0, 0,
+                            static_cast<uint32_t>(s.clip.size()), s.clip.data());
+    xcb_shm_put_image(s.conn, s.window, s.gc, static_cast<uint16_t>(s.width),
+                      static_cast<uint16_t>(s.height), static_cast<uint16_t>(bounds.x()),
+                      static_cast<uint16_t>(bounds.y()), static_cast<uint16_t>(bounds.width()),
+                      static_cast<uint16_t>(bounds.height()), static_cast<int16_t>(bounds.x()),
+                      static_cast<int16_t>(bounds.y()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                      s.segment, 0);
+    s.fence = xcb_get_input_focus(s.conn);
+    s.pending = true;
+    xcb_flush(s.conn);
+    return true;
+}
+
+}  // namespace brisolo

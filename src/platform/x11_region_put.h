@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRegion>
+#include <cstdint>
+#include <memory>
+
+class QWindow;
+
+namespace brisolo {
+
+// Puts the rectangles of a region on an X window in one image request clipped to them, so
+// that a reveal step's hundreds of small blocks cost the X server one request, not hundreds,
+// and it copies no pixel between them. The pixels pass through a shared-memory image of
+// the window's size.
+class X11RegionPut {
+  public:
+    // Nothing when the window is not on an X server of 24-bit depth with shared memory.
+    static std::unique_ptr<X11RegionPut> ForWindow(QWindow& window);
+    ~X11RegionPut();
+    X11RegionPut(const X11RegionPut&) = delete;
+    X11RegionPut& operator=(const X11RegionPut&) = delete;
+
+    // Puts `region` of `pixels` (a 32-bit picture, region in its coordinates) on the window
+    // at `offset`; the region must lie inside the picture and, moved, inside the window.
+    // False when the window has grown past the shared image.
+    bool Put(const QImage& pixels, const QRegion& region, QPoint offset);
+
+    // The pixels of all rectangles put so far: what the X server was asked to copy.
+    int64_t pixelsPut() const;
+
+  private:
+    struct State;
+    explicit X11RegionPut(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace brisolo

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# A reveal puts its steps on the screen past the window's backing store; when another window
+# has covered the show and goes away, the show draws the revealed picture again, not the one
+# it showed before the reveal.
+source "$BRISOLO_SOURCE/tests/e2e/lib.sh"
+
+returning_user
+set_setting Einstellung Fragen 0  # "nur Frage zeigen"
+set_setting Einstellung Intervall 6
+set_setting Einstellung Effektaktiv an
+set_setting Einstellung Effekt 4  # "Mühle"
+set_setting Hinweis1 aktiv aus
+
+convert -size 640x480 xc:'#e01010' "$EXTRACT_DIR/000001__Frage.jpg"
+convert -size 640x480 xc:'#10e010' "$EXTRACT_DIR/000002__Frage.jpg"
+
+start_x 1024x768
+start_brisolo
+main_id=$(wait_main_window) || fail "main window did not appear"
+click_at "$main_id" 649 142
+wait_window backform 10 >/dev/null || fail "show window did not open"
+
+is_green() { [[ $(pixel "$1" "$2" "$3") =~ ^([0-9]+),([0-9]+),([0-9]+)$ ]] &&
+    ((BASH_REMATCH[1] < 60 && BASH_REMATCH[2] > 180 && BASH_REMATCH[3] < 60)); }
+
+# The second question's reveal: wait for its first green, then for its end (about a second).
+deadline=$((SECONDS + 10))
+until is_green "$(shot waiting)" 512 384; do
+    ((SECONDS < deadline)) || fail "the second question did not come"
+    sleep 0.1
+done
+sleep 1.5
+img=$(shot revealed)
+for xy in "200 150" "823 150" "200 617" "823 617" "512 384"; do
+    is_green "$img" $xy || fail "the reveal left $xy at $(pixel "$img" $xy)"
+done
+
+/usr/bin/python3 "$BRISOLO_SOURCE/tests/e2e/x_cover.py" 0.3 || fail "could not cover the screen"
+sleep 0.5
+img=$(shot exposed)
+for xy in "200 150" "823 150" "200 617" "823 617" "512 384"; do
+    is_green "$img" $xy || fail "after the expose $xy shows $(pixel "$img" $xy)"
+done
+[ "$(pixel "$img" 150 100)" = "0,64,64" ] || fail "background after the expose: $(pixel "$img" 150 100)"
+log "ok"

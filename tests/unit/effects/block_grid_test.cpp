@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "support/effect_fixture.h"
+#include "effects/block_grid.h"
+#include "effects/effect_math.h"
+
+namespace brisolo {
+namespace {
+
+using test::Mask;
+using test::NewPicture;
+using test::OldPixel;
+using test::Paint;
+
+// Rays and lines by the plain formula: every sample rounded in floating point, each block it
+// lands on copied pixel by pixel, clipped to the picture.
+void CopyAlongByFormula(PixelSurface& dest, const PixelSurface& source, int step, int x0, int dx,
+                        int y0, int dy, int divisor, int samples) {
+    for (int j = 0; j <= samples; ++j) {
+        const int bx = RoundEven32(static_cast<double>(dx) * j / divisor + x0);
+        const int by = RoundEven32(static_cast<double>(dy) * j / divisor + y0);
+        for (int y = by * step; y < (by + 1) * step && y < dest.Height(); ++y)
+            for (int x = bx * step; x < (bx + 1) * step && x < dest.Width(); ++x)
+                dest.Set(x, y, source.At(x, y));
+    }
+}
+
+TEST(BlockGrid, RaysCopyTheBlocksOfTheirRoundedSamples) {
+    // Odd sizes put blocks across the right and bottom edges; the random rays run in every
+    // direction, at slopes above and below one block per sample, with halves to round.
+    struct Size {
+        int w, h, step;
+    };
+    const Size sizes[] = {{64, 48, 2}, {61, 37, 2}, {50, 70, 3}, {17, 9, 1}};
+    for (const Size& s : sizes) {
+        SCOPED_TRACE(::testing::Message() << s.w << "x" << s.h << " step " << s.step);
+        const PixelSurface source = NewPicture(s.w, s.h);
+        PixelSurface dest(s.w, s.h), expected(s.w, s.h);
+        Paint(dest, OldPixel);
+        Paint(expected, OldPixel);
+        BlockGrid grid(dest, source, s.w, s.h, s.step);
+        std::mt19937 random(static_cast<unsigned>(s.w * 1000 + s.h));
+        std::uniform_int_distribution<int> col(0, grid.Columns() - 1), row(0, grid.Rows() - 1);
+        for (int ray = 0; ray < 60; ++ray) {
+            const int x0 = col(random), y0 = row(random), x1 = col(random), y1 = row(random);
+            // As a line: the far block in `divisor` samples. As a sweep's ray: twice the
+            // distance over the divisor in half as many samples, which makes exact halves.
+            const int divisor = 1 + static_cast<int>(random() % 40);
+            const bool line = ray % 2 == 1;
+            const int samples = line ? divisor : divisor / 2;
+            const int dx = line ? x1 - x0 : 2 * (x1 - x0), dy = line ? y1 - y0 : 2 * (y1 - y0);
+            grid.CopyAlong(x0, dx, y0, dy, divisor, samples);
+            CopyAlongByFormula(expected, source, s.step, x0, dx, y0, dy, divisor, samples);
+            if (ray % 3 == 0) continue;  // some steps queue more than one ray
+            grid.CopyQueued();
+            ASSERT_EQ(Mask(dest, s.w, s.h), Mask(expected, s.w, s.h)) << "ray " << ray;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace brisolo
