@@ -1,5 +1,6 @@
 // Draws the combined box's placeholder once at build time:
-//   brisolo_draw_placeholder OUT.png
+//   brisolo_draw_placeholder OUT.rgb32
+#include <QFile>
 #include <QGuiApplication>
 #include <cmath>
 #include <cstdio>
@@ -8,7 +9,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUT.png\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUT.rgb32\n", argv[0]);
         return 2;
     }
     QGuiApplication app(argc, argv);
@@ -17,5 +18,7 @@ int main(int argc, char** argv) {
         return static_cast<int>(std::lround(twips * kPrebuiltPlaceholderDpi / 1440.0));
     };
     const QImage image = DrawPlaceholder(QSize(px(kCombinedBoxWidthTw), px(kCombinedBoxHeightTw)));
-    return image.save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
+    QFile out(QString::fromLocal8Bit(argv[1]));
+    const QByteArray bytes = PlaceholderPixels(image);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() ? 0 : 1;
 }

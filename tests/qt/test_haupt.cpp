@@ -374,7 +374,9 @@ void TestHaupt::placeholderComesDrawnFromTheBuildWhereItFits() {
     MainWindow w(*t.app);
     const QSize box = Find<QLabel>(w, "beides")->size();
     // The offscreen platform has the resolution the build draws at: the shipped picture fits.
-    QCOMPARE(QImage(":/brisolo/placeholder.png").size(), box);
+    const QResource stored(":/brisolo/placeholder.rgb32");
+    QCOMPARE(stored.compressionAlgorithm(), QResource::NoCompression);
+    QCOMPARE(stored.size(), 8 + qint64{box.width()} * box.height() * 4);
     const QImage shown = Find<QLabel>(w, "muster")->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown, DrawPlaceholder(box));
     // Any other box is drawn to its own size.
