@@ -24,7 +24,8 @@ class Downloader : public QWidget {
     explicit Downloader(QWidget* parent = nullptr);
     ~Downloader() override;
 
-    // Returns false (after telling the user) when the request could not be started.
+    // Returns false (after telling the user) when the request could not be started. Without the
+    // network module the transfer fails as one that got no answer.
     bool BeginDownload(const QString& url, const QString& saveFile,
                        qint64 maxBytes = kDefaultMaxBytes);
     void SizeIt();
