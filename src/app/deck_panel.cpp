@@ -5,47 +5,13 @@
 #include <algorithm>
 
 #include "app/control_icons.h"
+#include "app/placeholder_picture.h"
 #include "app/show_panel.h"
 #include "app/window_units.h"
 #include "deck/card_browser.h"
 #include "platform/picture_image.h"
 
 namespace brisolo {
-
-namespace {
-
-// The placeholder of the combined box: a quiet card with the program's name, drawn
-// here so that it is ours and fits the box exactly.
-QPixmap MakePlaceholder(QSize size) {
-    QPixmap pm(size);
-    QPainter p(&pm);
-    QLinearGradient g(0, 0, 0, size.height());
-    g.setColorAt(0, QColor(0x2f, 0x5d, 0x62));
-    g.setColorAt(1, QColor(0x1b, 0x3a, 0x3e));
-    p.fillRect(pm.rect(), g);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(255, 255, 255, 60), 2));
-    const QRect card = pm.rect().adjusted(size.width() / 3, size.height() / 5, -size.width() / 3,
-                                          -size.height() / 5);
-    p.drawRoundedRect(card.translated(-8, -8), 8, 8);
-    p.setBrush(QColor(255, 255, 255, 30));
-    p.drawRoundedRect(card, 8, 8);
-    QFont f = p.font();
-    f.setPointSize(20);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(QColor(240, 240, 232));
-    p.drawText(card, Qt::AlignCenter, "Brisolo");
-    f.setPointSize(9);
-    f.setBold(false);
-    p.setFont(f);
-    p.setPen(QColor(220, 230, 228));
-    p.drawText(pm.rect().adjusted(0, 0, 0, -12), Qt::AlignHCenter | Qt::AlignBottom,
-               "Lernkarten als Diashow");
-    return pm;
-}
-
-}  // namespace
 
 DeckPanel::DeckPanel(Deck& deck, ShowPanel& options, QWidget* window)
     : QWidget(window), deck_(deck), options_(options) {
@@ -70,14 +36,10 @@ DeckPanel::DeckPanel(Deck& deck, ShowPanel& options, QWidget* window)
         void (*step)(Deck&, DeckView&);
     };
     const Nav navs[] = {
-        {&Command3, "Command3", "Erstes Bild", "first", 4800,
-         &ShowFirstPicture},
-        {&Command1, "Command1", "Vorheriges Bild", "previous", 5520,
-         &ShowPreviousPicture},
-        {&Command2, "Command2", "Nächstes Bild", "next", 6240,
-         &ShowNextPicture},
-        {&Command4, "Command4", "Letztes Bild", "last", 6960,
-         &ShowLastPicture},
+        {&Command3, "Command3", "Erstes Bild", "first", 4800, &ShowFirstPicture},
+        {&Command1, "Command1", "Vorheriges Bild", "previous", 5520, &ShowPreviousPicture},
+        {&Command2, "Command2", "Nächstes Bild", "next", 6240, &ShowNextPicture},
+        {&Command4, "Command4", "Letztes Bild", "last", 6960, &ShowLastPicture},
     };
     for (const Nav& n : navs) {
         auto* b = new QToolButton(this);
@@ -102,7 +64,7 @@ DeckPanel::DeckPanel(Deck& deck, ShowPanel& options, QWidget* window)
         box->setAutoFillBackground(true);
     };
     makeBox(beides, "beides", "Vorschau Frage mit Antwort");
-    at(beides, 0, 2760, 11640, 3780);
+    at(beides, kCombinedBoxLeftTw, kCombinedBoxTopTw, kCombinedBoxWidthTw, kCombinedBoxHeightTw);
     makeBox(fragepic, "fragepic", "Vorschau Frage");
     at(fragepic, 0, 2760, 5520, 3780);
     makeBox(antwortpic, "antwortpic", "Vorschau Antwort");
@@ -112,7 +74,7 @@ DeckPanel::DeckPanel(Deck& deck, ShowPanel& options, QWidget* window)
     muster = new QLabel(this);
     muster->setObjectName("muster");
     muster->setGeometry(beides->geometry());
-    muster->setPixmap(MakePlaceholder(beides->size()));
+    muster->setPixmap(QPixmap::fromImage(Placeholder(beides->size())));
     muster->hide();
 
     status2 = new QLabel("   Frage mit Antwort ausgewählt", this);

@@ -1,8 +1,11 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
+#include <memory>
+#include <vector>
+
+class QSocketNotifier;
 
 namespace brisolo {
 
@@ -36,9 +39,16 @@ class DeckHandover final : public QObject {
     void deckArrived(const QString& path);
 
   private:
+    struct Peer;
     void Accept();
+    void Read(Peer* peer);
+    void Drop(Peer* peer);
 
-    QLocalServer server_;
+    int listener_ = -1;
+    QString socketPath_;
+    QSocketNotifier* incoming_ = nullptr;
+    std::vector<std::unique_ptr<Peer>> peers_;
+    std::vector<std::unique_ptr<Peer>> dropped_;
 };
 
 }  // namespace brisolo

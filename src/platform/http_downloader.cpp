@@ -1,14 +1,14 @@
 #include "platform/http_downloader.h"
-#include "platform/logging.h"
 
+#include <QFileInfo>
 #include <QMessageBox>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 #include <limits>
+
+#include "platform/logging.h"
+#include "platform/shared_library.h"
 
 namespace brisolo {
 
@@ -19,8 +19,7 @@ qint32 Clamp32(qint64 v) {
 }
 }  // namespace
 
-Downloader::Downloader(QWidget* parent)
-    : QWidget(parent), network_(new QNetworkAccessManager(this)) {
+Downloader::Downloader(QWidget* parent) : QWidget(parent) {
     setObjectName("Downloader2");
     // A component, not a control: it lies just outside its owner's client area, where it
     // is neither seen nor clicked, yet still gets the resize events that keep it 32 x 32.
@@ -32,13 +31,9 @@ Downloader::Downloader(QWidget* parent)
     };
 }
 
-Downloader::~Downloader() {
-    // Replies still running must not call back into a half-destroyed object.
-    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
-        it.key()->disconnect(this);
-        it.key()->abort();
-    }
-}
+// Transfers still running end with the getter, without calling back into a half-destroyed
+// object.
+Downloader::~Downloader() { getter_.reset(); }
 
 void Downloader::SetStartFailureReporter(std::function<void(const QString&)> report) {
     reportStartFailure_ = std::move(report);
@@ -65,71 +60,31 @@ bool Downloader::BeginDownload(const QString& url, const QString& saveFile, qint
         }
         return false;
     }
-    QNetworkRequest request(address);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setRawHeader("Cache-Control", "no-cache");
-    request.setRawHeader("Pragma", "no-cache");
-    // A server that stalls must not keep a check pending for ever.
-    request.setTransferTimeout(transferTimeoutMs_);
-    // The address we were given names the server we trust with the answer.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::SameOriginRedirectPolicy);
-    QNetworkReply* reply = network_->get(request);
-    pending_.insert(reply, Pending{saveFile, maxBytes});
-
-    // A server that sends a byte now and then escapes the transfer timeout; one that sends
-    // less than kLowSpeedBytes in a whole timeout span has failed all the same.
-    auto* pace = new QTimer(reply);
-    connect(pace, &QTimer::timeout, this, [this, reply] {
-        auto it = pending_.find(reply);
-        if (it == pending_.end()) return;
-        if (it->received - it->receivedAtLastLook < kLowSpeedBytes) {
-            reply->abort();
-            return;
-        }
-        it->receivedAtLastLook = it->received;
-    });
-    pace->start(transferTimeoutMs_);
-
-    connect(reply, &QNetworkReply::downloadProgress, this,
-            [this, reply](qint64 received, qint64 total) {
-                auto it = pending_.find(reply);
-                if (it == pending_.end()) return;
-                it->received = received;
-                if (received > it->maxBytes || total > it->maxBytes) {
-                    // Stop reading at once instead of holding an unbounded body in memory.
-                    it->tooLarge = true;
-                    reply->abort();
-                    return;
-                }
-                if (total > 0)
-                    emit DownloadProgress(Clamp32(received), Clamp32(total), it->saveFile);
-            });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { Finished(reply); });
+    if (!getter_) getter_ = MakeHttpGetter();
+    if (!getter_) {
+        // Without the network module no transfer gets under way: it fails as one that did.
+        QTimer::singleShot(0, this, [this, saveFile] { Finished(saveFile, {}); });
+        return true;
+    }
+    HttpGetRequest get;
+    get.address = address;
+    get.transferTimeoutMs = transferTimeoutMs_;
+    get.maxBytes = maxBytes;
+    get.lowSpeedBytes = kLowSpeedBytes;
+    get.progress = [this, saveFile](qint64 received, qint64 total) {
+        emit DownloadProgress(Clamp32(received), Clamp32(total), saveFile);
+    };
+    get.finished = [this, saveFile](const QByteArray& body) { Finished(saveFile, body); };
+    getter_->Get(std::move(get));
     return true;
 }
 
-void Downloader::Finished(QNetworkReply* reply) {
-    reply->deleteLater();
-    auto it = pending_.find(reply);
-    if (it == pending_.end()) return;
-    const Pending request = *it;
-    pending_.erase(it);
-
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    QByteArray body;
-    if (reply->error() == QNetworkReply::NoError && !request.tooLarge && status >= 200 &&
-        status < 300) {
-        body = reply->readAll();
-        if (body.size() > request.maxBytes) body.clear();
-    }
+void Downloader::Finished(const QString& saveFile, const QByteArray& body) {
     const qint32 total = Clamp32(body.size());
     if (total != 0) {
         // Written whole under a temporary name and renamed, so the file never holds a mix
         // of an old and a new body.
-        QSaveFile file(request.saveFile);
+        QSaveFile file(saveFile);
         if (file.open(QIODevice::WriteOnly)) {
             // Only the user may change what was fetched for them, whatever their umask.
             file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -137,9 +92,19 @@ void Downloader::Finished(QNetworkReply* reply) {
             file.commit();
         }
     } else {
-        emit DownloadError(request.saveFile);
+        emit DownloadError(saveFile);
     }
-    emit DownloadComplete(total, request.saveFile);
+    emit DownloadComplete(total, saveFile);
+}
+
+std::unique_ptr<HttpGetter> MakeHttpGetter() {
+    static const QByteArray path =
+        QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() +
+                          QStringLiteral("/../lib/brisolo/libbrisolo_http.so"));
+    static const SharedLibrary module(path.constData());
+    decltype(&brisolo_make_http_getter) make = nullptr;
+    if (!module.Resolve(make, "brisolo_make_http_getter")) return nullptr;
+    return std::unique_ptr<HttpGetter>(make());
 }
 
 DownloaderService::DownloaderService(QWidget* host) : downloader_(new Downloader(host)) {

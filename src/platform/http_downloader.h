@@ -1,15 +1,13 @@
 #pragma once
 
-#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
+#include "platform/http_getter.h"
 #include "update/update_ports.h"
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace brisolo {
 
@@ -26,7 +24,8 @@ class Downloader : public QWidget {
     explicit Downloader(QWidget* parent = nullptr);
     ~Downloader() override;
 
-    // Returns false (after telling the user) when the request could not be started.
+    // Returns false (after telling the user) when the request could not be started. Without the
+    // network module the transfer fails as one that got no answer.
     bool BeginDownload(const QString& url, const QString& saveFile,
                        qint64 maxBytes = kDefaultMaxBytes);
     void SizeIt();
@@ -49,17 +48,9 @@ class Downloader : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    struct Pending {
-        QString saveFile;
-        qint64 maxBytes;
-        bool tooLarge = false;
-        qint64 received = 0;
-        qint64 receivedAtLastLook = 0;
-    };
-    void Finished(QNetworkReply* reply);
+    void Finished(const QString& saveFile, const QByteArray& body);
 
-    QNetworkAccessManager* network_;
-    QHash<QNetworkReply*, Pending> pending_;
+    std::unique_ptr<HttpGetter> getter_;  // made at the first transfer
     std::function<void(const QString&)> reportStartFailure_;
     int transferTimeoutMs_ = kDefaultTransferTimeoutMs;
 };

@@ -1,7 +1,13 @@
 #include "platform/instance_guard.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+#include <cerrno>
 
 namespace brisolo {
 
@@ -9,16 +15,22 @@ InstanceGuard::InstanceGuard() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(dir);
-    lock_ = std::make_unique<QLockFile>(dir + "/brisolo.lock");
-    // Never time out a live owner's lock; a dead owner's lock is stale at once.
-    lock_->setStaleLockTime(0);
+    const QByteArray path = QFile::encodeName(dir + "/brisolo.lock");
+    fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+}
+
+InstanceGuard::~InstanceGuard() {
+    if (fd_ >= 0) ::close(fd_);
 }
 
 bool InstanceGuard::Acquire() {
-    // tryLock takes over a lock whose owner process is gone.
-    if (lock_->tryLock(0)) return true;
     // No place for a lock at all (read-only home) must not lock the user out.
-    return lock_->error() != QLockFile::LockFailedError;
+    if (fd_ < 0) return true;
+    int rc;
+    do {
+        rc = ::flock(fd_, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 || errno != EWOULDBLOCK;
 }
 
 }  // namespace brisolo

@@ -1,20 +1,22 @@
 #pragma once
 
-#include <QLockFile>
-#include <memory>
-
 namespace brisolo {
 
-// One running Brisolo per user. The lock file carries the owner's process id, so a
-// lock left behind by a crashed run is recognised as stale and taken over.
+// One running Brisolo per user: an advisory lock on a file in the runtime folder. The kernel
+// drops the lock with its owner, so a crashed run never locks the user out, and taking it
+// writes nothing to disk.
 class InstanceGuard {
-public:
+  public:
     InstanceGuard();
+    ~InstanceGuard();
+    InstanceGuard(const InstanceGuard&) = delete;
+    InstanceGuard& operator=(const InstanceGuard&) = delete;
+
     // False when another live instance holds the lock.
     bool Acquire();
 
-private:
-    std::unique_ptr<QLockFile> lock_;
+  private:
+    int fd_ = -1;
 };
 
 }  // namespace brisolo

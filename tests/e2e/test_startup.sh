@@ -61,6 +61,9 @@ log "a crashed run leaves a lock behind that does not lock the user out"
 returning_user crashed
 start_brisolo
 id=$(wait_main_window) || fail "no main window for the second user"
+# With updates off nothing needs the network: its stack is not even loaded.
+! grep -q -e libQt6Network -e libbrisolo_http "/proc/$BRISOLO_PID/maps" ||
+    fail "the network stack was loaded without a transfer"
 kill -9 "$BRISOLO_PID"
 wait "$BRISOLO_PID" 2>/dev/null || true
 ls "$XDG_RUNTIME_DIR"/brisolo.lock >/dev/null 2>&1 || fail "no lock file was left to test with"

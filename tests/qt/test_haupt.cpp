@@ -6,6 +6,7 @@
 #include "app/brisolo_main.h"
 #include "app/haupt.h"
 #include "base/settings_keys.h"
+#include "app/placeholder_picture.h"
 #include "support/deck_fakes.h"
 #include "support/qt_test_support.h"
 
@@ -30,6 +31,7 @@ private slots:
     void mainWindowCarriesTheProgramIcon();
     void toolbarAndButtonsShowTheProgramsOwnIcons();
     void everyCaptionFitsItsControl();
+    void placeholderComesDrawnFromTheBuildWhereItFits();
 };
 
 void TestHaupt::controlsCarryTheirNamesAndCaptions() {
@@ -393,6 +395,21 @@ void TestHaupt::toolbarAndButtonsShowTheProgramsOwnIcons() {
                                                            {"Command4", "last"}};
     for (const auto& [button, icon] : buttons)
         QVERIFY2(same(Find<QToolButton>(w, button)->icon(), icon), button);
+}
+
+void TestHaupt::placeholderComesDrawnFromTheBuildWhereItFits() {
+    TestContext t;
+    MainWindow w(*t.app);
+    const QSize box = Find<QLabel>(w, "beides")->size();
+    // The offscreen platform has the resolution the build draws at: the shipped picture fits.
+    const QResource stored(":/brisolo/placeholder.rgb32");
+    QCOMPARE(stored.compressionAlgorithm(), QResource::NoCompression);
+    QCOMPARE(stored.size(), 8 + qint64{box.width()} * box.height() * 4);
+    const QImage shown = Find<QLabel>(w, "muster")->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown, DrawPlaceholder(box));
+    // Any other box is drawn to its own size.
+    const QSize other(box.width() + 37, box.height() + 11);
+    QCOMPARE(Placeholder(other), DrawPlaceholder(other));
 }
 
 #include "test_haupt.moc"
