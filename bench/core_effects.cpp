@@ -75,7 +75,7 @@ void Floor(benchmark::State& state, int kind, Size size) {
 }
 
 class Summary final : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         // The least time of the repetitions: the machine is shared, and the drawing's own
         // cost is what is left when nothing else gets in its way.
@@ -89,8 +89,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintSummary() const {
-        std::printf("\n%-22s %10s %10s %8s %10s %9s\n", "effect", "draw ms", "floor ms",
-                    "x floor", "span ms", "% span");
+        std::printf("\n%-22s %10s %10s %8s %10s %9s\n", "effect", "draw ms", "floor ms", "x floor",
+                    "span ms", "% span");
         for (Size s : kSizes)
             for (int kind = 0; kind < 6; ++kind) {
                 const std::string label = Label(kind, s);
@@ -108,7 +108,7 @@ public:
             }
     }
 
-private:
+  private:
     std::map<std::string, double> ms_;
 };
 

@@ -25,7 +25,7 @@ namespace {
 // The real clock, noting how far past its target every wait returned. With spinOnly it
 // never sleeps: the busy wait that the sleeping one is compared with.
 class WatchedClock final : public Clock {
-public:
+  public:
     explicit WatchedClock(bool spinOnly) : spinOnly_(spinOnly) {}
     int64_t NowUs() override { return real_.NowUs(); }
     void SleepUntilUs(int64_t us) override {
@@ -39,7 +39,7 @@ public:
     }
     std::vector<int64_t> lateUs;
 
-private:
+  private:
     bool spinOnly_;
     SteadyClock real_;
 };
@@ -81,8 +81,8 @@ int main(int argc, char** argv) {
             std::sort(late.begin(), late.end());
             const int64_t maxLate = late.empty() ? 0 : late.back();
             const int64_t p99 = late.empty() ? 0 : late[late.size() * 99 / 100];
-            const auto overMs = std::count_if(late.begin(), late.end(),
-                                              [](int64_t us) { return us > 1000; });
+            const auto overMs =
+                std::count_if(late.begin(), late.end(), [](int64_t us) { return us > 1000; });
             std::printf("%-9s %8lld %8.1f %7.3f %6.1f%% %6lldus %6lldus %6ld\n", KindName(kind),
                         static_cast<long long>(spanMs), wallMs, wallMs / spanMs,
                         100.0 * cpuMs / wallMs, static_cast<long long>(maxLate),

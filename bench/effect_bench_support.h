@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "effects/surface.h"
-#include "effects/transition.h"
 #include "base/clock.h"
 #include "base/random.h"
+#include "effects/surface.h"
+#include "effects/transition.h"
 #include "support/base_fakes.h"
 
 namespace brisolo::bench {
@@ -17,7 +17,7 @@ struct Rect {
 
 // An off-screen box that remembers what every step drew; the floor replays it.
 class StepLog final : public PixelSurface {
-public:
+  public:
     using PixelSurface::PixelSurface;
     void Damage(int x, int y, int w, int h) override { steps.back().push_back({x, y, w, h}); }
     void Flush() override { steps.emplace_back(); }

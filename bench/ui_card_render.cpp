@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "brisolo-dia/card_table.h"
 #include "brisolo-dia/card_renderer.h"
+#include "brisolo-dia/card_table.h"
 #include "brisolo-dia/deck_authoring.h"
 
 using namespace brisolo;

@@ -8,9 +8,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
-#include <QLabel>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -21,11 +21,11 @@
 #include <random>
 #include <vector>
 
+#include "app/haupt.h"
+#include "base/settings_keys.h"
 #include "deck/card_naming.h"
 #include "deck/folder_listing.h"
-#include "app/haupt.h"
 #include "platform/file_system.h"
-#include "base/settings_keys.h"
 #include "support/base_fakes.h"
 
 namespace {
@@ -175,7 +175,8 @@ int main(int argc, char** argv) {
         reload.push_back(reloadMs);
     }
     if (window.CurrentDeck().pictures.size() != static_cast<size_t>(pictures)) {
-        std::fprintf(stderr, "the load listed %zu pictures\n", window.CurrentDeck().pictures.size());
+        std::fprintf(stderr, "the load listed %zu pictures\n",
+                     window.CurrentDeck().pictures.size());
         return 1;
     }
     std::printf("status: %s\n", window.findChild<QLabel*>("status")->text().toUtf8().constData());

@@ -9,16 +9,15 @@
 // --store flushes the steps through QBackingStore::flush (a request per rectangle), and
 // --repaint through QWidget::repaint, instead of one clipped image request a step.
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <QApplication>
-#include <QRegion>
-#include <QScreen>
-#include <pthread.h>
 #include <QDir>
 #include <QImage>
+#include <QRegion>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -34,11 +33,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/app_context.h"
+#include "app/backform.h"
 #include "effects/transition.h"
 #include "platform/file_system.h"
 #include "platform/picture_image.h"
-#include "app/app_context.h"
-#include "app/backform.h"
 #include "support/base_fakes.h"
 
 using namespace brisolo;
@@ -249,9 +248,10 @@ void MeasureEffects(const QString& root, PictureBox::FlushPath path, const char*
     show->Picture2->SetFlushPath(path);
     const auto window = static_cast<uint32_t>(show->winId());
 
-    std::printf("Effects in the show window, %d x %d picture and screen, flushed by %s; "
-                "medians of 3 runs\n",
-                w, h, pathName);
+    std::printf(
+        "Effects in the show window, %d x %d picture and screen, flushed by %s; "
+        "medians of 3 runs\n",
+        w, h, pathName);
     std::printf("%-9s %8s %8s %7s %7s %7s %8s %11s %11s %6s\n", "effect", "span ms", "run ms",
                 "run/span", "cpu/wall", "X/wall", "frm/fl", "sent B/step", "drawn B/step",
                 "sent/d");
@@ -348,8 +348,8 @@ void MeasureStep(const QString& root, int w, int h) {
             step.push_back((frames.lastUs() - t0) / 1000.0);
         }
         const double d = Median(decode), s = Median(step);
-        std::printf("%4d x %-4d run %d  decode %7.1f ms  tick to screen %7.1f ms  ratio %5.2f\n",
-                    w, h, run, d, s, s / d);
+        std::printf("%4d x %-4d run %d  decode %7.1f ms  tick to screen %7.1f ms  ratio %5.2f\n", w,
+                    h, run, d, s, s / d);
     }
     show->close();
     delete show;
@@ -375,10 +375,11 @@ int main(int argc, char** argv) {
         }
     }
     if (!stepOnly) MeasureEffects(dir.path(), path, pathName);
-    std::printf("\nA show step (no reveal) from the tick to the picture on screen on a %d x %d "
-                "screen, 5 runs of 11, medians\n",
-                QGuiApplication::primaryScreen()->size().width(),
-                QGuiApplication::primaryScreen()->size().height());
+    std::printf(
+        "\nA show step (no reveal) from the tick to the picture on screen on a %d x %d "
+        "screen, 5 runs of 11, medians\n",
+        QGuiApplication::primaryScreen()->size().width(),
+        QGuiApplication::primaryScreen()->size().height());
     MeasureStep(dir.path(), 1920, 1080);
     MeasureStep(dir.path(), 4000, 3000);
     return 0;

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "platform/file_system.h"
 #include "platform/ed25519_signature.h"
+#include "platform/file_system.h"
 #include "platform/http_downloader.h"
 #include "platform/ping_host.h"
 #include "platform/qt_deck_dialogs.h"
@@ -22,8 +22,8 @@ std::unique_ptr<AppContext> MakeAppContext() {
     app->messages = std::make_unique<QtMessagePort>();
     app->lister = std::make_unique<PosixFileSystem>();
     app->clock = std::make_unique<SteadyClock>();
-    const auto seed = static_cast<uint64_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count());
+    const auto seed =
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     app->random = std::make_unique<Mt19937Random>(seed);
     app->openSound = [] { return SoundSystem::Open(); };
     return app;

@@ -29,7 +29,8 @@ ShowWindow::ShowWindow(AppContext& app, QWidget* mainWindow)
       app_(app),
       mainWindow_(mainWindow),
       revealer_(*app.clock, *app.random),
-      sequencer_(*this, revealer_, app.Sound().cards(), *app.errorDialog, app.state, *app.random, *app.clock) {
+      sequencer_(*this, revealer_, app.Sound().cards(), *app.errorDialog, app.state, *app.random,
+                 *app.clock) {
     setObjectName("backform");
     setWindowTitle("backform");
     setAutoFillBackground(true);
@@ -196,15 +197,16 @@ void ShowWindow::PlacePicture2(const Box& box) {
     Picture2->SetInnerSize(innerW, innerH);
     const QRect before = Picture2->geometry();
     const QRect after(static_cast<int>(RoundHalfEven(box.left / twipsPerLogical)),
-                      static_cast<int>(RoundHalfEven(box.top / twipsPerLogical)),
-                      innerW, innerH);
+                      static_cast<int>(RoundHalfEven(box.top / twipsPerLogical)), innerW, innerH);
     if (after != before) {
         Picture2->setGeometry(after);
         Picture2->NoteGeometryChange(before);
     }
 }
 
-double ShowWindow::ScreenWidthTwips() const { return screenArea_.width() * TwipsPerLogicalX(*this); }
+double ShowWindow::ScreenWidthTwips() const {
+    return screenArea_.width() * TwipsPerLogicalX(*this);
+}
 
 double ShowWindow::ScreenHeightTwips() const {
     return screenArea_.height() * TwipsPerLogicalY(*this);

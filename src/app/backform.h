@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/picture_image.h"
 #include "app/app_context.h"
+#include "app/picture_box.h"
+#include "platform/picture_image.h"
 #include "show/card_sequencer.h"
 #include "show/show_stage.h"
-#include "app/picture_box.h"
 
 class QScreen;
 

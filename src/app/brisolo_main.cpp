@@ -2,17 +2,17 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QTimer>
 #include <QLibraryInfo>
 #include <QScreen>
+#include <QTimer>
 #include <QTranslator>
 
+#include "app/app_context.h"
 #include "app/haupt.h"
+#include "base/version.h"
 #include "platform/deck_handover.h"
 #include "platform/instance_guard.h"
 #include "platform/qt_dialogs.h"
-#include "app/app_context.h"
-#include "base/version.h"
 
 namespace brisolo {
 

@@ -58,10 +58,10 @@ class DeckPanel final : public QWidget, public DeckView {
     QLabel* muster = nullptr;
     QLabel* status2 = nullptr;
     bool combinedHoldsPlaceholder_ = true;  // rather than a combined picture
-    QToolButton* Command3 = nullptr;  // first picture
-    QToolButton* Command1 = nullptr;  // previous picture
-    QToolButton* Command2 = nullptr;  // next picture
-    QToolButton* Command4 = nullptr;  // last picture
+    QToolButton* Command3 = nullptr;        // first picture
+    QToolButton* Command1 = nullptr;        // previous picture
+    QToolButton* Command2 = nullptr;        // next picture
+    QToolButton* Command4 = nullptr;        // last picture
 };
 
 }  // namespace brisolo

@@ -95,10 +95,8 @@ class LoadProgress {
 const MainWindow::ToolbarButton MainWindow::kToolbar[] = {
     {"import", "DiaShow laden", "open", true, "Ctrl+O", &MainWindow::LoadDeck},
     {"löschen", "DiaShow löschen", "delete", false, nullptr, nullptr},
-    {"einstellungen", "DiaShow starten", "start", true, "F5",
-     &MainWindow::PressStart},
-    {"info", "Infos  / News", "info", true, "Ctrl+I",
-     &MainWindow::OpenInfoPage},
+    {"einstellungen", "DiaShow starten", "start", true, "F5", &MainWindow::PressStart},
+    {"info", "Infos  / News", "info", true, "Ctrl+I", &MainWindow::OpenInfoPage},
     {"update", "Update", "update", true, "Ctrl+U", &MainWindow::ShowUpdateWindow},
     {"hilfe", "Hilfe", "help", false, nullptr, nullptr},
     {"ende", "Ende", "quit", true, "Ctrl+Q", &MainWindow::CloseWindow},
@@ -218,8 +216,7 @@ void MainWindow::Form_Load() {
 
     SettingsStore& store = *app_.settings;
     app_.state.noticeEnabled = store.Read(keys::kHinweis, keys::kAktiv, "1") == "1";
-    deck_.lastFileName =
-        store.Read(keys::kEinstellung, keys::kLetzteDatei, keys::kDefaultLastFile);
+    deck_.lastFileName = store.Read(keys::kEinstellung, keys::kLetzteDatei, keys::kDefaultLastFile);
 
     showPanel_->FillIntervalChoices();
     deckPanel_->ShowStartPicture();

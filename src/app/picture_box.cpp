@@ -1,7 +1,5 @@
 #include "app/picture_box.h"
 
-#include "platform/x11_region_put.h"
-
 #include <QBackingStore>
 #include <QPaintEvent>
 #include <QPainter>
@@ -9,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "platform/x11_region_put.h"
 
 namespace brisolo {
 

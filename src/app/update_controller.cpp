@@ -1,6 +1,5 @@
 #include "app/update_controller.h"
 
-
 namespace brisolo {
 
 namespace {

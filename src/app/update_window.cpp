@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "app/window_units.h"
-#include "show/show_settings.h"
 #include "base/settings_keys.h"
+#include "show/show_settings.h"
 #include "update/update_texts.h"
 
 namespace brisolo {

@@ -6,7 +6,7 @@ namespace brisolo {
 
 // Time is an input: effects and timers read it through this port, tests fake it.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual int64_t NowUs() = 0;
     // Returns no earlier than the given time; a fake clock simply jumps there.
@@ -16,7 +16,7 @@ public:
 
 // The real steady clock.
 class SteadyClock final : public Clock {
-public:
+  public:
     int64_t NowUs() override;
     void SleepUntilUs(int64_t us) override;
 };

@@ -27,7 +27,7 @@ enum class ErrorAnswer { Abort, Retry, Ignore };
 
 // The message box behind the report, so that tests can script the answers.
 class ErrorDialog {
-public:
+  public:
     virtual ~ErrorDialog() = default;
     // Shows text with the title "FEHLER", a critical icon and Abort/Retry/Ignore.
     virtual ErrorAnswer Ask(const std::string& text) = 0;
@@ -37,7 +37,7 @@ public:
 // Run() executes one operation; it returns false when the routine must leave (Abort).
 // Retry and Ignore both go on with the next operation, as the report promises.
 class ErrorReport {
-public:
+  public:
     ErrorReport(ErrorDialog& dialog, std::string form, std::string location)
         : dialog_(dialog), form_(std::move(form)), location_(std::move(location)) {}
 
@@ -57,7 +57,7 @@ public:
     std::string MessageFor(int number) const;
     bool aborted() const { return aborted_; }
 
-private:
+  private:
     ErrorDialog& dialog_;
     std::string form_;
     std::string location_;

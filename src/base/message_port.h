@@ -8,7 +8,7 @@ enum class MessageIcon { None, Information, Exclamation, Critical, Question };
 
 // Plain message boxes behind a port, so that window tests can script and read them.
 class MessagePort {
-public:
+  public:
     virtual ~MessagePort() = default;
     // A box with a single OK button.
     virtual void Show(const std::string& title, const std::string& text, MessageIcon icon) = 0;

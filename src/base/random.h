@@ -7,20 +7,20 @@ namespace brisolo {
 
 // Random numbers in [0, 1) behind a port, so that tests can fix the sequence.
 class RandomSource {
-public:
+  public:
     virtual ~RandomSource() = default;
     virtual double Next() = 0;
     virtual void Seed(uint64_t seed) = 0;
 };
 
 class Mt19937Random final : public RandomSource {
-public:
+  public:
     explicit Mt19937Random(uint64_t seed = 5489u) : engine_(seed) {}
     // The top 53 bits give every double in [0, 1) on a 2^-53 grid and never 1.0.
     double Next() override { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
     void Seed(uint64_t seed) override { engine_.seed(seed); }
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 

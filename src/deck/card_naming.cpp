@@ -36,9 +36,12 @@ bool HasJpgEnding(std::string_view fileName) { return EndsWithIgnoringCase(fileN
 bool IsPictureOfKind(std::string_view fileName, PictureKind kind) {
     if (!HasJpgEnding(fileName)) return false;
     switch (kind) {
-        case PictureKind::Question: return HasMarker(fileName, kQuestionMarker);
-        case PictureKind::Answer: return HasMarker(fileName, kAnswerMarker);
-        case PictureKind::Combined: return HasMarker(fileName, kCombinedMarker);
+        case PictureKind::Question:
+            return HasMarker(fileName, kQuestionMarker);
+        case PictureKind::Answer:
+            return HasMarker(fileName, kAnswerMarker);
+        case PictureKind::Combined:
+            return HasMarker(fileName, kCombinedMarker);
     }
     return false;
 }

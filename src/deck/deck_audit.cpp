@@ -137,8 +137,7 @@ std::vector<std::string> TopLevelNames(const std::vector<DeckEntry>& entries, Fi
 }
 
 // The picture and sound lists as the program lists them, and names it would not tell apart.
-void ListPicturesAndSounds(const std::vector<std::string>& top, DeckAudit& audit,
-                           Findings& add) {
+void ListPicturesAndSounds(const std::vector<std::string>& top, DeckAudit& audit, Findings& add) {
     std::map<std::string, std::string> seenLower;
     for (const std::string& name : top) {
         auto [it, fresh] = seenLower.emplace(Lower(name), name);
@@ -275,18 +274,17 @@ void CheckCards(Cards& cards, DeckAudit& audit, Findings& add) {
 void NoteDeckKinds(const DeckAudit& audit, Findings& add) {
     if (audit.pictures.empty()) {
         add.Add(Severity::Error, "",
-                "Keine Bilder: das Programm meldet " + Quoted("keine Voxtrel-Dias geladen") +
-                    ".");
+                "Keine Bilder: das Programm meldet " + Quoted("keine Voxtrel-Dias geladen") + ".");
         return;
     }
     if (audit.counts.questions == 0)
-        add.Add(Severity::Note, "",
-                "Ohne Fragebilder sind abgeschaltet: " + ModesOffWithout(PictureKind::Question) +
-                    ".");
+        add.Add(
+            Severity::Note, "",
+            "Ohne Fragebilder sind abgeschaltet: " + ModesOffWithout(PictureKind::Question) + ".");
     if (audit.counts.answers == 0)
-        add.Add(Severity::Note, "",
-                "Ohne Antwortbilder sind abgeschaltet: " + ModesOffWithout(PictureKind::Answer) +
-                    ".");
+        add.Add(
+            Severity::Note, "",
+            "Ohne Antwortbilder sind abgeschaltet: " + ModesOffWithout(PictureKind::Answer) + ".");
     if (audit.counts.combined == 0)
         add.Add(Severity::Note, "",
                 "Ohne Kombinationsbilder sind abgeschaltet: " +

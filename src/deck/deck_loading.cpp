@@ -117,8 +117,8 @@ std::string LoadFailureText(const ZipResult& result) {
             if (result.needed <= result.available)
                 return "Nicht genug freier Speicherplatz für die Diaserie: Ihre Dateien belegen "
                        "mehr als die " +
-                       ByteSizeText(result.available) + ", die frei waren (ihre Daten allein: " +
-                       ByteSizeText(result.needed) + ").";
+                       ByteSizeText(result.available) +
+                       ", die frei waren (ihre Daten allein: " + ByteSizeText(result.needed) + ").";
             return "Nicht genug freier Speicherplatz für die Diaserie: Sie braucht " +
                    ByteSizeText(result.needed) + ", frei sind nur " +
                    ByteSizeText(result.available) + ".";
@@ -217,9 +217,18 @@ void LoadGivenDeck(Deck& deck, const std::string& archivePath, DeckLoadEnv& env)
         return;
     }
     GivenArchive chooser(archivePath);
-    DeckLoadEnv given{env.settings,    chooser,        env.zip,          env.files,
-                      env.lister,      env.messages,   env.view,         env.sharedDecks,
-                      env.defaultDeck, env.extractionFolder, env.noticeEnabled, env.progress,
+    DeckLoadEnv given{env.settings,
+                      chooser,
+                      env.zip,
+                      env.files,
+                      env.lister,
+                      env.messages,
+                      env.view,
+                      env.sharedDecks,
+                      env.defaultDeck,
+                      env.extractionFolder,
+                      env.noticeEnabled,
+                      env.progress,
                       env.extractionEnded};
     bool notFirstRun = false;
     LoadDeck(deck, notFirstRun, given);

@@ -3,12 +3,12 @@
 #include <functional>
 #include <string>
 
+#include "base/message_port.h"
+#include "base/settings_store.h"
 #include "deck/deck.h"
 #include "deck/deck_ports.h"
 #include "deck/deck_view.h"
 #include "deck/folder_listing.h"
-#include "base/message_port.h"
-#include "base/settings_store.h"
 
 namespace brisolo {
 

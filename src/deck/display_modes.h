@@ -31,8 +31,9 @@ struct KindSet {
     }
     constexpr KindSet With(PictureKind k) const {
         KindSet s = *this;
-        (k == PictureKind::Question ? s.question : k == PictureKind::Answer ? s.answer : s.combined) =
-            true;
+        (k == PictureKind::Question ? s.question
+         : k == PictureKind::Answer ? s.answer
+                                    : s.combined) = true;
         return s;
     }
 };
@@ -55,20 +56,41 @@ struct DisplayModeInfo {
 };
 
 inline constexpr std::array<DisplayModeInfo, 7> kDisplayModeTable = {{
-    {DisplayMode::QuestionOnly, "nur Frage zeigen", PictureKind::Question, std::nullopt,
+    {DisplayMode::QuestionOnly,
+     "nur Frage zeigen",
+     PictureKind::Question,
+     std::nullopt,
      {true, false, false}},
-    {DisplayMode::AnswerOnly, "nur Antwort zeigen", PictureKind::Answer, std::nullopt,
+    {DisplayMode::AnswerOnly,
+     "nur Antwort zeigen",
+     PictureKind::Answer,
+     std::nullopt,
      {false, true, false}},
-    {DisplayMode::CombinedOnly, "Frage mit Antwort zeigen", PictureKind::Combined, std::nullopt,
+    {DisplayMode::CombinedOnly,
+     "Frage mit Antwort zeigen",
+     PictureKind::Combined,
+     std::nullopt,
      {true, true, true}},
-    {DisplayMode::QuestionThenAnswer, "erst Frage, dann Antwort zeigen", PictureKind::Question,
-     PictureKind::Answer, {true, true, false}},
-    {DisplayMode::AnswerThenQuestion, "erst Antwort, dann Frage zeigen", PictureKind::Answer,
-     PictureKind::Question, {true, true, false}},
-    {DisplayMode::QuestionThenCombined, "erst Frage, dann Frage mit Antwort zeigen",
-     PictureKind::Question, PictureKind::Combined, {true, false, true}},
-    {DisplayMode::AnswerThenCombined, "erst Antwort, dann Frage mit Antwort zeigen",
-     PictureKind::Answer, PictureKind::Combined, {false, true, true}},
+    {DisplayMode::QuestionThenAnswer,
+     "erst Frage, dann Antwort zeigen",
+     PictureKind::Question,
+     PictureKind::Answer,
+     {true, true, false}},
+    {DisplayMode::AnswerThenQuestion,
+     "erst Antwort, dann Frage zeigen",
+     PictureKind::Answer,
+     PictureKind::Question,
+     {true, true, false}},
+    {DisplayMode::QuestionThenCombined,
+     "erst Frage, dann Frage mit Antwort zeigen",
+     PictureKind::Question,
+     PictureKind::Combined,
+     {true, false, true}},
+    {DisplayMode::AnswerThenCombined,
+     "erst Antwort, dann Frage mit Antwort zeigen",
+     PictureKind::Answer,
+     PictureKind::Combined,
+     {false, true, true}},
 }};
 
 inline constexpr int kDisplayModeCount = static_cast<int>(kDisplayModeTable.size());
@@ -94,10 +116,12 @@ inline bool ModeOffered(const DisplayModeInfo& info, const KindCounts& counts) {
     return true;
 }
 
-static_assert([] {
-    for (size_t i = 0; i < kDisplayModeTable.size(); ++i)
-        if (static_cast<size_t>(kDisplayModeTable[i].mode) != i) return false;
-    return true;
-}(), "the table is indexed by mode");
+static_assert(
+    [] {
+        for (size_t i = 0; i < kDisplayModeTable.size(); ++i)
+            if (static_cast<size_t>(kDisplayModeTable[i].mode) != i) return false;
+        return true;
+    }(),
+    "the table is indexed by mode");
 
 }  // namespace brisolo

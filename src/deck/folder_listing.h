@@ -8,7 +8,7 @@ namespace brisolo {
 // Lists the ordinary, non-hidden files directly in a folder (no subfolders), in any order.
 // An unreadable or missing folder lists as empty.
 class FolderLister {
-public:
+  public:
     virtual ~FolderLister() = default;
     virtual std::vector<std::string> ListFiles(const std::string& folder) = 0;
 };

@@ -14,8 +14,7 @@ BlockGrid::BlockGrid(Surface& dest, const Surface& source, int width, int height
       columns_(RoundEven32(static_cast<double>(width) / step + 5) + 1),
       rows_(RoundEven32(static_cast<double>(height) / step + 5) + 1),
       words_((rows_ + 63) / 64),
-      bits_(static_cast<size_t>(columns_) * static_cast<size_t>(words_), 0) {
-}
+      bits_(static_cast<size_t>(columns_) * static_cast<size_t>(words_), 0) {}
 
 int BlockGrid::FirstFree(int bx, int from, int to) const {
     // Rows from..to inclusive, a word at a time.

@@ -16,7 +16,7 @@ namespace brisolo {
 // is flushed. A ray or line queues its blocks in the order it meets them, so neighbours in
 // one row follow each other in the queue and go out as one span of the row.
 class BlockGrid {
-public:
+  public:
     BlockGrid(Surface& dest, const Surface& source, int width, int height, int step);
 
     int Columns() const { return columns_; }
@@ -25,9 +25,7 @@ public:
         return bx >= 0 && by >= 0 && bx < columns_ && by < rows_;
     }
     // Only for blocks inside the grid.
-    bool IsCopied(int bx, int by) const {
-        return (Word(bx, by) >> (by & 63)) & 1u;
-    }
+    bool IsCopied(int bx, int by) const { return (Word(bx, by) >> (by & 63)) & 1u; }
 
     // Copies the block from source to dest unless it was copied before. False for a block
     // outside the grid: the effect has gone wrong and ends with a full copy.
@@ -55,7 +53,7 @@ public:
 
     void CopyQueued();
 
-private:
+  private:
     // Column by column, 64 rows to a word: the dissolve searches down columns.
     uint64_t& Word(int bx, int by) { return bits_[static_cast<size_t>(bx) * words_ + (by >> 6)]; }
     const uint64_t& Word(int bx, int by) const {

@@ -8,9 +8,9 @@ namespace brisolo {
 namespace {
 
 class ClockSweep {
-public:
-    ClockSweep(Surface& dest, const Surface& source, int16_t width, int16_t height,
-               int16_t step, int32_t limitMs, EffectEnv& env)
+  public:
+    ClockSweep(Surface& dest, const Surface& source, int16_t width, int16_t height, int16_t step,
+               int32_t limitMs, EffectEnv& env)
         : dest_(dest),
           width_(width),
           height_(height),
@@ -57,7 +57,7 @@ public:
         return true;
     }
 
-private:
+  private:
     bool Step(int64_t dueMs, int ex, int ey, int length) {
         if (pacer_.OverLimit()) return false;
         pacer_.WaitUntilMs(dueMs);
@@ -79,9 +79,8 @@ private:
         // The samples run straight from the centre to the last one, which may lie a block
         // past the edge block: when both ends are inside the grid, all samples are.
         const double half = length / 2.0;
-        if (!grid_.Contains(cx_, cy_) ||
-            !grid_.Contains(RoundEven32((ex - cx_) * m / half + cx_),
-                            RoundEven32((ey - cy_) * m / half + cy_)))
+        if (!grid_.Contains(cx_, cy_) || !grid_.Contains(RoundEven32((ex - cx_) * m / half + cx_),
+                                                         RoundEven32((ey - cy_) * m / half + cy_)))
             return false;
         // Sample j of m is round((e - c) * j / (length / 2) + c) = round(2 (e - c) j / length + c);
         // the sample count and the divisor differ here.
@@ -103,8 +102,8 @@ private:
 
 }  // namespace
 
-void CircleReveal(Surface& dest, const Surface& source, int16_t width, int16_t height,
-                  int16_t step, int32_t budgetMs, int32_t limitMs, EffectEnv& env) {
+void CircleReveal(Surface& dest, const Surface& source, int16_t width, int16_t height, int16_t step,
+                  int32_t budgetMs, int32_t limitMs, EffectEnv& env) {
     if (width <= 0 || height <= 0 || step <= 0) {
         FullCopy(dest, source, width, height);
         return;

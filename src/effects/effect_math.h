@@ -40,7 +40,7 @@ namespace brisolo {
 // unless it is exactly one, far beyond a double's error. 32-bit: the sample loops run it
 // twice per sample, and twice a 16-bit side and a block count both fit.
 class RoundedRamp {
-public:
+  public:
     RoundedRamp(int increment, int divisor, int offset) : divisor_(divisor), value_(offset) {
         int whole = increment / divisor, rest = increment % divisor;
         if (rest < 0) {
@@ -63,7 +63,7 @@ public:
         value_ += stepWhole_ + carry;
     }
 
-private:
+  private:
     int divisor_;
     int value_;
     int stepWhole_ = 0;

@@ -4,8 +4,8 @@
 
 namespace brisolo {
 
-void LinesReveal(Surface& dest, const Surface& source, int16_t width, int16_t height,
-                 int16_t step, int32_t budgetMs, int32_t limitMs, EffectEnv& env) {
+void LinesReveal(Surface& dest, const Surface& source, int16_t width, int16_t height, int16_t step,
+                 int32_t budgetMs, int32_t limitMs, EffectEnv& env) {
     StepPacer pacer(env.clock, limitMs);
     const int32_t n = step > 0 ? RoundEven32(static_cast<double>(width) / step) : 0;
     // A picture one pixel wide has no steps to pace: it is simply put in place.

@@ -52,7 +52,7 @@ void OutwardReveal(Surface& dest, const Surface& source, int16_t width, int16_t 
     const int16_t last = RoundEven16(static_cast<double>(height) / step / 2);
     const double ratio = static_cast<double>(width) / height;
     Box shown{0, 0, 0, 0};  // the rectangle of the step before
-    int shownWidth = 0;      // and the box width it was drawn into
+    int shownWidth = 0;     // and the box width it was drawn into
 
     for (int16_t i = 0; i <= last; ++i) {
         if (pacer.OverLimit()) {

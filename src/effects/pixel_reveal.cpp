@@ -10,8 +10,8 @@ namespace brisolo {
 namespace {
 
 // False when the effect must end with a full copy.
-bool Dissolve(Surface& dest, const Surface& source, int16_t width, int16_t height,
-              int16_t step, int32_t budgetMs, int32_t limitMs, EffectEnv& env) {
+bool Dissolve(Surface& dest, const Surface& source, int16_t width, int16_t height, int16_t step,
+              int32_t budgetMs, int32_t limitMs, EffectEnv& env) {
     BlockGrid grid(dest, source, width, height, step);
     StepPacer pacer(env.clock, limitMs);
     const double q = static_cast<double>(height) / step;
@@ -45,8 +45,8 @@ bool Dissolve(Surface& dest, const Surface& source, int16_t width, int16_t heigh
 
 }  // namespace
 
-void PixelReveal(Surface& dest, const Surface& source, int16_t width, int16_t height,
-                 int16_t step, int32_t budgetMs, int32_t limitMs, EffectEnv& env) {
+void PixelReveal(Surface& dest, const Surface& source, int16_t width, int16_t height, int16_t step,
+                 int32_t budgetMs, int32_t limitMs, EffectEnv& env) {
     if (width <= 0 || height <= 0 || step <= 0 ||
         !Dissolve(dest, source, width, height, step, budgetMs, limitMs, env)) {
         FullCopy(dest, source, width, height);

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "effects/surface.h"
 #include "base/clock.h"
+#include "effects/surface.h"
 
 namespace brisolo {
 
@@ -12,7 +12,7 @@ namespace brisolo {
 // The clock's SleepUntilUs sleeps through the bulk of a wait and spins only its end, so
 // an effect neither misses its schedule nor holds a processor for the whole second.
 class StepPacer {
-public:
+  public:
     // Reads the start time t0; the effect creates its pacer at the moment it takes t0.
     StepPacer(Clock& clock, int32_t limitMs)
         : clock_(clock), limitMs_(limitMs), startMs_(clock.NowMs()) {}
@@ -29,7 +29,7 @@ public:
     // For the schedules computed in floating point: waits while ms > NowMs().
     void WaitUntilFractionalMs(double ms);
 
-private:
+  private:
     Clock& clock_;
     int64_t limitMs_;
     int64_t startMs_;

@@ -9,7 +9,7 @@ namespace brisolo {
 // A picture of 32-bit pixels that effects read from and draw on, row by row.
 // Coordinates are pixels, (0, 0) at the top-left corner.
 class Surface {
-public:
+  public:
     virtual ~Surface() = default;
     virtual int Width() const = 0;
     virtual int Height() const = 0;
@@ -24,10 +24,11 @@ public:
 
 // A surface in memory: Picture1's off-screen image, and every surface of the tests.
 class PixelSurface : public Surface {
-public:
+  public:
     PixelSurface() = default;
     PixelSurface(int width, int height, uint32_t fill = 0)
-        : width_(width), height_(height),
+        : width_(width),
+          height_(height),
           pixels_(static_cast<size_t>(width) * static_cast<size_t>(height), fill) {}
     int Width() const override { return width_; }
     int Height() const override { return height_; }
@@ -38,7 +39,7 @@ public:
     uint32_t At(int x, int y) const { return Row(y)[x]; }
     void Set(int x, int y, uint32_t v) { Row(y)[x] = v; }
 
-private:
+  private:
     int width_ = 0;
     int height_ = 0;
     std::vector<uint32_t> pixels_;

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <iterator>
 
-#include "effects/surface.h"
 #include "base/clock.h"
 #include "base/random.h"
+#include "effects/surface.h"
 
 namespace brisolo {
 
@@ -22,7 +22,7 @@ enum class TransitionKind : int16_t {
 // Lets the growing-rectangle reveal move and narrow the visible box (Picture2) while it
 // runs; units are twips, as the box's position is.
 class BoxShiftPort {
-public:
+  public:
     virtual ~BoxShiftPort() = default;
     // Adds leftDelta to the box's left edge, then widthDelta to its width. The width stops
     // at 0: the narrowing of a picture of about 4:3 outgrows the box near its last steps.
@@ -54,8 +54,8 @@ void OutwardReveal(Surface& dest, const Surface& source, int16_t width, int16_t 
                    int16_t step, int32_t budgetMs, int32_t limitMs, EffectEnv& env);
 
 // A hand sweeping clockwise from twelve o'clock.
-void CircleReveal(Surface& dest, const Surface& source, int16_t width, int16_t height,
-                  int16_t step, int32_t budgetMs, int32_t limitMs, EffectEnv& env);
+void CircleReveal(Surface& dest, const Surface& source, int16_t width, int16_t height, int16_t step,
+                  int32_t budgetMs, int32_t limitMs, EffectEnv& env);
 
 // A cross of two lines through the centre, turning from the diagonals to the diagonals.
 void WindmillReveal(Surface& dest, const Surface& source, int16_t width, int16_t height,
@@ -66,19 +66,19 @@ void CurtainReveal(Surface& dest, const Surface& source, int32_t width, int16_t 
                    int16_t step, int32_t budgetMs, int32_t limitMs, EffectEnv& env);
 
 // Bands of step rows combed in, the even ones from the right, the odd ones from the left.
-void LinesReveal(Surface& dest, const Surface& source, int16_t width, int16_t height,
-                 int16_t step, int32_t budgetMs, int32_t limitMs, EffectEnv& env);
+void LinesReveal(Surface& dest, const Surface& source, int16_t width, int16_t height, int16_t step,
+                 int32_t budgetMs, int32_t limitMs, EffectEnv& env);
 
 // Random blocks, one new block per column and round.
-void PixelReveal(Surface& dest, const Surface& source, int16_t width, int16_t height,
-                 int16_t step, int32_t budgetMs, int32_t limitMs, EffectEnv& env);
+void PixelReveal(Surface& dest, const Surface& source, int16_t width, int16_t height, int16_t step,
+                 int32_t budgetMs, int32_t limitMs, EffectEnv& env);
 
 // One effect: its option's caption and how it runs. width fits 16 bits here.
 struct TransitionInfo {
     TransitionKind kind;
     const char* caption;
-    void (*run)(Surface& dest, const Surface& source, int16_t width, int16_t height,
-                int16_t step, int32_t budgetMs, int32_t limitMs, EffectEnv& env);
+    void (*run)(Surface& dest, const Surface& source, int16_t width, int16_t height, int16_t step,
+                int32_t budgetMs, int32_t limitMs, EffectEnv& env);
 };
 
 // The six effects, indexed by TransitionKind, in the order of their options.
@@ -97,10 +97,12 @@ inline constexpr TransitionInfo kTransitionTable[] = {
 
 inline constexpr int kTransitionCount = static_cast<int>(std::size(kTransitionTable));
 
-static_assert([] {
-    for (int i = 0; i < kTransitionCount; ++i)
-        if (static_cast<int>(kTransitionTable[i].kind) != i) return false;
-    return true;
-}(), "the table is indexed by kind");
+static_assert(
+    [] {
+        for (int i = 0; i < kTransitionCount; ++i)
+            if (static_cast<int>(kTransitionTable[i].kind) != i) return false;
+        return true;
+    }(),
+    "the table is indexed by kind");
 
 }  // namespace brisolo

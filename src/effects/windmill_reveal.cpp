@@ -12,8 +12,7 @@ namespace {
 // From block (x0, y0) to block (x1, y1) in samples + 1 samples, the same count for every
 // line, so both lines of a step cover the longer side block by block. Sample j is
 // round((x1 - x0) * j / samples + x0), and likewise for y.
-bool DrawLine(BlockGrid& grid, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-              int32_t samples) {
+bool DrawLine(BlockGrid& grid, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t samples) {
     // Every sample rounds a point between the two end blocks, so it lies between them.
     if (!grid.Contains(x0, y0) || !grid.Contains(x1, y1)) return false;
     grid.CopyAlong(x0, x1 - x0, y0, y1 - y0, samples, samples);

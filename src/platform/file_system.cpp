@@ -1,14 +1,14 @@
 #include "platform/file_system.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstdlib>
 
@@ -60,8 +60,7 @@ bool PosixFileSystem::MakeFolder(const std::string& path) {
     return !path.empty() && QDir().mkpath(QString::fromStdString(path));
 }
 
-std::optional<std::vector<FolderEntry>> PosixFileSystem::ListEntries(
-    const std::string& folder) {
+std::optional<std::vector<FolderEntry>> PosixFileSystem::ListEntries(const std::string& folder) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return std::nullopt;
     std::vector<FolderEntry> out;
@@ -99,9 +98,7 @@ std::optional<std::vector<FolderEntry>> PosixFileSystem::ListEntries(
     return out;
 }
 
-bool PosixFileSystem::DeleteFile(const std::string& path) {
-    return ::unlink(path.c_str()) == 0;
-}
+bool PosixFileSystem::DeleteFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 std::optional<std::string> PosixFileSystem::ReadAll(const std::string& path, int64_t maxBytes) {
     QFile file(QString::fromStdString(path));
@@ -153,7 +150,9 @@ UpdateFiles::PrivateRead PosixFileSystem::ReadPrivate(const std::string& path, i
     return {Status::Ok, std::move(bytes)};
 }
 
-void PosixFileSystem::Remove(const std::string& path) { QFile::remove(QString::fromStdString(path)); }
+void PosixFileSystem::Remove(const std::string& path) {
+    QFile::remove(QString::fromStdString(path));
+}
 
 std::optional<std::string> PosixFileSystem::MakeUniqueFolder(const std::string& prefix) {
     std::string pattern = prefix + "XXXXXX";

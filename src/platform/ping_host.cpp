@@ -1,5 +1,4 @@
 #include "platform/ping_host.h"
-#include "platform/logging.h"
 
 #include <netdb.h>
 #include <netinet/in.h>
@@ -16,6 +15,8 @@
 #include <random>
 #include <system_error>
 #include <thread>
+
+#include "platform/logging.h"
 
 namespace brisolo {
 

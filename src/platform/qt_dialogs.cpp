@@ -8,11 +8,16 @@ namespace brisolo {
 namespace {
 QMessageBox::Icon ToQt(MessageIcon icon) {
     switch (icon) {
-        case MessageIcon::None: return QMessageBox::NoIcon;
-        case MessageIcon::Information: return QMessageBox::Information;
-        case MessageIcon::Exclamation: return QMessageBox::Warning;
-        case MessageIcon::Critical: return QMessageBox::Critical;
-        case MessageIcon::Question: return QMessageBox::Question;
+        case MessageIcon::None:
+            return QMessageBox::NoIcon;
+        case MessageIcon::Information:
+            return QMessageBox::Information;
+        case MessageIcon::Exclamation:
+            return QMessageBox::Warning;
+        case MessageIcon::Critical:
+            return QMessageBox::Critical;
+        case MessageIcon::Question:
+            return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
@@ -38,20 +43,22 @@ ErrorAnswer QtErrorDialog::Ask(const std::string& text) {
     // Escape neither ends the interrupted routine nor repeats the step that failed.
     box.setEscapeButton(QMessageBox::Ignore);
     switch (box.exec()) {
-        case QMessageBox::Abort: return ErrorAnswer::Abort;
-        case QMessageBox::Retry: return ErrorAnswer::Retry;
-        default: return ErrorAnswer::Ignore;
+        case QMessageBox::Abort:
+            return ErrorAnswer::Abort;
+        case QMessageBox::Retry:
+            return ErrorAnswer::Retry;
+        default:
+            return ErrorAnswer::Ignore;
     }
 }
 
 void QtMessagePort::Show(const std::string& title, const std::string& text, MessageIcon icon) {
-    QMessageBox box(ToQt(icon), QString::fromStdString(title), Text(text),
-                    QMessageBox::Ok, Parent());
+    QMessageBox box(ToQt(icon), QString::fromStdString(title), Text(text), QMessageBox::Ok,
+                    Parent());
     box.exec();
 }
 
-bool QtMessagePort::AskYesNo(const std::string& title, const std::string& text,
-                             MessageIcon icon) {
+bool QtMessagePort::AskYesNo(const std::string& title, const std::string& text, MessageIcon icon) {
     QMessageBox box(ToQt(icon), QString::fromStdString(title), Text(text),
                     QMessageBox::Yes | QMessageBox::No, Parent());
     return box.exec() == QMessageBox::Yes;

@@ -10,13 +10,13 @@ namespace brisolo {
 
 // The error report's box: "FEHLER", critical icon, Abort / Retry / Ignore.
 class QtErrorDialog final : public ErrorDialog {
-public:
+  public:
     ErrorAnswer Ask(const std::string& text) override;
 };
 
 // Message boxes over QMessageBox, parented to the active window.
 class QtMessagePort final : public MessagePort {
-public:
+  public:
     void Show(const std::string& title, const std::string& text, MessageIcon icon) override;
     bool AskYesNo(const std::string& title, const std::string& text, MessageIcon icon) override;
 };

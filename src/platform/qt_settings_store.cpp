@@ -9,7 +9,6 @@ QString Path(const std::string& section, const std::string& key) {
     return QString::fromStdString(section) + '/' + QString::fromStdString(key);
 }
 
-
 // A file we cannot have written: bytes that are no text, or lines that are neither a
 // section, a key with a value, a comment nor blank.
 bool LooksDamaged(const QByteArray& bytes) {

@@ -10,7 +10,7 @@ namespace brisolo {
 // The per-user store over QSettings (~/.config/Brisolo/Brisolo.conf): sections are groups,
 // every value a string.
 class QtSettingsStore final : public SettingsStore {
-public:
+  public:
     QtSettingsStore();
     std::string Read(const std::string& section, const std::string& key,
                      const std::string& defaultValue) override;
@@ -18,7 +18,7 @@ public:
                const std::string& value) override;
     QString FileName() const { return settings_->fileName(); }
 
-private:
+  private:
     std::unique_ptr<QSettings> settings_;
 };
 

@@ -1,5 +1,4 @@
 #include "platform/updater_process.h"
-#include "platform/logging.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/logging.h"
 
 namespace brisolo {
 

@@ -119,8 +119,8 @@ bool X11RegionPut::Put(const QImage& pixels, const QRegion& region, QPoint offse
                       static_cast<uint16_t>(s.height), static_cast<uint16_t>(bounds.x()),
                       static_cast<uint16_t>(bounds.y()), static_cast<uint16_t>(bounds.width()),
                       static_cast<uint16_t>(bounds.height()), static_cast<int16_t>(bounds.x()),
-                      static_cast<int16_t>(bounds.y()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
-                      s.segment, 0);
+                      static_cast<int16_t>(bounds.y()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, s.segment,
+                      0);
     s.fence = xcb_get_input_focus(s.conn);
     s.pending = true;
     xcb_flush(s.conn);

@@ -18,7 +18,6 @@ constexpr int16_t kFirstPictureWidthStep = 80;
 constexpr int16_t kCombinedLeftStep = 40;
 constexpr int16_t kCombinedWidthStep = 0;
 
-
 int16_t ToInt16(int value) {
     if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
         throw PlatformError{errnum::kOverflow};

@@ -21,10 +21,10 @@ inline constexpr const char* kShowFormName = "backform";
 // What the show window reads from the main window's controls when it opens.
 struct ShowOpening {
     std::array<bool, kDisplayModeCount> modeButtons{};  // sevOption1(0..6) ticked
-    bool randomOrder = false;                       // sevCheck5
-    std::optional<double> intervalSeconds;          // sevText5; nothing when it is no number
-    bool questionSoundEnabled = true;               // sevCheck1
-    bool answerSoundEnabled = true;                 // sevCheck2
+    bool randomOrder = false;                           // sevCheck5
+    std::optional<double> intervalSeconds;              // sevText5; nothing when it is no number
+    bool questionSoundEnabled = true;                   // sevCheck1
+    bool answerSoundEnabled = true;                     // sevCheck2
     uint32_t backgroundColor = kDefaultBackgroundColor;
 };
 

@@ -61,7 +61,8 @@ void LoadSettings(SettingsStore& store, ShowControls& c) {
     c.questionSound = IsOn(store.Read(kEinstellung, kTonF, kOn));
     c.answerSound = IsOn(store.Read(kEinstellung, kTonA, kOn));
     c.interval = store.Read(kEinstellung, kIntervall, kDefaultIntervall);
-    if (auto colour = ParseInt32(store.Read(kEinstellung, kFarbe, std::to_string(kDefaultBackgroundColor))))
+    if (auto colour =
+            ParseInt32(store.Read(kEinstellung, kFarbe, std::to_string(kDefaultBackgroundColor))))
         c.backgroundColor = *colour;
 }
 

@@ -11,7 +11,6 @@
 
 namespace brisolo {
 
-
 // The main window's show options as the settings see them: the ticked option of each
 // group (-1 for none), the check boxes, the interval text and the background colour.
 struct ShowControls {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "base/error_report.h"
 #include "effects/surface.h"
 #include "effects/transition.h"
-#include "base/error_report.h"
 #include "show/slide_layout.h"
 #include "show/sound.h"
 

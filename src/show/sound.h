@@ -9,21 +9,21 @@ namespace brisolo {
 
 // The asynchronous wave player: returns at once; a later wave replaces a playing one.
 class WavePlayer {
-public:
+  public:
     virtual ~WavePlayer() = default;
     virtual void PlayAsync(const std::string& path) = 0;
 };
 
 // Without an audio device waves are silently not played, as a failing wave player is ignored.
 class NullWavePlayer : public WavePlayer {
-public:
+  public:
     void PlayAsync(const std::string&) override {}
 };
 
 // An MCI-style device that takes text commands ("open ... type MPEGVideo alias A",
 // "play A from 0", "stop A", "close A") and answers 0 for success.
 class MciDevice {
-public:
+  public:
     virtual ~MciDevice() = default;
     virtual int Send(const std::string& command) = 0;
     // The short form of a path for the open command; "" when the file does not exist.
@@ -34,7 +34,7 @@ inline constexpr const char* kSoundAlias = "MyAlias";
 
 // What a show plays: a card's sounds, and the stop of the ".mp3" sound alias.
 class ShowSoundPort {
-public:
+  public:
     virtual ~ShowSoundPort() = default;
     // Plays name + ".wav" and/or name + ".mp3" when the list holds them by exact name.
     // folder is the extraction folder (no trailing "/"). Failures go to the report.
@@ -45,7 +45,7 @@ public:
 
 // The card sounds of a show: a ".wav" on the wave player, an ".mp3" under the alias.
 class CardSounds final : public ShowSoundPort {
-public:
+  public:
     CardSounds(WavePlayer& waves, MciDevice& mci) : waves_(waves), mci_(mci) {}
 
     void PlayCardSound(const std::string& name, const std::vector<std::string>& files,
@@ -54,7 +54,7 @@ public:
     bool MciPlay(const std::string& file, const std::string& alias);
     void MciStop(const std::string& alias);
 
-private:
+  private:
     WavePlayer& waves_;
     MciDevice& mci_;
 };

@@ -95,8 +95,8 @@ void UpdateWorkflow::VersionFileArrived(const std::string& saveFile) {
     if (line.find('<') != std::string::npos) return;
     ports_.timer.SetEnabled(false);
     if (line != kProgramVersion) {
-        if (ports_.messages.AskYesNo(update_texts::kNewVersionTitle,
-                                     update_texts::kNewVersionText, MessageIcon::None)) {
+        if (ports_.messages.AskYesNo(update_texts::kNewVersionTitle, update_texts::kNewVersionText,
+                                     MessageIcon::None)) {
             // Without the vendor's key no updater could ever pass the check, so fetching
             // one would only waste the user's time and line.
             if (!DecodeKeyText(ReadUpdateKeyText(store_), kPublicKeyBytes)) {
@@ -113,7 +113,8 @@ void UpdateWorkflow::VersionFileArrived(const std::string& saveFile) {
         }
     } else if (state_.userRequestedCheck) {
         state_.userRequestedCheck = false;
-        ports_.messages.Show(update_texts::kNoNewerTitle, update_texts::kNoNewerText, MessageIcon::Information);
+        ports_.messages.Show(update_texts::kNoNewerTitle, update_texts::kNoNewerText,
+                             MessageIcon::Information);
     }
 }
 
@@ -141,7 +142,8 @@ void UpdateWorkflow::VerifyAndStartUpdater() {
     }
     if (!ports_.launcher.StartVerifiedUpdater(updater.bytes, dataFolder_)) {
         // Closing now would leave the user with neither the old program nor a new one.
-        ports_.messages.Show(update_texts::kRefusedTitle, update_texts::kStartFailed, MessageIcon::Exclamation);
+        ports_.messages.Show(update_texts::kRefusedTitle, update_texts::kStartFailed,
+                             MessageIcon::Exclamation);
         return;
     }
     if (ports_.closeMainWindow) ports_.closeMainWindow();

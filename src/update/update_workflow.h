@@ -5,8 +5,8 @@
 #include <string>
 
 #include "base/app_state.h"
-#include "base/settings_store.h"
 #include "base/message_port.h"
+#include "base/settings_store.h"
 #include "update/update_ports.h"
 
 namespace brisolo {

@@ -7,8 +7,8 @@
 
 #include "base/settings_keys.h"
 #include "base/settings_store.h"
-#include "support/base_fakes.h"
 #include "show/show_settings.h"
+#include "support/base_fakes.h"
 #include "update/key_text.h"
 #include "update/update_settings.h"
 

@@ -221,8 +221,7 @@ TEST_F(DeckAuthoring, PackWithAFitScalesDownOnlyLargerPicturesAndLeavesTheFolder
     bool fitted = true;
     EXPECT_EQ(FitPicture(small, QSize(1920, 1080), fitted), small);
     EXPECT_FALSE(fitted);
-    const QImage down =
-        QImage::fromData(FitPicture(wide, QSize(1920, 1080), fitted), "JPG");
+    const QImage down = QImage::fromData(FitPicture(wide, QSize(1920, 1080), fitted), "JPG");
     EXPECT_TRUE(fitted);
     EXPECT_GT(qRed(down.pixel(300, 500)), 200);
     EXPECT_GT(qBlue(down.pixel(1100, 500)), 200);
@@ -236,10 +235,14 @@ TEST(PictureFit, FitSizeTakesWidthByHeight) {
     const struct {
         const char* text;
         QSize size;
-    } cases[] = {{"1920x1080", QSize(1920, 1080)}, {"800X600", QSize(800, 600)},
-                 {"1024×768", QSize(1024, 768)},   {"0x600", QSize()},
-                 {"1920", QSize()},                {"x1080", QSize()},
-                 {"-5x4", QSize()},                {"1920x1080x3", QSize()}};
+    } cases[] = {{"1920x1080", QSize(1920, 1080)},
+                 {"800X600", QSize(800, 600)},
+                 {"1024×768", QSize(1024, 768)},
+                 {"0x600", QSize()},
+                 {"1920", QSize()},
+                 {"x1080", QSize()},
+                 {"-5x4", QSize()},
+                 {"1920x1080x3", QSize()}};
     for (const auto& c : cases)
         EXPECT_EQ(ParseFitSize(QString::fromUtf8(c.text)), c.size) << c.text;
 }

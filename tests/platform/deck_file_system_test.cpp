@@ -1,5 +1,3 @@
-#include "platform/file_system.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,6 +5,7 @@
 
 #include "deck/deck_loading.h"
 #include "deck/folder_listing.h"
+#include "platform/file_system.h"
 #include "support/zip_fixtures.h"
 
 namespace brisolo {

@@ -28,7 +28,8 @@ void WhileServing(Work work) {
     });
     QElapsedTimer clock;
     clock.start();
-    while (!done && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (!done && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     peer.join();
     // Let the server read what came last.
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -88,7 +89,7 @@ TEST(DeckHandover, APathReachesTheRunningProgramWhichConfirmsIt) {
     ASSERT_EQ(arrived.paths.size(), 1u);
     EXPECT_EQ(arrived.paths.at(0), QString("/home/u/Sätze/Vögel 1.dia"));
 
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(socket).constData(), &st), 0);
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -101,12 +102,12 @@ TEST(DeckHandover, AnythingButOneAbsolutePathIsDroppedUnanswered) {
     ASSERT_TRUE(server.Listen(socket));
     Arrivals arrived(server);
     const std::string cases[] = {
-        "Tiere.dia\n",                     // relative
-        "/a/Tiere.dia\n/b/Vögel.dia\n",    // more than one path
-        std::string("/a/T\x01iere.dia\n"), // control character
-        "/a/\xff\xfe.dia\n",               // not UTF-8
-        "\n",                              // empty
-        "/" + std::string(5000, 'a'),      // too long, no end of line
+        "Tiere.dia\n",                      // relative
+        "/a/Tiere.dia\n/b/Vögel.dia\n",     // more than one path
+        std::string("/a/T\x01iere.dia\n"),  // control character
+        "/a/\xff\xfe.dia\n",                // not UTF-8
+        "\n",                               // empty
+        "/" + std::string(5000, 'a'),       // too long, no end of line
     };
     for (const std::string& junk : cases) {
         std::string answer = "?";
@@ -145,9 +146,9 @@ TEST(DeckHandover, NoRunningProgramMeansNoHandover) {
 }
 
 TEST(DeckHandover, TheSocketLivesInThePrivateRuntimeFolder) {
-    EXPECT_EQ(DeckHandover::SocketPath(),
-              QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-                  "/brisolo-deck.socket");
+    EXPECT_EQ(
+        DeckHandover::SocketPath(),
+        QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/brisolo-deck.socket");
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include "platform/file_system.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "platform/file_system.h"
 #include "platform/instance_guard.h"
 
 namespace brisolo {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 
 // The adapters need a Qt application object (settings, images, network) and must never
@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
     if (!scratch.isValid()) return 2;
     const QString base = scratch.path();
     for (const char* sub : {"home", "config", "data", "runtime"}) QDir(base).mkdir(sub);
-    QFile::setPermissions(base + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                 QFileDevice::ExeOwner);
+    QFile::setPermissions(base + "/runtime",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("HOME", (base + "/home").toUtf8());
     qputenv("XDG_CONFIG_HOME", (base + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (base + "/data").toUtf8());

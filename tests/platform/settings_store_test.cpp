@@ -1,5 +1,3 @@
-#include "platform/qt_settings_store.h"
-
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -8,18 +6,17 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "platform/qt_settings_store.h"
+
 namespace brisolo {
 namespace {
 
 // Qt fixes the settings location once per process; each test starts from no file there.
 class SettingsStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        QDir(Folder()).removeRecursively();
-    }
+  protected:
+    void SetUp() override { QDir(Folder()).removeRecursively(); }
     static QString Folder() {
-        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-               "/Brisolo";
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Brisolo";
     }
     static QString File() { return Folder() + "/Brisolo.conf"; }
     static void WriteFile(const QByteArray& bytes) {

@@ -7,13 +7,13 @@
 #include <QtTest>
 #include <thread>
 
-#include "support/zip_fixtures.h"
-#include "support/deck_fakes.h"
 #include "app/deck_panel.h"
 #include "app/haupt.h"
-#include "platform/zip_archive.h"
-#include "support/qt_test_support.h"
 #include "base/settings_keys.h"
+#include "platform/zip_archive.h"
+#include "support/deck_fakes.h"
+#include "support/qt_test_support.h"
+#include "support/zip_fixtures.h"
 
 using namespace brisolo;
 using brisolo::fakes::ScriptedChooser;
@@ -31,7 +31,7 @@ class SlowZip final : public ZipArchive {
     bool progressShown = false;
     ZipResult CheckZipFile(const std::string&) override { return {}; }
     ZipResult ExtractChecked(const std::string&, const std::string&,
-                              const ZipProgress& progress) override {
+                             const ZipProgress& progress) override {
         for (int i = 1; i <= 20; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
             progress(static_cast<uint64_t>(i), 20);
@@ -183,11 +183,13 @@ void TestDeck::theFourButtonsStepThroughQuestionsAndAnswers() {
     QVERIFY(QTest::qWaitForWindowExposed(r.w.get()));
     QTest::mouseClick(Find<QToolButton>(r.w, "Command2"), Qt::LeftButton);
     QCOMPARE(Find<QLabel>(r.w, "status2")->text(), QString("Antwort wird gezeigt: 2 von 6"));
-    QVERIFY(Shows(Find<QLabel>(r.w, "antwortpic"), kGreen) && Find<QLabel>(r.w, "antwortpic")->isVisible());
+    QVERIFY(Shows(Find<QLabel>(r.w, "antwortpic"), kGreen) &&
+            Find<QLabel>(r.w, "antwortpic")->isVisible());
     QVERIFY(Shows(Find<QLabel>(r.w, "fragepic"), kRed));
     QTest::mouseClick(Find<QToolButton>(r.w, "Command4"), Qt::LeftButton);
     QCOMPARE(Find<QLabel>(r.w, "status2")->text(), QString("Antwort wird gezeigt: 5 von 6"));
-    QVERIFY(Shows(Find<QLabel>(r.w, "fragepic"), kYellow) && Shows(Find<QLabel>(r.w, "antwortpic"), kMagenta));
+    QVERIFY(Shows(Find<QLabel>(r.w, "fragepic"), kYellow) &&
+            Shows(Find<QLabel>(r.w, "antwortpic"), kMagenta));
     QTest::mouseClick(Find<QToolButton>(r.w, "Command1"), Qt::LeftButton);
     QCOMPARE(Find<QLabel>(r.w, "status2")->text(), QString(" Frage wird gezeigt: 4 von 6"));
     QVERIFY(!Find<QLabel>(r.w, "antwortpic")->isVisible());
@@ -233,7 +235,8 @@ void TestDeck::cancelledDialogKeepsTheDeck() {
     r.Start();
     r.Load(r.Deck("Tiere.dia", SixPictures()));
     QTest::mouseClick(Find<QToolButton>(r.w, "Command2"), Qt::LeftButton);
-    const QString status = Find<QLabel>(r.w, "status")->text(), status2 = Find<QLabel>(r.w, "status2")->text();
+    const QString status = Find<QLabel>(r.w, "status")->text(),
+                  status2 = Find<QLabel>(r.w, "status2")->text();
     r.Load(std::nullopt);
     QCOMPARE(Find<QLabel>(r.w, "status")->text(), status);
     QCOMPARE(Find<QLabel>(r.w, "status2")->text(), status2);
@@ -258,14 +261,16 @@ void TestDeck::soundsEnableTheirOptionsAndOpenTheNotice() {
     QSignalSpy notices(Find<DeckPanel>(r.w, "deckPanel"), &DeckPanel::soundNoticeWanted);
     r.t.app->state.noticeEnabled = true;
     r.Load(r.Deck("Ton.dia", {{"000001__Frage.jpg", Jpeg(kRed)}, {"000001__Frage.wav", "RIFF"}}));
-    QVERIFY(Find<QCheckBox>(r.w, "sevCheck1")->isEnabled() && Find<QCheckBox>(r.w, "sevCheck2")->isEnabled());
+    QVERIFY(Find<QCheckBox>(r.w, "sevCheck1")->isEnabled() &&
+            Find<QCheckBox>(r.w, "sevCheck2")->isEnabled());
     QCOMPARE(notices.count(), 1);
     QVERIFY(r.w->CurrentNotice() && r.w->CurrentNotice()->isVisible());
     r.t.app->state.noticeEnabled = false;
     r.Load(r.Deck("Ton.dia", {{"000001__Frage.jpg", Jpeg(kRed)}, {"000001__Frage.wav", "RIFF"}}));
     QCOMPARE(notices.count(), 1);
     r.Load(r.Deck("Still.dia", {{"000001__Frage.jpg", Jpeg(kRed)}}));
-    QVERIFY(!Find<QCheckBox>(r.w, "sevCheck1")->isEnabled() && !Find<QCheckBox>(r.w, "sevCheck2")->isEnabled());
+    QVERIFY(!Find<QCheckBox>(r.w, "sevCheck1")->isEnabled() &&
+            !Find<QCheckBox>(r.w, "sevCheck2")->isEnabled());
 }
 
 void TestDeck::toolbarKeysReachTheirCommandsOnlyWhenExact() {
@@ -425,8 +430,7 @@ void TestDeck::otherDropsAreRefusedWithoutAMessage_data() {
     QTest::newRow("two decks") << QList<QUrl>{QUrl::fromLocalFile(sets + "/A.dia"),
                                               QUrl::fromLocalFile(sets + "/B.dia")}
                                << QString();
-    QTest::newRow("remote deck") << QList<QUrl>{QUrl("https://example.org/Tiere.dia")}
-                                 << QString();
+    QTest::newRow("remote deck") << QList<QUrl>{QUrl("https://example.org/Tiere.dia")} << QString();
     QTest::newRow("plain text") << QList<QUrl>{} << QString("/tmp/Tiere.dia");
 }
 

@@ -5,8 +5,8 @@
 
 #include "app/brisolo_main.h"
 #include "app/haupt.h"
-#include "base/settings_keys.h"
 #include "app/placeholder_picture.h"
+#include "base/settings_keys.h"
 #include "support/deck_fakes.h"
 #include "support/qt_test_support.h"
 
@@ -16,7 +16,7 @@ using namespace brisolo::testing;
 class TestHaupt : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void controlsCarryTheirNamesAndCaptions();
     void intervalChoicesFollowTheLocale_data();
     void intervalChoicesFollowTheLocale();
@@ -75,9 +75,12 @@ void TestHaupt::controlsCarryTheirNamesAndCaptions() {
         const char* text;
         bool visible;
     };
-    const Tool tools[] = {{"import", "DiaShow laden", true},      {"löschen", "DiaShow löschen", false},
-                          {"einstellungen", "DiaShow starten", true}, {"info", "Infos  / News", true},
-                          {"update", "Update", true},             {"hilfe", "Hilfe", false},
+    const Tool tools[] = {{"import", "DiaShow laden", true},
+                          {"löschen", "DiaShow löschen", false},
+                          {"einstellungen", "DiaShow starten", true},
+                          {"info", "Infos  / News", true},
+                          {"update", "Update", true},
+                          {"hilfe", "Hilfe", false},
                           {"ende", "Ende", true}};
     const QList<QAction*> actions = Find<QToolBar>(w, "Coolbar1")->actions();
     QCOMPARE(actions.size(), 7);
@@ -98,10 +101,11 @@ void TestHaupt::controlsCarryTheirNamesAndCaptions() {
         const char* name;
         int left, top, width, height;
     };
-    const Place places[] = {{"fragepic", 0, 2760, 5520, 3780},   {"antwortpic", 6120, 2760, 5520, 3780},
-                            {"beides", 0, 2760, 11640, 3780},    {"Command3", 4800, 1920, -1, -1},
-                            {"Command1", 5520, 1920, -1, -1},    {"Command2", 6240, 1920, -1, -1},
-                            {"Command4", 6960, 1920, -1, -1},    {"status2", 8040, 6555, -1, -1}};
+    const Place places[] = {
+        {"fragepic", 0, 2760, 5520, 3780}, {"antwortpic", 6120, 2760, 5520, 3780},
+        {"beides", 0, 2760, 11640, 3780},  {"Command3", 4800, 1920, -1, -1},
+        {"Command1", 5520, 1920, -1, -1},  {"Command2", 6240, 1920, -1, -1},
+        {"Command4", 6960, 1920, -1, -1},  {"status2", 8040, 6555, -1, -1}};
     for (const Place& p : places) {
         const QRect g = Find<QWidget>(w, p.name)->geometry();
         QCOMPARE(g.left(), w.Tw(p.left));
@@ -116,8 +120,10 @@ void TestHaupt::controlsCarryTheirNamesAndCaptions() {
 void TestHaupt::intervalChoicesFollowTheLocale_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("fractions");
-    QTest::newRow("German") << "de_DE" << "0,1 0,2 0,5 0,8";
-    QTest::newRow("English") << "en_US" << "0.1 0.2 0.5 0.8";
+    QTest::newRow("German") << "de_DE"
+                            << "0,1 0,2 0,5 0,8";
+    QTest::newRow("English") << "en_US"
+                             << "0.1 0.2 0.5 0.8";
 }
 
 void TestHaupt::intervalChoicesFollowTheLocale() {
@@ -128,9 +134,9 @@ void TestHaupt::intervalChoicesFollowTheLocale() {
     MainWindow w(*t.app);
     w.Form_Load();
     QStringList entries;
-    for (int i = 0; i < Find<QComboBox>(w, "sevText5")->count(); ++i) entries << Find<QComboBox>(w, "sevText5")->itemText(i);
-    QCOMPARE(entries.join(' '),
-             fractions + " 1 2 3 5 7 10 15 20 25 30 35 40 45 50 55 60");
+    for (int i = 0; i < Find<QComboBox>(w, "sevText5")->count(); ++i)
+        entries << Find<QComboBox>(w, "sevText5")->itemText(i);
+    QCOMPARE(entries.join(' '), fractions + " 1 2 3 5 7 10 15 20 25 30 35 40 45 50 55 60");
     QCOMPARE(entries.size(), 20);
     // The stored interval (default "5") replaces the "10" the list step puts there.
     QCOMPARE(Find<QComboBox>(w, "sevText5")->currentText(), QString("5"));
@@ -159,12 +165,15 @@ void TestHaupt::loadSequenceOnAFreshStore() {
     QCOMPARE(TickedEffect(w), 1);
     QVERIFY(Find<QGroupBox>(w, "sevFrame1")->isChecked());
     QVERIFY(!Find<QCheckBox>(w, "sevCheck5")->isChecked());
-    QVERIFY(Find<QCheckBox>(w, "sevCheck1")->isChecked() && Find<QCheckBox>(w, "sevCheck2")->isChecked());
+    QVERIFY(Find<QCheckBox>(w, "sevCheck1")->isChecked() &&
+            Find<QCheckBox>(w, "sevCheck2")->isChecked());
     QCOMPARE(w.BackgroundColour(), 4210688);
     QCOMPARE(Find<QLabel>(w, "status")->text(), QString("keine Voxtrel-Dias geladen"));
     QVERIFY(!Find<QPushButton>(w, "Command25")->isEnabled());
-    QVERIFY(!Find<QLabel>(w, "fragepic")->isVisibleTo(&w) && !Find<QLabel>(w, "antwortpic")->isVisibleTo(&w));
-    QCOMPARE(Find<QLabel>(w, "beides")->pixmap().cacheKey(), Find<QLabel>(w, "muster")->pixmap().cacheKey());
+    QVERIFY(!Find<QLabel>(w, "fragepic")->isVisibleTo(&w) &&
+            !Find<QLabel>(w, "antwortpic")->isVisibleTo(&w));
+    QCOMPARE(Find<QLabel>(w, "beides")->pixmap().cacheKey(),
+             Find<QLabel>(w, "muster")->pixmap().cacheKey());
 }
 
 void TestHaupt::loadSequenceOnAKnownUser() {
@@ -214,7 +223,8 @@ void TestHaupt::extractionFolderIsCreatedAndListed() {
     QCOMPARE(w.CurrentDeck().sounds.size(), size_t(1));
     QVERIFY(w.CurrentDeck().deckHasSounds);
     QVERIFY(Find<QCheckBox>(w, "sevCheck1")->isEnabled());
-    QCOMPARE(Find<QLabel>(w, "status")->text(), QString(" Diaserie Tiere.dia enthält 1 Fragen, 1 Antworten"));
+    QCOMPARE(Find<QLabel>(w, "status")->text(),
+             QString(" Diaserie Tiere.dia enthält 1 Fragen, 1 Antworten"));
     QVERIFY(Find<QPushButton>(w, "Command25")->isEnabled());
 }
 
@@ -310,10 +320,10 @@ void TestHaupt::tabReachesEveryControlInReadingOrder() {
     };
     // The toolbar from left to right, then the columns from top to bottom; a group of
     // options is entered once, at its ticked option.
-    const QStringList order = {"import",    "einstellungen", "info",     "update",   "ende",
-                               "sevOption1_3", "sevCheck5",  "sevCheck1", "sevCheck2", "sevText5",
-                               "Command3",  "Command1",      "Command2", "Command4", "sevFrame1",
-                               "effekt_4",  "Command25",     "Command28"};
+    const QStringList order = {
+        "import",    "einstellungen", "info",      "update",   "ende",      "sevOption1_3",
+        "sevCheck5", "sevCheck1",     "sevCheck2", "sevText5", "Command3",  "Command1",
+        "Command2",  "Command4",      "sevFrame1", "effekt_4", "Command25", "Command28"};
     Find<QToolBar>(w, "Coolbar1")->widgetForAction(w.CoolbarButton("ende"))->setFocus();
     QStringList seen;
     for (int i = 0; i < order.size(); ++i) {
@@ -405,7 +415,8 @@ void TestHaupt::placeholderComesDrawnFromTheBuildWhereItFits() {
     const QResource stored(":/brisolo/placeholder.rgb32");
     QCOMPARE(stored.compressionAlgorithm(), QResource::NoCompression);
     QCOMPARE(stored.size(), 8 + qint64{box.width()} * box.height() * 4);
-    const QImage shown = Find<QLabel>(w, "muster")->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown =
+        Find<QLabel>(w, "muster")->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown, DrawPlaceholder(box));
     // Any other box is drawn to its own size.
     const QSize other(box.width() + 37, box.height() + 11);

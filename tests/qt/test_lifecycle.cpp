@@ -4,11 +4,11 @@
 #include <functional>
 
 #include "app/haupt.h"
+#include "app/hinweis.h"
+#include "base/settings_keys.h"
 #include "brisolo-dia/card_renderer.h"
 #include "brisolo-dia/zip_writer.h"
 #include "support/qt_test_support.h"
-#include "base/settings_keys.h"
-#include "app/hinweis.h"
 
 using namespace brisolo;
 using namespace brisolo::testing;
@@ -407,5 +407,5 @@ void TestLifecycle::aMinimisedWindowIsLeftAlone() {
 }
 
 QTEST_MAIN(TestLifecycle)
-#include "test_lifecycle.moc"
 #include "support/base_fakes.h"
+#include "test_lifecycle.moc"

@@ -65,12 +65,12 @@ void TestShowPictures::largePhotosAreShownCutAtTheScreensEdges_data() {
     QTest::addColumn<QSize>("second");
     const QString q1 = "000001__Frage.jpg", q2 = "000002__Frage.jpg", a1 = "000001_Antwort.jpg";
     // In mode 0 the box keeps the first card's place: the second picture stands there.
-    QTest::newRow("8000 x 6000 twice") << 0 << false << q1 << QSize(8000, 6000) << q2
-                                       << QSize(8000, 6000);
+    QTest::newRow("8000 x 6000 twice")
+        << 0 << false << q1 << QSize(8000, 6000) << q2 << QSize(8000, 6000);
     QTest::newRow("small, then 8000 x 6000 at its place")
         << 0 << false << q1 << QSize(300, 200) << q2 << QSize(8000, 6000);
-    QTest::newRow("wide, then square") << 0 << false << q1 << QSize(3000, 400) << q2
-                                       << QSize(1500, 1500);
+    QTest::newRow("wide, then square")
+        << 0 << false << q1 << QSize(3000, 400) << q2 << QSize(1500, 1500);
     // Mode 4 centres the box on the answer, and the question is revealed there.
     QTest::newRow("reveals, small answer, then 8000 x 6000 question")
         << 4 << true << a1 << QSize(300, 200) << q1 << QSize(8000, 6000);

@@ -4,8 +4,8 @@
 #include <QDBusConnectionInterface>
 #include <QtTest>
 
-#include "support/qt_test_support.h"
 #include "app/backform.h"
+#include "support/qt_test_support.h"
 
 using namespace brisolo;
 using namespace brisolo::testing;

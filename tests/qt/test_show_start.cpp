@@ -1,16 +1,16 @@
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
-#include "deck/show_start.h"
+#include "app/backform.h"
 #include "app/haupt.h"
+#include "app/interval_field.h"
+#include "base/settings_keys.h"
+#include "deck/show_start.h"
 #include "support/deck_fakes.h"
 #include "support/qt_test_support.h"
-#include "base/settings_keys.h"
-#include "app/backform.h"
-#include "app/interval_field.h"
-#include <QLineEdit>
 
 using namespace brisolo;
 using namespace brisolo::testing;

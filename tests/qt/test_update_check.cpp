@@ -112,7 +112,8 @@ void TestUpdateCheck::manualCheckAgainstAMissingFileReportsTheServer() {
 void TestUpdateCheck::markupFromTheServerIsIgnored() {
     Rig r;
     r.server.Set("/brisolo/brisolo.ver", {200, "<html><body>Wartung</body></html>"});
-    QVERIFY(Find<QTimer>(r.window, "updtimer")->isActive());  // the automatic check of the load sequence
+    QVERIFY(Find<QTimer>(r.window, "updtimer")
+                ->isActive());  // the automatic check of the load sequence
     r.window->mupdaten();
     QTRY_VERIFY(!QFile::exists(r.Data("brisolo.ver")) && r.server.Hits("/brisolo/brisolo.ver"));
     QTest::qWait(100);

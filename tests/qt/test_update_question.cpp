@@ -23,9 +23,9 @@ class ServedDownloads final : public DownloadService {
     void BeginDownload(const std::string& url, const std::string& saveFile, int64_t) override {
         urls.push_back(url);
         const auto body = bodies.find(url);
-        QTimer::singleShot(0, [this, saveFile, body = body == bodies.end()
-                                                          ? std::optional<std::string>()
-                                                          : std::optional(body->second)] {
+        QTimer::singleShot(0, [this, saveFile,
+                               body = body == bodies.end() ? std::optional<std::string>()
+                                                           : std::optional(body->second)] {
             if (!body) {
                 if (failed) failed(saveFile);
                 if (complete) complete(0, saveFile);

@@ -1,9 +1,9 @@
 #include <QtTest>
 
 #include "app/haupt.h"
-#include "support/qt_test_support.h"
-#include "base/settings_keys.h"
 #include "app/update_window.h"
+#include "base/settings_keys.h"
+#include "support/qt_test_support.h"
 
 using namespace brisolo;
 using brisolo::testing::TestContext;
@@ -142,5 +142,5 @@ void TestUpdateWindow::mainWindowOpensOneWindowCentredOverIt() {
 }
 
 QTEST_MAIN(TestUpdateWindow)
-#include "test_update_window.moc"
 #include "support/base_fakes.h"
+#include "test_update_window.moc"

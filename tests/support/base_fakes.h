@@ -17,7 +17,7 @@ namespace brisolo {
 
 // A clock that only moves when told to (tests, and pacing checks without waiting).
 class FakeClock final : public Clock {
-public:
+  public:
     explicit FakeClock(int64_t startUs = 0) : now_(startUs) {}
     int64_t NowUs() override { return now_; }
     void SleepUntilUs(int64_t us) override {
@@ -26,14 +26,14 @@ public:
     void AdvanceUs(int64_t us) { now_ += us; }
     void AdvanceMs(int64_t ms) { now_ += ms * 1000; }
 
-private:
+  private:
     int64_t now_;
 };
 
 // Answers from a script (Ignore once it runs out) and keeps every text it was shown:
 // the box wherever no person answers, as in the tests.
 class ScriptedErrorDialog final : public ErrorDialog {
-public:
+  public:
     std::deque<ErrorAnswer> answers;
     std::vector<std::string> shown;
     ErrorAnswer Ask(const std::string& text) override {
@@ -48,7 +48,7 @@ public:
 // Keeps every box it was asked to show and answers Yes/No from a script (No once it runs
 // out): the boxes wherever no person answers, as in the tests.
 class RecordingMessages final : public MessagePort {
-public:
+  public:
     struct Shown {
         std::string title, text;
         MessageIcon icon;
@@ -70,7 +70,7 @@ public:
 
 // A store in memory: the plainest stand-in, and what tests inspect.
 class MemorySettingsStore final : public SettingsStore {
-public:
+  public:
     std::string Read(const std::string& section, const std::string& key,
                      const std::string& defaultValue) override {
         auto it = values_.find({section, key});
@@ -86,7 +86,7 @@ public:
     }
     int writes() const { return writes_; }
 
-private:
+  private:
     std::map<std::tuple<std::string, std::string>, std::string> values_;
     int writes_ = 0;
 };

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/message_port.h"
 #include "deck/deck_ports.h"
 #include "deck/deck_view.h"
 #include "deck/folder_listing.h"
-#include "base/message_port.h"
 
 namespace brisolo::fakes {
 

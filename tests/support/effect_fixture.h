@@ -1,16 +1,16 @@
 #pragma once
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "effects/surface.h"
-#include "effects/transition.h"
 #include "base/clock.h"
 #include "base/random.h"
+#include "effects/surface.h"
+#include "effects/transition.h"
 #include "support/base_fakes.h"
 
 namespace brisolo::test {
@@ -49,7 +49,7 @@ inline std::vector<Rect> Blocks(const std::vector<Rect>& drawn) {
 // The on-screen box as the effects see it: it records what each step drew and when the
 // step was flushed, and lets a test act between steps (move the clock, take a snapshot).
 class RecordingSurface final : public PixelSurface {
-public:
+  public:
     RecordingSurface(int w, int h, FakeClock& clock) : PixelSurface(w, h), clock_(clock) {
         Paint(*this, OldPixel);
         steps.emplace_back();
@@ -68,7 +68,7 @@ public:
     std::vector<std::vector<Rect>> steps;
     std::function<void(int step, const RecordingSurface&)> onFlush;
 
-private:
+  private:
     FakeClock& clock_;
 };
 
@@ -113,7 +113,7 @@ inline bool AllNew(const PixelSurface& dest, int w, int h) {
 
 // Hands out a fixed sequence (the last value repeats) and remembers its seeds.
 class ScriptedRandom final : public RandomSource {
-public:
+  public:
     explicit ScriptedRandom(std::vector<double> values) : values_(std::move(values)) {}
     double Next() override {
         const double v = values_[next_];
@@ -123,7 +123,7 @@ public:
     void Seed(uint64_t seed) override { seeds.push_back(seed); }
     std::vector<uint64_t> seeds;
 
-private:
+  private:
     std::vector<double> values_;
     size_t next_ = 0;
 };
@@ -139,12 +139,18 @@ inline void Curtain16(Surface& d, const Surface& s, int16_t w, int16_t h, int16_
 
 inline EffectRoutine RoutineFor(int kind) {
     switch (kind) {
-        case 0: return CircleReveal;
-        case 1: return PixelReveal;
-        case 2: return OutwardReveal;
-        case 3: return Curtain16;
-        case 4: return WindmillReveal;
-        case 5: return LinesReveal;
+        case 0:
+            return CircleReveal;
+        case 1:
+            return PixelReveal;
+        case 2:
+            return OutwardReveal;
+        case 3:
+            return Curtain16;
+        case 4:
+            return WindmillReveal;
+        case 5:
+            return LinesReveal;
     }
     return nullptr;
 }
@@ -157,7 +163,9 @@ inline const char* KindName(int kind) {
 // One effect run on a w x h picture over a fake clock starting at 0.
 struct EffectRun {
     EffectRun(int w, int h, int destW = 0, int destH = 0)
-        : width(w), height(h), source(NewPicture(w, h)),
+        : width(w),
+          height(h),
+          source(NewPicture(w, h)),
           dest(destW ? destW : w, destH ? destH : h, clock) {}
 
     void Transition(int16_t kind, int32_t budgetMs = 1000) {

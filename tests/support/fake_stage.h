@@ -18,7 +18,7 @@ namespace brisolo::testing {
 // Picture2 stands, and lets a test fail loads, script the event loop and watch the steps.
 class FakeStage final : public ShowStage {
   public:
-    std::vector<std::string> folder;          // what ListFiles finds
+    std::vector<std::string> folder;  // what ListFiles finds
     std::string folderPath = "/Diatemp";
     std::map<std::string, PixelSize> sizes;   // picture sizes; others are 80 x 60
     std::map<std::string, int> failingLoads;  // name -> error number thrown
@@ -124,8 +124,8 @@ class FakeSound final : public ShowSoundPort {
     std::vector<std::string> played;
     std::vector<std::string> reportTexts;  // what each call's report would say for 53
     int stops = 0;
-    void PlayCardSound(const std::string& stem, const std::vector<std::string>&,
-                       const std::string&, ErrorReport& report) override {
+    void PlayCardSound(const std::string& stem, const std::vector<std::string>&, const std::string&,
+                       ErrorReport& report) override {
         played.push_back(stem);
         reportTexts.push_back(report.MessageFor(53));
     }

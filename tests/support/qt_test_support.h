@@ -1,17 +1,17 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QButtonGroup>
-#include <QDir>
-#include <QRadioButton>
 #include <QtTest>
 #include <deque>
 #include <functional>
@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
 #include "app/app_context.h"
 #include "deck/display_modes.h"
 #include "effects/transition.h"
+#include "platform/file_system.h"
 #include "support/base_fakes.h"
 
 namespace brisolo::testing {
@@ -124,13 +124,15 @@ inline void TickIn(QRadioButton* any, int count, const std::function<QRadioButto
 }
 template <class Owner>
 void TickMode(const Owner& owner, int index) {
-    TickIn(Mode(owner, 0), kDisplayModeCount,
-           [&](int i) { return Mode(owner, static_cast<size_t>(i)); }, index);
+    TickIn(
+        Mode(owner, 0), kDisplayModeCount,
+        [&](int i) { return Mode(owner, static_cast<size_t>(i)); }, index);
 }
 template <class Owner>
 void TickEffect(const Owner& owner, int index) {
-    TickIn(Effect(owner, 0), kTransitionCount,
-           [&](int i) { return Effect(owner, static_cast<size_t>(i)); }, index);
+    TickIn(
+        Effect(owner, 0), kTransitionCount,
+        [&](int i) { return Effect(owner, static_cast<size_t>(i)); }, index);
 }
 template <class Owner>
 int TickedMode(const Owner& owner) {

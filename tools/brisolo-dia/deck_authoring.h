@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 #include <QSize>
-#include <functional>
 #include <QString>
+#include <functional>
 
 #include "brisolo-dia/card_table.h"
 #include "deck/deck_audit.h"

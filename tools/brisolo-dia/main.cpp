@@ -1,21 +1,22 @@
 // brisolo-dia: the deck author's tool. It judges names with the program's own rules, so what
 // it accepts is what the program counts, sorts and finds.
+#include <unistd.h>
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
 #include <thread>
-#include <unistd.h>
 
 #include "brisolo-dia/card_table.h"
-#include "deck/deck_audit.h"
 #include "brisolo-dia/deck_authoring.h"
 #include "brisolo-dia/picture_fit.h"
 #include "brisolo-dia/zip_inventory.h"
+#include "deck/deck_audit.h"
 #include "deck/printable_name.h"
 
 using namespace brisolo;
@@ -137,7 +138,8 @@ class TerminalProgress {
         lastDrawn_ = ms;
         QString line = QStringLiteral("\rKarten: %1 von %2 fertig").arg(done).arg(total);
         if (done < total && done > 0)
-            line += QStringLiteral(", noch etwa ") + Duration(ms * qint64(total - done) / qint64(done));
+            line +=
+                QStringLiteral(", noch etwa ") + Duration(ms * qint64(total - done) / qint64(done));
         line += QStringLiteral("\x1b[K");  // the rest of a longer previous line goes
         if (done == total) line += '\n';
         std::fputs(line.toLocal8Bit().constData(), stderr);

@@ -1,9 +1,10 @@
 #include "base/error_report.h"
-#include "support/base_fakes.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+
+#include "support/base_fakes.h"
 
 namespace brisolo {
 namespace {

@@ -11,11 +11,11 @@ namespace brisolo {
 namespace {
 
 class FakeLister : public FolderLister {
-public:
+  public:
     explicit FakeLister(std::vector<std::string> names) : names_(std::move(names)) {}
     std::vector<std::string> ListFiles(const std::string&) override { return names_; }
 
-private:
+  private:
     std::vector<std::string> names_;
 };
 
@@ -33,13 +33,13 @@ TEST(Collation, PunctuationBeforeDigitsBeforeLettersIgnoringCase) {
         const char* b;
     };
     const Case lessPairs[] = {
-        {"a_1", "a01"},          // punctuation before digit
-        {"a.jpg", "a1.jpg"},     // '.' before digit
-        {"a9", "aB"},            // digit before letter
-        {"abc", "ABD"},          // letters compare without case
-        {"Apfel", "birne"},      // upper-case letter is not sorted first
-        {"ab", "abc"},           // prefix first
-        {"x_Antwort", "x_beid"}, // 'A' < 'b' ignoring case
+        {"a_1", "a01"},           // punctuation before digit
+        {"a.jpg", "a1.jpg"},      // '.' before digit
+        {"a9", "aB"},             // digit before letter
+        {"abc", "ABD"},           // letters compare without case
+        {"Apfel", "birne"},       // upper-case letter is not sorted first
+        {"ab", "abc"},            // prefix first
+        {"x_Antwort", "x_beid"},  // 'A' < 'b' ignoring case
     };
     for (const auto& c : lessPairs) {
         EXPECT_TRUE(FileNameLess(c.a, c.b)) << c.a << " < " << c.b;
@@ -79,10 +79,10 @@ TEST(Markers, KindsAreFoundAnywhereAndCaseSensitively) {
         {"000001__Frage.jpg", 1, 0, 0},
         {"000001_Antwort.jpg", 0, 1, 0},
         {"000001_Beidseitig.jpg", 0, 0, 1},
-        {"000001_frage.jpg", 0, 0, 0},               // lower case is no marker
-        {"Beid01__Frage.jpg", 1, 0, 1},              // key holding a marker counts twice
-        {"000001_Antwort_zur_Frage.jpg", 1, 1, 0},   // two markers, two kinds
-        {"000001__Frage.JPG", 1, 0, 0},              // upper-case extension still counts
+        {"000001_frage.jpg", 0, 0, 0},              // lower case is no marker
+        {"Beid01__Frage.jpg", 1, 0, 1},             // key holding a marker counts twice
+        {"000001_Antwort_zur_Frage.jpg", 1, 1, 0},  // two markers, two kinds
+        {"000001__Frage.JPG", 1, 0, 0},             // upper-case extension still counts
     };
     for (const auto& c : cases) {
         const KindCounts k = CountKinds({c.name});
@@ -105,9 +105,9 @@ TEST(Markers, BrowserTestNeedsBeidseitigAndJpgEnding) {
 TEST(FolderListing, SplitsPicturesAndSoundsByExtensionIgnoringCase) {
     FakeLister lister({"000002__Frage.jpg", "readme.txt", "000001__Frage.WAV", "000001_Antwort.mp3",
                        "000001__Frage.JPG", "000001_Antwort.jpg", "notes.jpg.bak", "x.Mp3"});
-    EXPECT_EQ(ListPictures(lister, "/d"),
-              (std::vector<std::string>{"000001__Frage.JPG", "000001_Antwort.jpg",
-                                        "000002__Frage.jpg"}));
+    EXPECT_EQ(
+        ListPictures(lister, "/d"),
+        (std::vector<std::string>{"000001__Frage.JPG", "000001_Antwort.jpg", "000002__Frage.jpg"}));
     EXPECT_EQ(ListSounds(lister, "/d"),
               (std::vector<std::string>{"000001__Frage.WAV", "000001_Antwort.mp3", "x.Mp3"}));
     EXPECT_EQ(ListAllFiles(lister, "/d").size(), 8u);

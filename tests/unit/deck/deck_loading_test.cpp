@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "deck/card_browser.h"
-#include "support/deck_fakes.h"
 #include "base/settings_keys.h"
+#include "deck/card_browser.h"
 #include "support/base_fakes.h"
+#include "support/deck_fakes.h"
 
 namespace brisolo {
 namespace {
@@ -23,10 +23,18 @@ struct Rig {
     FakeLister lister{fs};
     RecordingMessages messages;
     FakeDeckView view;
-    DeckLoadEnv env{settings, chooser, zip,
-                    fs,       lister,  messages,
-                    view,     kShared, std::string(kShared) + "/Graffiti.dia",
-                    kExtract, true,    {},
+    DeckLoadEnv env{settings,
+                    chooser,
+                    zip,
+                    fs,
+                    lister,
+                    messages,
+                    view,
+                    kShared,
+                    std::string(kShared) + "/Graffiti.dia",
+                    kExtract,
+                    true,
+                    {},
                     [this] { messagesWhenReadEnded.push_back(messages.shown.size()); }};
     std::vector<size_t> messagesWhenReadEnded;  // one entry a load that read an archive
     Deck deck;

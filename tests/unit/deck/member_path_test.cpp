@@ -8,8 +8,8 @@ namespace {
 using Parts = std::vector<std::string>;
 
 TEST(MemberPath, PathsThatLeaveTheFolderHaveNoParts) {
-    for (const char* path : {"", "/", "/etc/passwd", "..", "../x", "a/../../x", "a/..", ".", "./",
-                             "//"})
+    for (const char* path :
+         {"", "/", "/etc/passwd", "..", "../x", "a/../../x", "a/..", ".", "./", "//"})
         EXPECT_EQ(MemberPathParts(path), std::nullopt) << path;
 }
 

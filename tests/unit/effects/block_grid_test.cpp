@@ -1,10 +1,11 @@
+#include "effects/block_grid.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "support/effect_fixture.h"
-#include "effects/block_grid.h"
 #include "effects/effect_math.h"
+#include "support/effect_fixture.h"
 
 namespace brisolo {
 namespace {

@@ -3,8 +3,8 @@
 #include <set>
 #include <tuple>
 
-#include "support/effect_fixture.h"
 #include "effects/transition.h"
+#include "support/effect_fixture.h"
 
 namespace brisolo {
 namespace {
@@ -26,17 +26,14 @@ TEST(CircleReveal, PhasesTakeTheirOwnTimeBase) {
     };
     const Case cases[] = {
         {8,
-         {166, 249, 332,                 // phase 1 from t0, starting at x = cx
-          332, 415, 498,                 // phase 2 from t1 = 332
-          498, 581, 664, 747, 830,       // phase 3 from t2 = 498
-          830, 913, 996,                 // phase 4 from t3 = 830
-          996, 1079, 1162}},             // phase 5 from t4 = 996
+         {166, 249, 332,            // phase 1 from t0, starting at x = cx
+          332, 415, 498,            // phase 2 from t1 = 332
+          498, 581, 664, 747, 830,  // phase 3 from t2 = 498
+          830, 913, 996,            // phase 4 from t3 = 830
+          996, 1079, 1162}},        // phase 5 from t4 = 996
         {7,
-         {182, 273, 364,
-          364, 455, 546,
-          546, 592, 683, 774, 865,       // 546 - 45.5, 546 + 45.5, ...
-          865, 956, 1047,
-          1047, 1138, 1229}},
+         {182, 273, 364, 364, 455, 546, 546, 592, 683, 774, 865,  // 546 - 45.5, 546 + 45.5, ...
+          865, 956, 1047, 1047, 1138, 1229}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
@@ -55,14 +52,8 @@ TEST(CircleReveal, FirstPhaseSweepsTheTopRightQuarter) {
         if (step == 2) afterPhase1 = Mask(s, 8, 8);
     };
     run.Transition(kCircle);
-    EXPECT_EQ(afterPhase1, (Rows{"....####",
-                                 "....####",
-                                 "....####",
-                                 "....####",
-                                 "....##..",
-                                 "....##..",
-                                 "........",
-                                 "........"}));
+    EXPECT_EQ(afterPhase1, (Rows{"....####", "....####", "....####", "....####", "....##..",
+                                 "....##..", "........", "........"}));
 }
 
 TEST(CircleReveal, SweepStartsAfterThePauseOfItsFirstPhase) {

@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "support/effect_fixture.h"
 #include "effects/surface.h"
+#include "support/effect_fixture.h"
 
 namespace brisolo {
 namespace {
@@ -13,7 +13,7 @@ using test::OldPixel;
 using test::Rect;
 
 class DamageSurface final : public PixelSurface {
-public:
+  public:
     using PixelSurface::PixelSurface;
     void Damage(int x, int y, int w, int h) override { damaged.push_back({x, y, w, h}); }
     std::vector<Rect> damaged;
@@ -47,15 +47,14 @@ bool SamePixels(const PixelSurface& a, const PixelSurface& b) {
 TEST(CopyRect, ClipsRectanglesPartlyOutsideEitherSurface) {
     // The source is smaller than the destination so that both clips are exercised.
     const Copy cases[] = {
-        {1, 1, 3, 2, 0, 0},     // wholly inside
-        {-2, 1, 4, 2, 0, 0},    // destination starts left of the edge
-        {1, -3, 2, 5, 1, 0},    // destination starts above
-        {5, 4, 9, 9, 0, 0},     // reaches past the right and bottom edges
-        {0, 0, 8, 6, 3, 2},     // source rectangle reaches past its surface
-        {2, 2, 3, 3, -2, -1},   // source starts outside
-        {-5, -5, 20, 20, -3, -3},
-        {7, 0, 2, 2, 0, 0},     // entirely right of the destination
-        {0, 0, 2, 2, 4, 3},     // entirely outside the source
+        {1, 1, 3, 2, 0, 0},                            // wholly inside
+        {-2, 1, 4, 2, 0, 0},                           // destination starts left of the edge
+        {1, -3, 2, 5, 1, 0},                           // destination starts above
+        {5, 4, 9, 9, 0, 0},                            // reaches past the right and bottom edges
+        {0, 0, 8, 6, 3, 2},                            // source rectangle reaches past its surface
+        {2, 2, 3, 3, -2, -1},                          // source starts outside
+        {-5, -5, 20, 20, -3, -3}, {7, 0, 2, 2, 0, 0},  // entirely right of the destination
+        {0, 0, 2, 2, 4, 3},                            // entirely outside the source
     };
     for (const Copy& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h
@@ -79,8 +78,11 @@ TEST(CopyRect, ClipsRectanglesPartlyOutsideEitherSurface) {
 }
 
 TEST(CopyRect, EmptyOrNegativeSizeCopiesNothing) {
-    const Copy cases[] = {{0, 0, 0, 3, 0, 0}, {0, 0, 3, 0, 0, 0}, {1, 1, -2, 3, 0, 0},
-                          {1, 1, 3, -1, 0, 0}, {0, 0, INT_MIN, INT_MIN, 0, 0}};
+    const Copy cases[] = {{0, 0, 0, 3, 0, 0},
+                          {0, 0, 3, 0, 0, 0},
+                          {1, 1, -2, 3, 0, 0},
+                          {1, 1, 3, -1, 0, 0},
+                          {0, 0, INT_MIN, INT_MIN, 0, 0}};
     for (const Copy& c : cases) {
         PixelSurface from(4, 4);
         test::Paint(from, NewPixel);
@@ -120,15 +122,15 @@ TEST(CopyRect, OverlappingCopyOnOneSurfaceReadsTheSourceFirst) {
         int x, y, w, h, sx, sy;
     };
     const Move moves[] = {
-        {0, 0, 6, 5, 2, 0},   // left half slides left
-        {4, 0, 6, 5, 2, 0},   // right half slides right
-        {0, 0, 9, 4, 0, 1},   // up
-        {0, 1, 9, 4, 0, 0},   // down
-        {1, 1, 6, 3, 0, 0},   // down-right
-        {0, 0, 6, 3, 1, 1},   // up-left
-        {3, 0, 5, 3, 0, 2},   // up-right
-        {0, 2, 5, 3, 3, 0},   // down-left
-        {-1, 0, 12, 5, 1, 0}, // clipped on both sides
+        {0, 0, 6, 5, 2, 0},    // left half slides left
+        {4, 0, 6, 5, 2, 0},    // right half slides right
+        {0, 0, 9, 4, 0, 1},    // up
+        {0, 1, 9, 4, 0, 0},    // down
+        {1, 1, 6, 3, 0, 0},    // down-right
+        {0, 0, 6, 3, 1, 1},    // up-left
+        {3, 0, 5, 3, 0, 2},    // up-right
+        {0, 2, 5, 3, 3, 0},    // down-left
+        {-1, 0, 12, 5, 1, 0},  // clipped on both sides
     };
     for (const Move& m : moves) {
         SCOPED_TRACE(::testing::Message() << m.sx << "," << m.sy << " -> " << m.x << "," << m.y);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/effect_fixture.h"
 #include "effects/transition.h"
+#include "support/effect_fixture.h"
 
 namespace brisolo {
 namespace {
@@ -29,12 +29,12 @@ TEST(CurtainReveal, OldHalvesSlideOutAndTheGapShowsTheNewPictureInPlace) {
     for (int y = 0; y < 2; ++y) {
         auto O = [y](int x) { return OldPixel(x, y); };
         auto N = [y](int x) { return NewPixel(x, y); };
-        EXPECT_EQ(rows[0 * 2 + y], (std::vector<uint32_t>{O(2), O(3), O(4), O(5), N(4), N(5),
-                                                         N(6), N(7), O(6), O(7), O(8), O(9)}));
-        EXPECT_EQ(rows[1 * 2 + y], (std::vector<uint32_t>{O(4), O(5), N(2), N(3), N(4), N(5),
-                                                         N(6), N(7), N(8), N(9), O(6), O(7)}));
-        EXPECT_EQ(rows[2 * 2 + y], (std::vector<uint32_t>{N(0), N(1), N(2), N(3), N(4), N(5),
-                                                         N(6), N(7), N(8), N(9), N(10), N(11)}));
+        EXPECT_EQ(rows[0 * 2 + y], (std::vector<uint32_t>{O(2), O(3), O(4), O(5), N(4), N(5), N(6),
+                                                          N(7), O(6), O(7), O(8), O(9)}));
+        EXPECT_EQ(rows[1 * 2 + y], (std::vector<uint32_t>{O(4), O(5), N(2), N(3), N(4), N(5), N(6),
+                                                          N(7), N(8), N(9), O(6), O(7)}));
+        EXPECT_EQ(rows[2 * 2 + y], (std::vector<uint32_t>{N(0), N(1), N(2), N(3), N(4), N(5), N(6),
+                                                          N(7), N(8), N(9), N(10), N(11)}));
     }
 }
 

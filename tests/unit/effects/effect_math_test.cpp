@@ -12,9 +12,18 @@ TEST(EffectMath, RoundsHalvesToEven) {
         double value;
         int32_t rounded;
     };
-    const Case cases[] = {{0.5, 0},   {1.5, 2},     {2.5, 2},     {-0.5, 0},  {-1.5, -2},
-                          {-2.5, -2}, {511.5, 512}, {510.5, 510}, {2.6, 3},   {-2.6, -3},
-                          {0.49999999999999994, 0}, {-0.49999999999999994, 0}};
+    const Case cases[] = {{0.5, 0},
+                          {1.5, 2},
+                          {2.5, 2},
+                          {-0.5, 0},
+                          {-1.5, -2},
+                          {-2.5, -2},
+                          {511.5, 512},
+                          {510.5, 510},
+                          {2.6, 3},
+                          {-2.6, -3},
+                          {0.49999999999999994, 0},
+                          {-0.49999999999999994, 0}};
     for (const Case& c : cases) EXPECT_EQ(RoundEven32(c.value), c.rounded) << c.value;
     // Beyond the shortcut's range the result is still nearbyint's.
     for (double v : {0x1p51 + 0.5, -0x1p51 - 1.5, 0x1p53, 1e300, -0.0})

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/effect_fixture.h"
 #include "effects/transition.h"
+#include "support/effect_fixture.h"
 
 namespace brisolo {
 namespace {
@@ -22,13 +22,8 @@ TEST(LinesReveal, CombsEvenBandsFromTheRightAndOddBandsFromTheLeft) {
     run.Transition(kLines);
     ASSERT_EQ(run.dest.flushMs, (std::vector<int64_t>{0, 333, 666, 999}));
     EXPECT_EQ(masks[0], Rows(7, "......"));  // step 0 copies nothing
-    EXPECT_EQ(masks[1], (Rows{"....##",
-                              "....##",
-                              "##....",
-                              "##....",
-                              "....##",
-                              "....##",
-                              "##...."}));
+    EXPECT_EQ(masks[1],
+              (Rows{"....##", "....##", "##....", "##....", "....##", "....##", "##...."}));
     EXPECT_EQ(masks[3], Rows(7, "######"));
 }
 

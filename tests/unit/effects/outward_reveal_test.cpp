@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "support/effect_fixture.h"
 #include "effects/transition.h"
 #include "support/base_fakes.h"
+#include "support/effect_fixture.h"
 
 namespace brisolo {
 namespace {
@@ -27,12 +27,8 @@ TEST(OutwardReveal, GrowsACentredRectangleOfThePicturesProportions) {
     run.Transition(kOutward);
     ASSERT_EQ(run.dest.flushMs, (std::vector<int64_t>{0, 333, 666}));
     EXPECT_TRUE(run.dest.Drawn(0).empty());
-    EXPECT_EQ(masks[1], (Rows{"........",
-                              ".#####..",
-                              ".#####..",
-                              ".#####..",
-                              ".#####..",
-                              "........"}));
+    EXPECT_EQ(masks[1],
+              (Rows{"........", ".#####..", ".#####..", ".#####..", ".#####..", "........"}));
     EXPECT_EQ(masks[2], Rows(6, "########"));
 }
 
@@ -64,8 +60,8 @@ TEST(OutwardReveal, WorkedExampleRectangles) {
         if (step == 96 || step == 192) shown.push_back(test::NewArea(s, 1024, 768));
     };
     run.Transition(kOutward);
-    EXPECT_EQ(shown, (std::vector<std::optional<Rect>>{Rect{256, 192, 512, 384},
-                                                       Rect{0, 0, 1024, 768}}));
+    EXPECT_EQ(shown,
+              (std::vector<std::optional<Rect>>{Rect{256, 192, 512, 384}, Rect{0, 0, 1024, 768}}));
 }
 
 TEST(OutwardReveal, EveryStepShowsTheUnionOfTheRectanglesSoFar) {
@@ -149,7 +145,7 @@ namespace {
 // A box whose visible width follows the shift port (15 twips to the pixel), over a canvas
 // that keeps its pixels, as the show's picture box does.
 class ResizingBox final : public PixelSurface, public BoxShiftPort {
-public:
+  public:
     ResizingBox(int canvasW, int canvasH, int visibleW)
         : PixelSurface(canvasW, canvasH), visibleW_(visibleW) {
         for (int y = 0; y < canvasH; ++y)
@@ -162,7 +158,7 @@ public:
     }
     std::vector<int> widths;
 
-private:
+  private:
     int visibleW_;
 };
 

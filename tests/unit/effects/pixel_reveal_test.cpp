@@ -3,8 +3,8 @@
 #include <set>
 #include <tuple>
 
-#include "support/effect_fixture.h"
 #include "effects/transition.h"
+#include "support/effect_fixture.h"
 
 namespace brisolo {
 namespace {

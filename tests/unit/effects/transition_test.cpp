@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/effect_fixture.h"
 #include "effects/step_pacer.h"
+#include "support/effect_fixture.h"
 
 namespace brisolo {
 namespace {
@@ -156,7 +156,7 @@ TEST(StepSchedule, NominalStepTimeRoundsHalvesToEven) {
 
 // A clock that wakes up early: the pacer must still not start a step before its time.
 class EarlyWakingClock final : public Clock {
-public:
+  public:
     int64_t NowUs() override { return now; }
     void SleepUntilUs(int64_t us) override {
         ++sleeps;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/effect_fixture.h"
 #include "effects/transition.h"
+#include "support/effect_fixture.h"
 
 namespace brisolo {
 namespace {
@@ -22,14 +22,8 @@ TEST(WindmillReveal, StartsOnBothDiagonals) {
         if (step == 0) first = Mask(s, 8, 8);
     };
     run.Transition(kWindmill);
-    EXPECT_EQ(first, (Rows{"##......",
-                           "##......",
-                           "..##..##",
-                           "..##..##",
-                           "....##..",
-                           "....##..",
-                           "..##..##",
-                           "..##..##"}));
+    EXPECT_EQ(first, (Rows{"##......", "##......", "..##..##", "..##..##", "....##..", "....##..",
+                           "..##..##", "..##..##"}));
     EXPECT_EQ(run.dest.Drawn(0), (std::vector<Rect>{{0, 0, 2, 2},
                                                     {2, 2, 2, 2},
                                                     {4, 4, 2, 2},
@@ -47,7 +41,8 @@ TEST(WindmillReveal, StepsAndCoverage) {
     };
     const Case cases[] = {
         {1024, 768, 513, 2, true},
-        {600, 600, 301, 3, true},  // square: the unscaled formulas for both lines
+        {600, 600, 301, 3, true},  // square: the unscaled formulas for
+                                   // both lines
         {600, 800, 401, 2, true},  // portrait: round(1000 / 400) = round(2.5) = 2
         {16, 12, 9, 125, true},
         {12, 16, 9, 125, true},

@@ -231,8 +231,8 @@ TEST(ShowNextStep, WindowIsOnScreenBeforeTheFirstReveal) {
         bool reveals;
         bool clickWhilePresenting;
     };
-    for (Case c : {Case{0, true, false}, Case{5, true, false}, Case{0, false, false},
-                   Case{5, true, true}}) {
+    for (Case c :
+         {Case{0, true, false}, Case{5, true, false}, Case{0, false, false}, Case{5, true, true}}) {
         SCOPED_TRACE(std::to_string(c.mode) + (c.reveals ? " reveals" : " plain") +
                      (c.clickWhilePresenting ? " click" : ""));
         ShowRig rig;

@@ -37,7 +37,7 @@ TEST(Settings, RoundTripKeepsEveryValue) {
     out.randomOrder = true;
     out.questionSound = false;
     out.answerSound = true;
-    out.interval = "12";  // not one of the list entries: stored as typed
+    out.interval = "12";      // not one of the list entries: stored as typed
     out.backgroundColor = 0;  // black is a colour, not "no colour"
     SaveSettings(store, out);
     EXPECT_EQ(store.Read(kEinstellung, kFragen, "?"), "6");
@@ -94,12 +94,12 @@ TEST(Settings, StoredIndicesAndColoursOutOfRangeKeepTheCurrentValue) {
         int32_t colour;
     };
     const Case cases[] = {
-        {"3  ", "5", "255", 3, 5, 255},          // trailing blanks are fine
+        {"3  ", "5", "255", 3, 5, 255},  // trailing blanks are fine
         {" 2", " 0", " 16711680 ", 2, 0, 0xFF0000},
-        {"abc", "x", "rot", 0, 0, 77},            // no leading number reads as 0
-        {"7", "6", "99999999999", 1, 4, 77},      // outside the groups: keep
+        {"abc", "x", "rot", 0, 0, 77},        // no leading number reads as 0
+        {"7", "6", "99999999999", 1, 4, 77},  // outside the groups: keep
         {"-1", "-2", "-5", 1, 4, -5},
-        {"2.5", "1.5", "12.5", 2, 2, 77},         // halves to even; colour must be whole
+        {"2.5", "1.5", "12.5", 2, 2, 77},  // halves to even; colour must be whole
     };
     for (const auto& c : cases) {
         MemorySettingsStore store;

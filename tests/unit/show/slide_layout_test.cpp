@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "deck/show_start.h"
-#include "support/fake_stage.h"
 #include "show/show_rules.h"
+#include "support/fake_stage.h"
 
 namespace brisolo::testing {
 namespace {
-
 
 TEST(CenterPictureArea, CentresBothBoxesOnTheScreen) {
     struct Case {
@@ -133,7 +132,7 @@ TEST(SlidePlacement, FailingDirectRevealIsReportedAndIgnoreGoesOn) {
         rig.dialog.answers = {answer};
         rig.seq.Open(rig.Opening(5));
         EXPECT_EQ(rig.dialog.shown.at(0), "Fehler in Form backform2 Nummer: 380");
-            // Ignore goes on with centring and the display; Abort leaves the step at once.
+        // Ignore goes on with centring and the display; Abort leaves the step at once.
         EXPECT_EQ(rig.seq.run().listPosition, answer == ErrorAnswer::Ignore ? 1 : 0);
     }
 }

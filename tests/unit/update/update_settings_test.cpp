@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/settings_keys.h"
-#include "update/key_text.h"
 #include "support/base_fakes.h"
+#include "update/key_text.h"
 
 namespace brisolo {
 namespace {

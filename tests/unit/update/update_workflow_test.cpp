@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/settings_keys.h"
-#include "support/update_fakes.h"
 #include "support/base_fakes.h"
+#include "support/update_fakes.h"
 #include "update/update_texts.h"
 
 namespace brisolo {
