@@ -122,9 +122,9 @@ bool PictureBox::PutClipped(QWindow& handle, const QRegion& region, QPoint offse
         // Seen before the window's own handler, which flushes the backing store as it is.
         handle.installEventFilter(this);
     }
-    // Made again when the window has grown past it.
+    // A window without the clipped put never gets one; one that outgrew it gets a new one.
+    if (clippedPutFailed_) return false;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!clippedPut_ && attempt == 0 && clippedPutFailed_) return false;
         if (!clippedPut_) clippedPut_ = X11RegionPut::ForWindow(handle);
         if (!clippedPut_) {
             clippedPutFailed_ = true;
