@@ -62,6 +62,26 @@ void PictureBox::SetInnerSize(int width, int height) {
 
 void PictureBox::NoteGeometryChange(const QRect& before) { movedFrom_ |= before; }
 
+void PictureBox::Moved(int x, int y, int w, int h, int dx, int dy) {
+    const QRect to(x, y, w, h);
+    if (damagedAll_ || to.isEmpty()) return;
+    // What the step drew before the move went along with it, and the screen has not seen
+    // it yet: it is put where it landed.
+    const QRect from = to.translated(-dx, -dy);
+    const size_t drawn = damage_.size();
+    for (size_t i = 0; i < drawn; ++i) {
+        const QRect carried = (damage_[i] & from).translated(dx, dy);
+        if (!carried.isEmpty()) damage_.push_back(carried);
+    }
+    shifts_.push_back({to, QPoint(dx, dy)});
+}
+
+QRegion PictureBox::Targets(const std::vector<Shift>& shifts) {
+    QRegion region;
+    for (const Shift& shift : shifts) region += shift.to;
+    return region;
+}
+
 QRegion PictureBox::TakeDamage() {
     QRegion region;
     if (damagedAll_) {
@@ -82,6 +102,8 @@ QRegion PictureBox::TakeDamage() {
 void PictureBox::Flush() {
     const QRect moved = movedFrom_;
     movedFrom_ = QRect();
+    std::vector<Shift> shifts;
+    shifts.swap(shifts_);
     const QRegion damage = TakeDamage();
     if (!isVisible() || !window()->isVisible()) return;
     ++flushes_;
@@ -90,30 +112,42 @@ void PictureBox::Flush() {
         parentWidget()->repaint(moved | geometry());
         return;
     }
-    if (damage.isEmpty()) return;
+    if (damage.isEmpty() && shifts.empty()) return;
     if (flushPath_ == FlushPath::Repaint)
-        repaint(damage);
+        repaint(damage + Targets(shifts));
     else
-        FlushToBackingStore(damage);
+        FlushToBackingStore(damage, shifts);
 }
 
-void PictureBox::FlushToBackingStore(const QRegion& region) {
+void PictureBox::FlushToBackingStore(const QRegion& region, const std::vector<Shift>& shifts) {
     QWidget* top = window();
     QWindow* handle = top->windowHandle();
     QBackingStore* store = top->backingStore();
     // Until the window is on the screen its first paint shows the canvas anyway.
-    if (!handle || !handle->isExposed() || !store) return repaint(region);
+    if (!handle || !handle->isExposed() || !store) return repaint(region + Targets(shifts));
     const QPoint offset = mapTo(top, QPoint(0, 0));
-    if (flushPath_ == FlushPath::ClippedPut && PutClipped(*handle, region, offset)) {
+    if (flushPath_ == FlushPath::ClippedPut && PutClipped(*handle, region, offset, shifts)) {
         // The backing store catches up only when the window system asks for its pixels.
-        storeBehind_ |= region.boundingRect();
+        storeBehind_ |= region.boundingRect() | Targets(shifts).boundingRect();
         return;
     }
-    WriteToStore(region, offset);
-    store->flush(region.translated(offset), handle);
+    // Moves the server may have made already are drawn over with the canvas's pixels.
+    const QRegion all = region + Targets(shifts);
+    WriteToStore(all, offset);
+    store->flush(all.translated(offset), handle);
 }
 
-bool PictureBox::PutClipped(QWindow& handle, const QRegion& region, QPoint offset) {
+bool PictureBox::MoveOnServer(const std::vector<Shift>& shifts, QPoint offset) {
+    const QRect inner(0, 0, innerWidth_, innerHeight_);
+    for (const Shift& shift : shifts)
+        if (!inner.contains(shift.to) || !inner.contains(shift.to.translated(-shift.delta)) ||
+            !clippedPut_->Move(shift.to, shift.delta, offset))
+            return false;
+    return true;
+}
+
+bool PictureBox::PutClipped(QWindow& handle, const QRegion& region, QPoint offset,
+                            const std::vector<Shift>& shifts) {
     if (devicePixelRatioF() != 1.0 || canvas_.depth() != 32 ||
         !QRect(0, 0, innerWidth_, innerHeight_).contains(region.boundingRect()))
         return false;
@@ -130,7 +164,11 @@ bool PictureBox::PutClipped(QWindow& handle, const QRegion& region, QPoint offse
             clippedPutFailed_ = true;
             return false;
         }
-        if (clippedPut_->Put(canvas_, region, offset)) return true;
+        // A second image has not seen the moves the first may have made: it is sent the
+        // moved pixels themselves.
+        if (attempt == 0 ? MoveOnServer(shifts, offset) && clippedPut_->Put(canvas_, region, offset)
+                         : clippedPut_->Put(canvas_, region + Targets(shifts), offset))
+            return true;
         earlierPutPixels_ += clippedPut_->pixelsPut();
         clippedPut_.reset();
     }

@@ -54,6 +54,7 @@ class PictureBox final : public QWidget, public Surface {
         return reinterpret_cast<const uint32_t*>(canvas_.constScanLine(y));
     }
     void Damage(int x, int y, int w, int h) override { damage_.push_back(QRect(x, y, w, h)); }
+    void Moved(int x, int y, int w, int h, int dx, int dy) override;
     void Flush() override;
 
     // Set when the box moved or changed size since the last flush: the next flush then
@@ -69,11 +70,22 @@ class PictureBox final : public QWidget, public Surface {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // A move within the canvas: `to` holds what was at `to` minus `delta`.
+    struct Shift {
+        QRect to;
+        QPoint delta;
+    };
+
+    static QRegion Targets(const std::vector<Shift>& shifts);
     // The step's rectangles as one region of the box, overlaps counted once.
     QRegion TakeDamage();
-    void FlushToBackingStore(const QRegion& region);
-    // Puts the region on an X window by one clipped request; false where that cannot be.
-    bool PutClipped(QWindow& handle, const QRegion& region, QPoint offset);
+    void FlushToBackingStore(const QRegion& region, const std::vector<Shift>& shifts);
+    // Puts the region on an X window by one clipped request, after having the server make
+    // the moves; false where that cannot be.
+    bool PutClipped(QWindow& handle, const QRegion& region, QPoint offset,
+                    const std::vector<Shift>& shifts);
+    // Has the X server make the step's moves on the window; false where one cannot be made.
+    bool MoveOnServer(const std::vector<Shift>& shifts, QPoint offset);
     // Writes the canvas's part of `region` into the window's backing store, unflushed.
     void WriteToStore(const QRegion& region, QPoint offset);
     // Draws the canvas's part of `area` (box coordinates) at `offset`, and the background
@@ -87,6 +99,7 @@ class PictureBox final : public QWidget, public Surface {
     int innerHeight_ = 0;
     QColor fill_;
     std::vector<QRect> damage_;
+    std::vector<Shift> shifts_;  // the step's moves, in their order
     bool damagedAll_ = false;
     QRect movedFrom_;
     FlushPath flushPath_ = FlushPath::ClippedPut;

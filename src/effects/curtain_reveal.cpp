@@ -44,8 +44,8 @@ void SlideHalves(Surface& dest, Move left, Move right, int16_t height, bool bott
         if (right.length > 0)
             std::memmove(row + right.to, row + right.from, right.length * sizeof(uint32_t));
     }
-    if (left.length > 0) dest.Damage(left.to, 0, left.length, rows);
-    if (right.length > 0) dest.Damage(right.to, 0, right.length, rows);
+    if (left.length > 0) dest.Moved(left.to, 0, left.length, rows, left.to - left.from, 0);
+    if (right.length > 0) dest.Moved(right.to, 0, right.length, rows, right.to - right.from, 0);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ struct X11RegionPut::State {
     xcb_connection_t* conn = nullptr;
     xcb_window_t window = 0;
     xcb_gcontext_t gc = 0;
+    xcb_gcontext_t copyGc = 0;  // unclipped, for the moves
+    bool unsent = false;        // moves waiting in the connection's buffer
     xcb_shm_seg_t segment = 0;
     uint8_t* memory = nullptr;
     int width = 0;
@@ -37,6 +39,7 @@ struct X11RegionPut::State {
         WaitForServer();
         if (segment) xcb_shm_detach(conn, segment);
         if (gc) xcb_free_gc(conn, gc);
+        if (copyGc) xcb_free_gc(conn, copyGc);
         if (conn) xcb_flush(conn);
         if (memory) shmdt(memory);
     }
@@ -94,11 +97,37 @@ std::unique_ptr<X11RegionPut> X11RegionPut::ForWindow(QWindow& window) {
 
 int64_t X11RegionPut::pixelsPut() const { return state_->pixelsPut; }
 
+bool X11RegionPut::Move(const QRect& to, QPoint delta, QPoint offset) {
+    State& s = *state_;
+    const QRect window(0, 0, s.width, s.height);
+    const QRect target = to.translated(offset);
+    if (!window.contains(target) || !window.contains(target.translated(-delta))) return false;
+    if (target.isEmpty()) return true;
+    if (!s.copyGc) {
+        s.copyGc = xcb_generate_id(s.conn);
+        // A part of the window that is covered has no pixels to copy; what the copy leaves
+        // wrong there stays until the end of the reveal, which puts the whole picture.
+        const uint32_t noExposures = 0;
+        xcb_create_gc(s.conn, s.copyGc, s.window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    }
+    xcb_copy_area(s.conn, s.window, s.window, s.copyGc,
+                  static_cast<int16_t>(target.x() - delta.x()),
+                  static_cast<int16_t>(target.y() - delta.y()), static_cast<int16_t>(target.x()),
+                  static_cast<int16_t>(target.y()), static_cast<uint16_t>(target.width()),
+                  static_cast<uint16_t>(target.height()));
+    s.unsent = true;
+    return true;
+}
+
 bool X11RegionPut::Put(const QImage& pixels, const QRegion& region, QPoint offset) {
     State& s = *state_;
     const QRect bounds = region.boundingRect().translated(offset);
     if (!QRect(0, 0, s.width, s.height).contains(bounds)) return false;
-    if (bounds.isEmpty()) return true;
+    if (bounds.isEmpty()) {
+        if (s.unsent) xcb_flush(s.conn);
+        s.unsent = false;
+        return true;
+    }
     s.WaitForServer();
     const size_t stride = static_cast<size_t>(s.width) * 4;
     s.clip.clear();
@@ -123,6 +152,7 @@ bool X11RegionPut::Put(const QImage& pixels, const QRegion& region, QPoint offse
                       0);
     s.fence = xcb_get_input_focus(s.conn);
     s.pending = true;
+    s.unsent = false;
     xcb_flush(s.conn);
     return true;
 }

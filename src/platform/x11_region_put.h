@@ -27,6 +27,13 @@ class X11RegionPut {
     // False when the window has grown past the shared image.
     bool Put(const QImage& pixels, const QRegion& region, QPoint offset);
 
+    // Has the X server copy the window's pixels that lie `delta` before the rectangle `to`
+    // into it, in the order of the calls and ahead of the next Put, which sends them; `to`
+    // is in the picture's coordinates, placed on the window at `offset`. A step that slid
+    // most of the picture costs the server a copy of its own pixels, not an image.
+    // False when either rectangle reaches past the window.
+    bool Move(const QRect& to, QPoint delta, QPoint offset);
+
     // The pixels of all rectangles put so far: what the X server was asked to copy.
     int64_t pixelsPut() const;
 
