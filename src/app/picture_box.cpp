@@ -158,16 +158,18 @@ bool PictureBox::PutClipped(QWindow& handle, const QRegion& region, QPoint offse
     }
     // A window without the clipped put never gets one; one that outgrew it gets a new one.
     if (clippedPutFailed_) return false;
+    const bool movable = !shifts.empty() && visibility_ && visibility_->uncovered();
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!clippedPut_) clippedPut_ = X11RegionPut::ForWindow(handle);
         if (!clippedPut_) {
             clippedPutFailed_ = true;
             return false;
         }
-        // A second image has not seen the moves the first may have made: it is sent the
-        // moved pixels themselves.
-        if (attempt == 0 ? MoveOnServer(shifts, offset) && clippedPut_->Put(canvas_, region, offset)
-                         : clippedPut_->Put(canvas_, region + Targets(shifts), offset))
+        // A second image has not seen the moves the first may have made: it, and a window
+        // that may be covered, is sent the moved pixels themselves.
+        if (attempt == 0 && movable
+                ? MoveOnServer(shifts, offset) && clippedPut_->Put(canvas_, region, offset)
+                : clippedPut_->Put(canvas_, region + Targets(shifts), offset))
             return true;
         earlierPutPixels_ += clippedPut_->pixelsPut();
         clippedPut_.reset();
@@ -230,6 +232,13 @@ void PictureBox::PaintArea(QPainter& p, const QRegion& area, const QPoint& offse
             for (const QRect& rest : QRegion(r) - QRegion(shown))
                 p.fillRect(rest.translated(offset), fill_);
     }
+}
+
+void PictureBox::showEvent(QShowEvent* event) {
+    // A window being shown is not mapped yet: the server's first report comes with the map.
+    if (!visibility_ && window()->windowHandle())
+        visibility_ = X11Visibility::Watch(*window()->windowHandle());
+    QWidget::showEvent(event);
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {

@@ -14,6 +14,7 @@
 namespace brisolo {
 
 class X11RegionPut;
+class X11Visibility;
 
 // The display box Picture2: a widget that shows its canvas at one canvas pixel per logical
 // pixel and is itself the surface the reveals draw on. What a reveal step drew reaches the
@@ -67,6 +68,7 @@ class PictureBox final : public QWidget, public Surface {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -104,6 +106,8 @@ class PictureBox final : public QWidget, public Surface {
     QRect movedFrom_;
     FlushPath flushPath_ = FlushPath::ClippedPut;
     std::unique_ptr<X11RegionPut> clippedPut_;
+    // Whether the window lies uncovered, so that the server can make the moves on it.
+    std::unique_ptr<X11Visibility> visibility_;
     bool clippedPutTried_ = false;
     bool clippedPutFailed_ = false;
     // What clipped puts drew past the backing store, which has not seen it yet.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QImage>
 #include <QPoint>
 #include <QRegion>
@@ -41,6 +42,26 @@ class X11RegionPut {
     struct State;
     explicit X11RegionPut(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
+};
+
+// Follows from the X server's reports whether a window lies wholly uncovered: a copy within
+// the window is exact only then, since a covered part of it has no pixels to copy.
+class X11Visibility final : public QAbstractNativeEventFilter {
+  public:
+    // Asks the server for the window's reports. The first comes when the window is mapped,
+    // so one watched only once it is on the screen counts as covered. Nothing when not on X.
+    static std::unique_ptr<X11Visibility> Watch(QWindow& window);
+    ~X11Visibility() override;
+    X11Visibility(const X11Visibility&) = delete;
+    X11Visibility& operator=(const X11Visibility&) = delete;
+
+    bool uncovered() const { return uncovered_; }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+
+  private:
+    explicit X11Visibility(uint32_t window) : window_(window) {}
+    uint32_t window_;
+    bool uncovered_ = false;
 };
 
 }  // namespace brisolo

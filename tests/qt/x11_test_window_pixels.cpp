@@ -11,6 +11,7 @@
 
 #include "app/picture_box.h"
 #include "effects/transition.h"
+#include "platform/x11_region_put.h"
 #include "support/base_fakes.h"
 
 using namespace brisolo;
@@ -25,10 +26,13 @@ class TestWindowPixels : public QObject {
     void everyStepOfAnEffectReachesTheWindow();
     void aMoveTakesAlongWhatTheStepDrewBeforeIt_data();
     void aMoveTakesAlongWhatTheStepDrewBeforeIt();
+    void aCoveredWindowIsSentTheMovedPixels();
 
   private:
     QWidget* window_ = nullptr;
     PictureBox* box_ = nullptr;
+    // The test's own watch sees the server's reports when the box's does.
+    std::unique_ptr<X11Visibility> visibility_;
 };
 
 namespace {
@@ -55,8 +59,9 @@ PixelSurface SurfaceOf(const QImage& image) {
 }
 
 // The first pixel where the window, read back on the connection the box puts through (so
-// after everything it sent), differs from the box's canvas; empty when none does.
-QString FirstDifference(QWidget& window, PictureBox& box) {
+// after everything it sent), differs from the box's canvas; empty when none does. Pixels
+// under `covered` (box coordinates) are not looked at: the window has none there.
+QString FirstDifference(QWidget& window, PictureBox& box, const QRect& covered = QRect()) {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* conn = x11->connection();
     const QPoint at = box.mapTo(&window, QPoint(0, 0));
@@ -73,7 +78,7 @@ QString FirstDifference(QWidget& window, PictureBox& box) {
         for (int x = 0; x < kWidth; ++x) {
             const uint32_t shown = pixels[y * kWidth + x] & 0xffffff;
             const uint32_t canvas = box.Row(y)[x] & 0xffffff;
-            if (shown != canvas) {
+            if (shown != canvas && !covered.contains(x, y)) {
                 difference = QString("at %1,%2 the window shows %3, the canvas holds %4")
                                  .arg(x)
                                  .arg(y)
@@ -112,13 +117,18 @@ void TestWindowPixels::init() {
     box_ = new PictureBox(window_);
     box_->setGeometry(QRect(kBoxAt, QSize(kWidth, kHeight)));
     box_->SetPicture(Pattern(1));
+    window_->winId();
+    visibility_ = X11Visibility::Watch(*window_->windowHandle());
+    QVERIFY(visibility_);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_));
     // The first paint has reached the server once the window reads back as the canvas.
     QTRY_VERIFY(FirstDifference(*window_, *box_).isEmpty());
+    QTRY_VERIFY(visibility_->uncovered());
 }
 
 void TestWindowPixels::cleanup() {
+    visibility_.reset();
     delete window_;
     window_ = nullptr;
     box_ = nullptr;
@@ -186,6 +196,27 @@ void TestWindowPixels::aMoveTakesAlongWhatTheStepDrewBeforeIt() {
     CopyRect(*box_, 0, 0, kWidth - 3, kHeight - 2, *box_, 3, 2);
     box_->Flush();
     QCOMPARE(FirstDifference(*window_, *box_), QString());
+}
+
+void TestWindowPixels::aCoveredWindowIsSentTheMovedPixels() {
+    // A window over the middle of the box: the halves slide out from under it.
+    const QRect covered(120, 60, 60, 80);
+    QWidget cover;
+    cover.setGeometry(QRect(covered.topLeft() + kBoxAt, covered.size()));
+    cover.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cover));
+    QTRY_VERIFY(!visibility_->uncovered());
+    const PixelSurface source = SurfaceOf(Pattern(2));
+    QString firstWrong;
+    CheckingClock clock([&] {
+        if (firstWrong.isEmpty()) firstWrong = FirstDifference(*window_, *box_, covered);
+    });
+    Mt19937Random random(5);
+    EffectEnv env{clock, random, nullptr, 0, 0};
+    RunTransition(static_cast<int16_t>(TransitionKind::Curtain), *box_, source, kWidth, kHeight,
+                  1000, env);
+    QVERIFY(clock.checks > 10);
+    QCOMPARE(firstWrong, QString());
 }
 
 QTEST_MAIN(TestWindowPixels)
