@@ -82,6 +82,39 @@ QRegion PictureBox::Targets(const std::vector<Shift>& shifts) {
     return region;
 }
 
+void PictureBox::SortByRow(std::vector<QRect>& rects) {
+    const auto before = [](const QRect& a, const QRect& b) {
+        return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+    };
+    const int rows = innerHeight_;
+    // A dissolve round brings a block for every column at random heights: counted out by
+    // their top row, in the order they came, they are sorted in a pass where a comparing
+    // sort of a thousand rectangles costs a tenth of the round.
+    if (rects.size() < 64 || rows <= 0 || rows > 16 * static_cast<int>(rects.size())) {
+        std::sort(rects.begin(), rects.end(), before);
+        return;
+    }
+    rowStarts_.assign(static_cast<size_t>(rows) + 1, 0);
+    for (const QRect& r : rects) {
+        if (r.y() < 0 || r.y() >= rows) {
+            std::sort(rects.begin(), rects.end(), before);
+            return;
+        }
+        ++rowStarts_[static_cast<size_t>(r.y()) + 1];
+    }
+    for (int y = 0; y < rows; ++y) rowStarts_[y + 1] += rowStarts_[y];
+    sorted_.resize(rects.size());
+    for (const QRect& r : rects) sorted_[rowStarts_[static_cast<size_t>(r.y())]++] = r;
+    // Within a row they came left to right, unless an effect drew them otherwise.
+    for (auto first = sorted_.begin(); first != sorted_.end();) {
+        const auto last =
+            std::find_if(first, sorted_.end(), [&](const QRect& r) { return r.y() != first->y(); });
+        if (!std::is_sorted(first, last, before)) std::sort(first, last, before);
+        first = last;
+    }
+    rects.swap(sorted_);
+}
+
 QRegion PictureBox::TakeDamage() {
     QRegion region;
     if (damagedAll_) {
@@ -89,9 +122,7 @@ QRegion PictureBox::TakeDamage() {
     } else {
         // Top to bottom and left to right, each rectangle mostly joins the region's last
         // band, which QRegion appends without rebuilding what it holds.
-        std::sort(damage_.begin(), damage_.end(), [](const QRect& a, const QRect& b) {
-            return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
-        });
+        SortByRow(damage_);
         for (const QRect& r : damage_) region += r;
     }
     damage_.clear();

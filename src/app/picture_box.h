@@ -79,6 +79,8 @@ class PictureBox final : public QWidget, public Surface {
     };
 
     static QRegion Targets(const std::vector<Shift>& shifts);
+    // Top to bottom, and left to right within a row.
+    void SortByRow(std::vector<QRect>& rects);
     // The step's rectangles as one region of the box, overlaps counted once.
     QRegion TakeDamage();
     void FlushToBackingStore(const QRegion& region, const std::vector<Shift>& shifts);
@@ -101,7 +103,9 @@ class PictureBox final : public QWidget, public Surface {
     int innerHeight_ = 0;
     QColor fill_;
     std::vector<QRect> damage_;
-    std::vector<Shift> shifts_;  // the step's moves, in their order
+    std::vector<QRect> sorted_;        // SortByRow's room, kept between steps
+    std::vector<uint32_t> rowStarts_;  // likewise
+    std::vector<Shift> shifts_;        // the step's moves, in their order
     bool damagedAll_ = false;
     QRect movedFrom_;
     FlushPath flushPath_ = FlushPath::ClippedPut;
