@@ -115,6 +115,27 @@ void PictureBox::SortByRow(std::vector<QRect>& rects) {
     rects.swap(sorted_);
 }
 
+bool PictureBox::FormBands(std::vector<QRect>& rects) {
+    size_t kept = 0;
+    for (const QRect& r : rects) {
+        if (r.isEmpty()) continue;
+        if (kept > 0) {
+            QRect& last = rects[kept - 1];
+            const bool sameBand = r.top() == last.top() && r.height() == last.height();
+            if (sameBand && r.left() == last.right() + 1) {
+                last.setRight(r.right());
+                continue;
+            }
+            // An overlap, or rows of different heights: QRegion sorts them out.
+            if (!(r.top() > last.bottom() || (sameBand && r.left() > last.right() + 1)))
+                return false;
+        }
+        rects[kept++] = r;
+    }
+    rects.resize(kept);
+    return true;
+}
+
 QRegion PictureBox::TakeDamage() {
     QRegion region;
     if (damagedAll_) {
@@ -123,7 +144,10 @@ QRegion PictureBox::TakeDamage() {
         // Top to bottom and left to right, each rectangle mostly joins the region's last
         // band, which QRegion appends without rebuilding what it holds.
         SortByRow(damage_);
-        for (const QRect& r : damage_) region += r;
+        if (FormBands(damage_))
+            region.setRects(damage_.data(), static_cast<int>(damage_.size()));
+        else
+            for (const QRect& r : damage_) region += r;
     }
     damage_.clear();
     damagedAll_ = false;

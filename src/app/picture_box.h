@@ -81,6 +81,10 @@ class PictureBox final : public QWidget, public Surface {
     static QRegion Targets(const std::vector<Shift>& shifts);
     // Top to bottom, and left to right within a row.
     void SortByRow(std::vector<QRect>& rects);
+    // Joins rectangles that touch within a row and tells whether the sorted rectangles are
+    // a region's bands as they stand: apart, and of one height in each row. Where not, the
+    // rectangles still cover what they covered.
+    static bool FormBands(std::vector<QRect>& rects);
     // The step's rectangles as one region of the box, overlaps counted once.
     QRegion TakeDamage();
     void FlushToBackingStore(const QRegion& region, const std::vector<Shift>& shifts);

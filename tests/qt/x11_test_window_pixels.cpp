@@ -27,6 +27,8 @@ class TestWindowPixels : public QObject {
     void aMoveTakesAlongWhatTheStepDrewBeforeIt_data();
     void aMoveTakesAlongWhatTheStepDrewBeforeIt();
     void aCoveredWindowIsSentTheMovedPixels();
+    void aStepOfManyRectanglesReachesTheWindow_data();
+    void aStepOfManyRectanglesReachesTheWindow();
 
   private:
     QWidget* window_ = nullptr;
@@ -136,12 +138,24 @@ void TestWindowPixels::cleanup() {
 
 void TestWindowPixels::everyStepOfAnEffectReachesTheWindow_data() {
     QTest::addColumn<int>("kind");
+    QTest::addColumn<PictureBox::FlushPath>("path");
     for (const TransitionInfo& effect : kTransitionTable)
-        QTest::newRow(effect.caption) << static_cast<int>(effect.kind);
+        QTest::newRow(effect.caption)
+            << static_cast<int>(effect.kind) << PictureBox::FlushPath::ClippedPut;
+    // The other two ways to the screen take the moves as drawn pixels.
+    for (const auto kind : {TransitionKind::Curtain, TransitionKind::Pixel}) {
+        const QByteArray name = kTransitionTable[static_cast<size_t>(kind)].caption;
+        QTest::newRow(name + " through the backing store")
+            << static_cast<int>(kind) << PictureBox::FlushPath::BackingStore;
+        QTest::newRow(name + " by repaints")
+            << static_cast<int>(kind) << PictureBox::FlushPath::Repaint;
+    }
 }
 
 void TestWindowPixels::everyStepOfAnEffectReachesTheWindow() {
     QFETCH(int, kind);
+    QFETCH(PictureBox::FlushPath, path);
+    box_->SetFlushPath(path);
     const PixelSurface source = SurfaceOf(Pattern(2));
     QString firstWrong;
     int wrongStep = 0;
@@ -161,7 +175,8 @@ void TestWindowPixels::everyStepOfAnEffectReachesTheWindow() {
     QCOMPARE(FirstDifference(*window_, *box_), QString());
     for (int y = 0; y < kHeight; y += 7)
         for (int x = 0; x < kWidth; x += 5) QCOMPARE(box_->Row(y)[x], source.At(x, y));
-    if (static_cast<TransitionKind>(kind) == TransitionKind::Curtain) {
+    if (static_cast<TransitionKind>(kind) == TransitionKind::Curtain &&
+        path == PictureBox::FlushPath::ClippedPut) {
         // The halves slide on the server: the images carry the new strips, a picture's
         // worth in all, where sending the moved halves would be dozens of pictures.
         QVERIFY(box_->clippedPutPixels() - putBefore <= int64_t{kWidth} * kHeight);
@@ -217,6 +232,30 @@ void TestWindowPixels::aCoveredWindowIsSentTheMovedPixels() {
                   1000, env);
     QVERIFY(clock.checks > 10);
     QCOMPARE(firstWrong, QString());
+}
+
+void TestWindowPixels::aStepOfManyRectanglesReachesTheWindow_data() {
+    QTest::addColumn<QList<QRect>>("rects");
+    // Enough of them that the box sorts them by counting out rows.
+    QList<QRect> touching, mixed, stacked;
+    for (int i = 0; i < 100; ++i) {
+        touching << QRect((i * 37) % 150 * 2, (i * 53) % 110 * 2, 2, 2);
+        touching << QRect((i * 37) % 150 * 2 + 2, (i * 53) % 110 * 2, 2, 2);
+        mixed << QRect((i * 29) % 300, (i * 31) % 220, 3 + i % 7, 1 + i % 5);
+        stacked << QRect((i % 10) * 30, (i / 10) * 20, 30, 20);
+    }
+    QTest::newRow("pairs touching in their row") << touching;
+    QTest::newRow("overlapping, of uneven heights") << mixed;
+    QTest::newRow("tiles touching on every side") << stacked;
+}
+
+void TestWindowPixels::aStepOfManyRectanglesReachesTheWindow() {
+    QFETCH(QList<QRect>, rects);
+    const PixelSurface source = SurfaceOf(Pattern(2));
+    for (const QRect& r : rects)
+        CopyRect(*box_, r.x(), r.y(), r.width(), r.height(), source, r.x(), r.y());
+    box_->Flush();
+    QCOMPARE(FirstDifference(*window_, *box_), QString());
 }
 
 QTEST_MAIN(TestWindowPixels)
