@@ -48,13 +48,22 @@ struct X11RegionPut::State {
     }
 };
 
+namespace {
+
+// Qt's own connection: requests on it keep their order with the window's painting.
+xcb_connection_t* QtConnection() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+}  // namespace
+
 X11RegionPut::X11RegionPut(std::unique_ptr<State> state) : state_(std::move(state)) {}
 X11RegionPut::~X11RegionPut() = default;
 
 std::unique_ptr<X11RegionPut> X11RegionPut::ForWindow(QWindow& window) {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection()) return nullptr;
-    xcb_connection_t* conn = x11->connection();
+    xcb_connection_t* conn = QtConnection();
+    if (!conn) return nullptr;
     const auto id = static_cast<xcb_window_t>(window.winId());
     xcb_get_geometry_reply_t* geometry =
         xcb_get_geometry_reply(conn, xcb_get_geometry(conn, id), nullptr);
@@ -163,9 +172,8 @@ bool X11RegionPut::Put(const QImage& pixels, const QRegion& region, QPoint offse
 }
 
 std::unique_ptr<X11Visibility> X11Visibility::Watch(QWindow& window) {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection()) return nullptr;
-    xcb_connection_t* conn = x11->connection();
+    xcb_connection_t* conn = QtConnection();
+    if (!conn) return nullptr;
     const auto id = static_cast<xcb_window_t>(window.winId());
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, id), nullptr);
