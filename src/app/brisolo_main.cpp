@@ -8,7 +8,9 @@
 #include <QTranslator>
 
 #include "app/app_context.h"
+#include "app/control_icons.h"
 #include "app/haupt.h"
+#include "app/program_style.h"
 #include "base/version.h"
 #include "platform/deck_handover.h"
 #include "platform/instance_guard.h"
@@ -47,7 +49,8 @@ int Main(int argc, char** argv) {
     QApplication::setOrganizationName("Brisolo");
     QApplication::setApplicationVersion(kProgramVersion);
     QApplication::setDesktopFileName("brisolo");
-    QApplication::setWindowIcon(QIcon(":/brisolo/brisolo.png"));
+    QApplication::setWindowIcon(ProgramIcon());
+    QApplication::setStyle(new ProgramStyle);
 
     // Qt's own buttons and dialogs speak German like the rest of the program.
     InstallGermanQtTexts();

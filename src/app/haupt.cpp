@@ -115,7 +115,7 @@ void UnloadOtherWindows() {
 MainWindow::MainWindow(AppContext& app, QWidget* parent) : QWidget(parent), app_(app) {
     setObjectName("haupt");
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/brisolo/brisolo.png"));
+    setWindowIcon(ProgramIcon());
     resize(Tw(kClientWidthTw), Tw(kClientHeightTw));
     BuildToolbar();
     // The show panel first: its controls come before the navigation buttons in tab order.
