@@ -13,6 +13,7 @@
 #include "app/program_style.h"
 #include "base/version.h"
 #include "platform/deck_handover.h"
+#include "platform/font_warmup.h"
 #include "platform/instance_guard.h"
 #include "platform/qt_dialogs.h"
 
@@ -45,6 +46,8 @@ QString DeckArgument(const QStringList& arguments) {
 
 int Main(int argc, char** argv) {
     QApplication qapp(argc, argv);
+    // The system's fonts are read meanwhile: the window's first caption needs them.
+    const FontDatabaseWarmup fonts;
     QApplication::setApplicationName("Brisolo");
     QApplication::setOrganizationName("Brisolo");
     QApplication::setApplicationVersion(kProgramVersion);
