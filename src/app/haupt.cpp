@@ -225,15 +225,19 @@ void MainWindow::Form_Load() {
     UpdateSoundOptions(deck_, *deckPanel_);
 
     Timer1->start();
-    store.Write(keys::kUpdate, keys::kStatus, keys::kStatusRunning);
+    // The running mark and, at the very first start, the first-run mark reach the file in
+    // one write.
+    const bool firstRun = store.Read(keys::kNeuinstall, keys::kNeu, "0") == "0";
+    std::vector<SettingsStore::Entry> marks{{keys::kUpdate, keys::kStatus, keys::kStatusRunning}};
+    if (firstRun) marks.push_back({keys::kNeuinstall, keys::kNeu, "1"});
+    store.WriteAll(marks);
     if (store.Read(keys::kEinstellung, keys::kUpdateSwitch, keys::kOn) == keys::kOn) {
         app_.state.updateStage = 1;
         updtimer->start();
     }
     setWindowTitle(QString("Brisolo V.") + kProgramVersion);
     LoadSettings();
-    if (store.Read(keys::kNeuinstall, keys::kNeu, "0") == "0") {
-        store.Write(keys::kNeuinstall, keys::kNeu, "1");
+    if (firstRun) {
         firstRun_ = true;
         Timer2->start();
     }

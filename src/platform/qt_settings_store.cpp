@@ -58,4 +58,11 @@ void QtSettingsStore::Write(const std::string& section, const std::string& key,
     settings_->sync();
 }
 
+void QtSettingsStore::WriteAll(const std::vector<Entry>& entries) {
+    for (const Entry& e : entries)
+        settings_->setValue(Path(e.section, e.key), QString::fromStdString(e.value));
+    // Each write through locks, writes and flushes the whole file to disk: once for all.
+    settings_->sync();
+}
+
 }  // namespace brisolo

@@ -16,6 +16,7 @@ class QtSettingsStore final : public SettingsStore {
                      const std::string& defaultValue) override;
     void Write(const std::string& section, const std::string& key,
                const std::string& value) override;
+    void WriteAll(const std::vector<Entry>& entries) override;
     QString FileName() const { return settings_->fileName(); }
 
   private:
