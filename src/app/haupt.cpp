@@ -226,11 +226,11 @@ void MainWindow::Form_Load() {
 
     Timer1->start();
     // The running mark and, at the very first start, the first-run mark reach the file in
-    // one write.
+    // one write, which the window need not wait for.
     const bool firstRun = store.Read(keys::kNeuinstall, keys::kNeu, "0") == "0";
     std::vector<SettingsStore::Entry> marks{{keys::kUpdate, keys::kStatus, keys::kStatusRunning}};
     if (firstRun) marks.push_back({keys::kNeuinstall, keys::kNeu, "1"});
-    store.WriteAll(marks);
+    store.WriteAllSoon(marks);
     if (store.Read(keys::kEinstellung, keys::kUpdateSwitch, keys::kOn) == keys::kOn) {
         app_.state.updateStage = 1;
         updtimer->start();

@@ -22,6 +22,9 @@ class SettingsStore {
     virtual void WriteAll(const std::vector<Entry>& entries) {
         for (const Entry& e : entries) Write(e.section, e.key, e.value);
     }
+    // The same for values that need not be on disk this very moment: reads see them at once,
+    // while a store over a file may finish writing them as the caller goes on.
+    virtual void WriteAllSoon(const std::vector<Entry>& entries) { WriteAll(entries); }
 };
 
 }  // namespace brisolo

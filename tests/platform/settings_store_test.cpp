@@ -60,6 +60,30 @@ TEST_F(SettingsStoreTest, EveryWriteReachesTheFileAtOnceForTheUpdater) {
     EXPECT_TRUE(both.contains("[Neuinstall]\nneu=1"));
 }
 
+TEST_F(SettingsStoreTest, AWriteFinishedMeanwhileIsReadAtOnceAndNeverOvertakesALaterOne) {
+    const auto text = [this] {
+        QFile f(File());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    {
+        QtSettingsStore store;
+        store.WriteAllSoon({{"Update", "Status", "stop"}, {"Neuinstall", "neu", "1"}});
+        EXPECT_EQ(store.Read("Update", "Status", ""), "stop");
+        EXPECT_EQ(store.Read("Neuinstall", "neu", ""), "1");
+    }
+    EXPECT_TRUE(text().contains("Status=stop"));
+    EXPECT_TRUE(text().contains("neu=1"));
+    {
+        QtSettingsStore store;
+        store.WriteAllSoon({{"Update", "Status", "stop"}});
+        store.Write("Update", "Status", "bereit");
+        EXPECT_TRUE(text().contains("Status=bereit"));
+    }
+    EXPECT_TRUE(text().contains("Status=bereit"));
+    EXPECT_EQ(QtSettingsStore().Read("Update", "Status", ""), "bereit");
+}
+
 TEST_F(SettingsStoreTest, ADamagedFileGivesDefaultsAndIsKeptAside) {
     const QByteArray junk("\xff\xfe[Einstellung\x00\x01\x02 Farbe=\xc3(\n\x00\x00=\x80\x81", 28);
     WriteFile(junk);
