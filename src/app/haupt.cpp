@@ -225,12 +225,7 @@ void MainWindow::Form_Load() {
     UpdateSoundOptions(deck_, *deckPanel_);
 
     Timer1->start();
-    // The running mark and, at the very first start, the first-run mark reach the file in
-    // one write, which the window need not wait for.
     const bool firstRun = store.Read(keys::kNeuinstall, keys::kNeu, "0") == "0";
-    std::vector<SettingsStore::Entry> marks{{keys::kUpdate, keys::kStatus, keys::kStatusRunning}};
-    if (firstRun) marks.push_back({keys::kNeuinstall, keys::kNeu, "1"});
-    store.WriteAllSoon(marks);
     if (store.Read(keys::kEinstellung, keys::kUpdateSwitch, keys::kOn) == keys::kOn) {
         app_.state.updateStage = 1;
         updtimer->start();
@@ -241,6 +236,11 @@ void MainWindow::Form_Load() {
         firstRun_ = true;
         Timer2->start();
     }
+    // The running mark and, at the very first start, the first-run mark reach the file in
+    // one write, which the window need not wait for; it comes after the reads, which would.
+    std::vector<SettingsStore::Entry> marks{{keys::kUpdate, keys::kStatus, keys::kStatusRunning}};
+    if (firstRun) marks.push_back({keys::kNeuinstall, keys::kNeu, "1"});
+    store.WriteAllSoon(marks);
 }
 
 int32_t MainWindow::BackgroundColour() const { return showPanel_->BackgroundColour(); }
