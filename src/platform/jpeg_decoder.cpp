@@ -34,6 +34,21 @@ void OnMessage(j_common_ptr cinfo, int level) {
     if (level < 0) std::longjmp(reinterpret_cast<ErrorState*>(cinfo->err)->jump, 1);
 }
 
+// libjpeg's decompressor with our error handling, destroyed with it.
+struct Decompressor {
+    ErrorState err;
+    jpeg_decompress_struct cinfo;
+    Decompressor() {
+        cinfo.err = jpeg_std_error(&err.mgr);
+        err.mgr.error_exit = OnError;
+        err.mgr.emit_message = OnMessage;
+        jpeg_create_decompress(&cinfo);
+    }
+    ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+};
+
 struct Header {
     int width = 0;
     int height = 0;
@@ -266,16 +281,9 @@ JpegDecoder::Result JpegDecoder::Decode(const QString& path, const VisiblePart& 
     if (!ReadFile(path) || file_.size() < 3 || file_[0] != 0xff || file_[1] != 0xd8)
         return Result::NotMine;
 
-    ErrorState err;
-    jpeg_decompress_struct cinfo;
-    cinfo.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = OnError;
-    err.mgr.emit_message = OnMessage;
-    jpeg_create_decompress(&cinfo);
-    struct Destroy {
-        jpeg_decompress_struct* c;
-        ~Destroy() { jpeg_destroy_decompress(c); }
-    } destroy{&cinfo};
+    Decompressor d;
+    jpeg_decompress_struct& cinfo = d.cinfo;
+    ErrorState& err = d.err;
 
     Header header;
     if (!ReadHeader(&cinfo, &err, file_.data(), file_.size(), &header)) return Result::NotMine;
@@ -317,16 +325,9 @@ JpegDecoder::Result DecodeJpegToFit(const QString& path, const QSize& box, QImag
     const auto size = static_cast<size_t>(bytes.size());
     if (size < 3 || data[0] != 0xff || data[1] != 0xd8) return JpegDecoder::Result::NotMine;
 
-    ErrorState err;
-    jpeg_decompress_struct cinfo;
-    cinfo.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = OnError;
-    err.mgr.emit_message = OnMessage;
-    jpeg_create_decompress(&cinfo);
-    struct Destroy {
-        jpeg_decompress_struct* c;
-        ~Destroy() { jpeg_destroy_decompress(c); }
-    } destroy{&cinfo};
+    Decompressor d;
+    jpeg_decompress_struct& cinfo = d.cinfo;
+    ErrorState& err = d.err;
 
     Header header;
     if (!ReadHeader(&cinfo, &err, data, size, &header)) return JpegDecoder::Result::NotMine;
