@@ -8,6 +8,8 @@
 //   bench/show_effects.sh build/bin/bench_ui_show_effects
 // --store flushes the steps through QBackingStore::flush (a request per rectangle), and
 // --repaint through QWidget::repaint, instead of one clipped image request a step.
+// --kind=N measures only the effect of that number (0 Kreis ... 5 Zeilen), and
+// --effects-only leaves out the show step, e.g. for a profiler.
 #include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -236,7 +238,8 @@ struct Row {
     double ratio, cpu, server, frames, sentPerStep, drawnPerStep, runMs;
 };
 
-void MeasureEffects(const QString& root, PictureBox::FlushPath path, const char* pathName) {
+void MeasureEffects(const QString& root, PictureBox::FlushPath path, const char* pathName,
+                    int onlyKind) {
     auto app = MakeContext(root + "/effects");
     const QString folder = QString::fromStdString(app->paths.extractionFolder);
     const QSize screen = QGuiApplication::primaryScreen()->size();
@@ -258,6 +261,7 @@ void MeasureEffects(const QString& root, PictureBox::FlushPath path, const char*
     const char* names[] = {"000001_Antwort.jpg", "000001__Frage.jpg"};
     int next = 0;
     for (int16_t kind = 0; kind < 6; ++kind) {
+        if (onlyKind >= 0 && kind != onlyKind) continue;
         DrawnArea drawn(w, h);
         FakeClock fake(0);
         Mt19937Random fakeRandom(3);
@@ -363,6 +367,8 @@ int main(int argc, char** argv) {
     PictureBox::FlushPath path = PictureBox::FlushPath::ClippedPut;
     const char* pathName = "one clipped image request a step";
     bool stepOnly = false;  // "step" measures only the show step
+    bool effectsOnly = false;
+    int onlyKind = -1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--repaint") == 0) {
             path = PictureBox::FlushPath::Repaint;
@@ -372,9 +378,14 @@ int main(int argc, char** argv) {
             pathName = "QBackingStore::flush of the region";
         } else if (std::strcmp(argv[i], "step") == 0) {
             stepOnly = true;
+        } else if (std::strcmp(argv[i], "--effects-only") == 0) {
+            effectsOnly = true;
+        } else if (std::strncmp(argv[i], "--kind=", 7) == 0) {
+            onlyKind = std::atoi(argv[i] + 7);
         }
     }
-    if (!stepOnly) MeasureEffects(dir.path(), path, pathName);
+    if (!stepOnly) MeasureEffects(dir.path(), path, pathName, onlyKind);
+    if (effectsOnly) return 0;
     std::printf(
         "\nA show step (no reveal) from the tick to the picture on screen on a %d x %d "
         "screen, 5 runs of 11, medians\n",

@@ -5,6 +5,7 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWindow>
 #include <cstdlib>
@@ -17,6 +18,9 @@ struct X11RegionPut::State {
     xcb_connection_t* conn = nullptr;
     xcb_window_t window = 0;
     xcb_gcontext_t gc = 0;
+    xcb_gcontext_t copyGc = 0;  // unclipped, for the moves
+    xcb_pixmap_t scratch = 0;   // of the window's size, for moves towards the right or down
+    bool unsent = false;        // moves waiting in the connection's buffer
     xcb_shm_seg_t segment = 0;
     uint8_t* memory = nullptr;
     int width = 0;
@@ -37,18 +41,29 @@ struct X11RegionPut::State {
         WaitForServer();
         if (segment) xcb_shm_detach(conn, segment);
         if (gc) xcb_free_gc(conn, gc);
+        if (copyGc) xcb_free_gc(conn, copyGc);
+        if (scratch) xcb_free_pixmap(conn, scratch);
         if (conn) xcb_flush(conn);
         if (memory) shmdt(memory);
     }
 };
 
+namespace {
+
+// Qt's own connection: requests on it keep their order with the window's painting.
+xcb_connection_t* QtConnection() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+}  // namespace
+
 X11RegionPut::X11RegionPut(std::unique_ptr<State> state) : state_(std::move(state)) {}
 X11RegionPut::~X11RegionPut() = default;
 
 std::unique_ptr<X11RegionPut> X11RegionPut::ForWindow(QWindow& window) {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection()) return nullptr;
-    xcb_connection_t* conn = x11->connection();
+    xcb_connection_t* conn = QtConnection();
+    if (!conn) return nullptr;
     const auto id = static_cast<xcb_window_t>(window.winId());
     xcb_get_geometry_reply_t* geometry =
         xcb_get_geometry_reply(conn, xcb_get_geometry(conn, id), nullptr);
@@ -94,11 +109,39 @@ std::unique_ptr<X11RegionPut> X11RegionPut::ForWindow(QWindow& window) {
 
 int64_t X11RegionPut::pixelsPut() const { return state_->pixelsPut; }
 
+bool X11RegionPut::Move(const QRect& to, QPoint delta, QPoint offset) {
+    State& s = *state_;
+    const QRect window(0, 0, s.width, s.height);
+    const QRect target = to.translated(offset);
+    if (!window.contains(target) || !window.contains(target.translated(-delta))) return false;
+    if (target.isEmpty()) return true;
+    if (!s.copyGc) {
+        s.copyGc = xcb_generate_id(s.conn);
+        // The caller moves only on a window that nothing covers: no part is left to redraw.
+        const uint32_t noExposures = 0;
+        xcb_create_gc(s.conn, s.copyGc, s.window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    }
+    const QRect source = target.translated(-delta);
+    const auto copy = [&](xcb_drawable_t from, QPoint at, xcb_drawable_t to, QPoint place) {
+        xcb_copy_area(s.conn, from, to, s.copyGc, static_cast<int16_t>(at.x()),
+                      static_cast<int16_t>(at.y()), static_cast<int16_t>(place.x()),
+                      static_cast<int16_t>(place.y()), static_cast<uint16_t>(target.width()),
+                      static_cast<uint16_t>(target.height()));
+    };
+    copy(s.window, source.topLeft(), s.window, target.topLeft());
+    s.unsent = true;
+    return true;
+}
+
 bool X11RegionPut::Put(const QImage& pixels, const QRegion& region, QPoint offset) {
     State& s = *state_;
     const QRect bounds = region.boundingRect().translated(offset);
     if (!QRect(0, 0, s.width, s.height).contains(bounds)) return false;
-    if (bounds.isEmpty()) return true;
+    if (bounds.isEmpty()) {
+        if (s.unsent) xcb_flush(s.conn);
+        s.unsent = false;
+        return true;
+    }
     s.WaitForServer();
     const size_t stride = static_cast<size_t>(s.width) * 4;
     s.clip.clear();
@@ -123,8 +166,39 @@ bool X11RegionPut::Put(const QImage& pixels, const QRegion& region, QPoint offse
                       0);
     s.fence = xcb_get_input_focus(s.conn);
     s.pending = true;
+    s.unsent = false;
     xcb_flush(s.conn);
     return true;
+}
+
+std::unique_ptr<X11Visibility> X11Visibility::Watch(QWindow& window) {
+    xcb_connection_t* conn = QtConnection();
+    if (!conn) return nullptr;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, id), nullptr);
+    if (!attributes) return nullptr;
+    // The event mask is the connection's own, shared with Qt: the reports are added to it.
+    const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE;
+    std::free(attributes);
+    auto watch = std::unique_ptr<X11Visibility>(new X11Visibility(id));
+    QCoreApplication::instance()->installNativeEventFilter(watch.get());
+    xcb_change_window_attributes(conn, id, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(conn);
+    return watch;
+}
+
+X11Visibility::~X11Visibility() {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool X11Visibility::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_VISIBILITY_NOTIFY) return false;
+    const auto* notify = static_cast<const xcb_visibility_notify_event_t*>(message);
+    if (notify->window == window_) uncovered_ = notify->state == XCB_VISIBILITY_UNOBSCURED;
+    return false;
 }
 
 }  // namespace brisolo
