@@ -340,8 +340,8 @@ void MeasureStep(const QString& root, int w, int h) {
     // show's decoder with reused buffers and the part of the picture the screen shows.
     const QSize screen = QGuiApplication::primaryScreen()->size();
     const QRect seen(std::max(0, (w - screen.width()) / 2 - 2),
-                     std::max(0, (h - screen.height()) / 2 - 2),
-                     std::min(w, screen.width() + 4), std::min(h, screen.height() + 4));
+                     std::max(0, (h - screen.height()) / 2 - 2), std::min(w, screen.width() + 4),
+                     std::min(h, screen.height() + 4));
     const int64_t visiblePixels =
         int64_t{std::min(w, screen.width())} * std::min(h, screen.height());
     PictureLoader loader;
