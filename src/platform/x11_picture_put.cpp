@@ -1,6 +1,5 @@
 #include "platform/x11_picture_put.h"
 
-#include <sys/ipc.h>
 #include <sys/shm.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -11,6 +10,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/x11_shm_window.h"
+
 namespace brisolo {
 
 namespace {
@@ -18,21 +19,10 @@ xcb_connection_t* Conn(void* conn) { return static_cast<xcb_connection_t*>(conn)
 }  // namespace
 
 std::shared_ptr<X11PicturePut> X11PicturePut::ForWindow(QWindow& window) {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection()) return nullptr;
-    xcb_connection_t* conn = x11->connection();
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(conn, xcb_get_geometry(conn, id), nullptr);
-    if (!geometry) return nullptr;
-    const int depth = geometry->depth;
-    std::free(geometry);
-    xcb_shm_query_version_reply_t* shm =
-        xcb_shm_query_version_reply(conn, xcb_shm_query_version(conn), nullptr);
-    if (!shm) return nullptr;
-    std::free(shm);
-    // 24-bit windows take 32-bit pixels laid out as the show's pictures are.
-    if (depth != 24) return nullptr;
+    const std::optional<X11ShmWindow> target = ProbeShmWindow(window);
+    if (!target) return nullptr;
+    xcb_connection_t* conn = target->conn;
+    const xcb_window_t id = target->id;
     std::shared_ptr<X11PicturePut> put(new X11PicturePut);
     put->conn_ = conn;
     put->window_ = id;
@@ -54,27 +44,11 @@ X11PicturePut::~X11PicturePut() {
 }
 
 unsigned char* X11PicturePut::Allocate(size_t bytes) {
-    const int shmId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (shmId < 0) return nullptr;
-    void* memory = shmat(shmId, nullptr, 0);
-    if (memory == reinterpret_cast<void*>(-1)) {
-        shmctl(shmId, IPC_RMID, nullptr);
-        return nullptr;
-    }
-    const uint32_t id = xcb_generate_id(Conn(conn_));
-    xcb_generic_error_t* error = xcb_request_check(
-        Conn(conn_), xcb_shm_attach_checked(Conn(conn_), id, static_cast<uint32_t>(shmId), 0));
-    // Once both sides hold it, the segment goes away with the last of them.
-    shmctl(shmId, IPC_RMID, nullptr);
-    if (error) {
-        std::free(error);
-        shmdt(memory);
-        return nullptr;
-    }
-    auto* data = static_cast<unsigned char*>(memory);
+    const std::optional<X11ShmSegment> segment = AttachShmSegment(Conn(conn_), bytes);
+    if (!segment) return nullptr;
     std::lock_guard lock(mutex_);
-    segments_.push_back({data, bytes, id});
-    return data;
+    segments_.push_back({segment->memory, bytes, segment->id});
+    return segment->memory;
 }
 
 void X11PicturePut::Free(unsigned char* data, size_t) {
