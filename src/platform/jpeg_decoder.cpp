@@ -83,7 +83,7 @@ bool ReadHeader(jpeg_decompress_struct* cinfo, ErrorState* err, const unsigned c
 // while the next decodes, large enough that the requests cost next to nothing.
 bool ReadPixels(jpeg_decompress_struct* cinfo, ErrorState* err, unsigned char* pixels,
                 size_t bytesPerLine, unsigned left, unsigned right, unsigned top, unsigned bottom,
-                RowSink* sink) {
+                RowSink* sink = nullptr) {
     if (setjmp(err->jump)) return false;
     // Four bytes B, G, R, 0xff: QImage::Format_RGB32 on a little-endian machine.
     cinfo->out_color_space = JCS_EXT_BGRA;
