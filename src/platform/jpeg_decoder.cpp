@@ -18,7 +18,7 @@ constexpr unsigned kExifMarker = JPEG_APP0 + 1;
 // gigabyte for the rest of the show.
 constexpr size_t kLargestSpareBytes = size_t{96} << 20;
 constexpr size_t kMostSpares = 2;
-constexpr unsigned kBandRows = 64;
+constexpr unsigned kBandRows = 128;
 constexpr unsigned kLastBandRows = 16;
 
 struct ErrorState {
@@ -80,7 +80,7 @@ bool ReadHeader(jpeg_decompress_struct* cinfo, ErrorState* err, const unsigned c
 // Decodes rows [top, bottom) and, as far as the file's blocks allow, columns [left, right)
 // into the rows of `pixels`.
 // The sink hears of every kBandRows rows: bands small enough that the X server copies one
-// while the next decodes, large enough that the requests cost next to nothing.
+// while the next decodes, few enough that waking whoever puts them costs next to nothing.
 bool ReadPixels(jpeg_decompress_struct* cinfo, ErrorState* err, unsigned char* pixels,
                 size_t bytesPerLine, unsigned left, unsigned right, unsigned top, unsigned bottom,
                 RowSink* sink = nullptr) {

@@ -39,7 +39,6 @@ X11PicturePut::~X11PicturePut() {
         shmdt(s.memory);
     }
     xcb_free_gc(Conn(conn_), gc_);
-    if (pending_) xcb_discard_reply(Conn(conn_), fence_);
     xcb_flush(Conn(conn_));
 }
 
@@ -65,10 +64,11 @@ void X11PicturePut::Free(unsigned char* data, size_t) {
 
 void X11PicturePut::WaitForServer() {
     std::lock_guard lock(mutex_);
-    if (!pending_) return;
-    std::free(
-        xcb_get_input_focus_reply(Conn(conn_), xcb_get_input_focus_cookie_t{fence_}, nullptr));
-    pending_ = false;
+    if (!unread_) return;
+    // One round trip: the server answers after it has done every request before it.
+    xcb_connection_t* conn = Conn(conn_);
+    std::free(xcb_get_input_focus_reply(conn, xcb_get_input_focus(conn), nullptr));
+    unread_ = false;
 }
 
 const X11PicturePut::Segment* X11PicturePut::Find(const unsigned char* data) const {
@@ -102,9 +102,7 @@ bool X11PicturePut::Put(const unsigned char* pixels, const QSize& size, const QR
                       static_cast<uint16_t>(shown.height()), static_cast<int16_t>(to.x()),
                       static_cast<int16_t>(to.y()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment->id,
                       0);
-    if (pending_) xcb_discard_reply(conn, fence_);
-    fence_ = xcb_get_input_focus(conn).sequence;
-    pending_ = true;
+    unread_ = true;
     xcb_flush(conn);
     return true;
 }

@@ -53,9 +53,9 @@ class X11PicturePut final : public PixelMemory {
     uint32_t window_ = 0;
     uint32_t gc_ = 0;
     std::vector<Segment> segments_;
-    // The round trip after the last put: once it returns, the server has read every put.
-    bool pending_ = false;
-    unsigned int fence_ = 0;
+    // Puts the server may not have read yet; a round trip settles them all at once, so the
+    // bands cost no reply each.
+    bool unread_ = false;
 };
 
 }  // namespace brisolo
