@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "app/streamed_picture.h"
@@ -179,7 +178,7 @@ StreamedPicture::Place ShowWindow::StreamedPlace() {
     if (app_.state.transitionsEnabled || sequencer_.run().firstSlide || !picturePut_ ||
         !Picture2->isVisible() || devicePixelRatioF() != 1.0 || !windowHandle() ||
         !windowHandle()->isExposed())
-        return [](const QSize&) { return std::optional<QPoint>(); };
+        return {};
     // Taken now: the decoding thread asks with the picture's size only.
     const QRect box = Picture2->geometry();
     const QSize inner(Picture2->Width(), Picture2->Height());
@@ -203,10 +202,11 @@ PixelSize ShowWindow::LoadPicture1(const std::string& name) {
     }
     const QString path = PathOf(name);
     const JpegDecoder::VisiblePart visible = VisiblePart();
-    if (!picturePut_ || app_.state.transitionsEnabled) {
+    StreamedPicture::Place place = StreamedPlace();
+    if (!place) {
         picture1_ = loader_.Load(path, visible);
     } else {
-        StreamedPicture stream(*picturePut_, StreamedPlace(), rect());
+        StreamedPicture stream(*picturePut_, std::move(place), rect());
         try {
             picture1_ =
                 stream.Run([&](RowSink* sink) { return loader_.Load(path, visible, sink); });

@@ -86,7 +86,7 @@ class ShowWindow final : public QWidget, public ShowStage {
     static QRect BoxRect(const Box& box, double twipsPerPixel, double twipsPerLogical);
     // For a picture's size, where it goes in the window when it can go there as it decodes:
     // no reveal follows, and the box stands now where the picture would stand, centred or
-    // not, so the step moves nothing.
+    // not, so the step moves nothing. Empty when no picture can go on the window now.
     StreamedPicture::Place StreamedPlace();
 
     AppContext& app_;

@@ -77,11 +77,6 @@ const X11PicturePut::Segment* X11PicturePut::Find(const unsigned char* data) con
     return nullptr;
 }
 
-bool X11PicturePut::Owns(const unsigned char* data) const {
-    std::lock_guard lock(mutex_);
-    return Find(data) != nullptr;
-}
-
 bool X11PicturePut::Put(const unsigned char* pixels, const QSize& size, const QRect& part,
                         QPoint corner) {
     std::lock_guard lock(mutex_);

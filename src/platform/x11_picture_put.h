@@ -31,8 +31,6 @@ class X11PicturePut final : public PixelMemory {
     void BeforeWrite(const unsigned char*) override { WaitForServer(); }
     void WaitForServer();
 
-    // True when `data` is memory from Allocate().
-    bool Owns(const unsigned char* data) const;
     // Puts `part` of the picture at `pixels` (memory from Allocate(), `size` pixels at four
     // bytes each, rows not padded) on the window with the picture's corner at `corner`.
     // False when the memory is not from here or the picture too large to address.
