@@ -34,6 +34,15 @@ void PictureBox::SetPicture(const QImage& picture) {
     damagedAll_ = true;
 }
 
+void PictureBox::SetShownPicture(const QImage& picture) {
+    SetPicture(picture);
+    damagedAll_ = false;
+    storeBehind_ = QRect(0, 0, innerWidth_, innerHeight_);
+    // Seen before the window's own handler, which flushes the backing store as it is; a
+    // second install only moves the filter to the front.
+    if (QWindow* handle = window()->windowHandle()) handle->installEventFilter(this);
+}
+
 void PictureBox::SetInnerSize(int width, int height) {
     width = std::max(0, width);
     height = std::max(0, height);

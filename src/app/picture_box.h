@@ -34,6 +34,10 @@ class PictureBox final : public QWidget, public Surface {
 
     // The box takes this picture and its size.
     void SetPicture(const QImage& picture);
+    // The box takes a picture that is on the screen already, put there past the backing
+    // store: nothing is painted again, and the store catches up when the window system asks
+    // for the window's pixels.
+    void SetShownPicture(const QImage& picture);
     // The box's inner size in picture pixels; the reveals draw inside it only. Area that
     // the box gains shows the background until something is drawn there.
     void SetInnerSize(int width, int height);

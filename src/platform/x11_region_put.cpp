@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/x11_shm_window.h"
+
 namespace brisolo {
 
 struct X11RegionPut::State {
@@ -19,7 +21,6 @@ struct X11RegionPut::State {
     xcb_window_t window = 0;
     xcb_gcontext_t gc = 0;
     xcb_gcontext_t copyGc = 0;  // unclipped, for the moves
-    xcb_pixmap_t scratch = 0;   // of the window's size, for moves towards the right or down
     bool unsent = false;        // moves waiting in the connection's buffer
     xcb_shm_seg_t segment = 0;
     uint8_t* memory = nullptr;
@@ -42,40 +43,20 @@ struct X11RegionPut::State {
         if (segment) xcb_shm_detach(conn, segment);
         if (gc) xcb_free_gc(conn, gc);
         if (copyGc) xcb_free_gc(conn, copyGc);
-        if (scratch) xcb_free_pixmap(conn, scratch);
         if (conn) xcb_flush(conn);
         if (memory) shmdt(memory);
     }
 };
 
-namespace {
-
-// Qt's own connection: requests on it keep their order with the window's painting.
-xcb_connection_t* QtConnection() {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-}  // namespace
-
 X11RegionPut::X11RegionPut(std::unique_ptr<State> state) : state_(std::move(state)) {}
 X11RegionPut::~X11RegionPut() = default;
 
 std::unique_ptr<X11RegionPut> X11RegionPut::ForWindow(QWindow& window) {
-    xcb_connection_t* conn = QtConnection();
-    if (!conn) return nullptr;
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(conn, xcb_get_geometry(conn, id), nullptr);
-    if (!geometry) return nullptr;
-    const int depth = geometry->depth, width = geometry->width, height = geometry->height;
-    std::free(geometry);
-    xcb_shm_query_version_reply_t* shm =
-        xcb_shm_query_version_reply(conn, xcb_shm_query_version(conn), nullptr);
-    if (!shm) return nullptr;
-    std::free(shm);
-    // 24-bit windows take 32-bit pixels laid out as the show's pictures are.
-    if (depth != 24 || width <= 0 || height <= 0) return nullptr;
+    const std::optional<X11ShmWindow> target = ProbeShmWindow(window);
+    if (!target || target->width <= 0 || target->height <= 0) return nullptr;
+    xcb_connection_t* conn = target->conn;
+    const xcb_window_t id = target->id;
+    const int width = target->width, height = target->height;
 
     auto state = std::make_unique<State>();
     state->conn = conn;
@@ -83,24 +64,10 @@ std::unique_ptr<X11RegionPut> X11RegionPut::ForWindow(QWindow& window) {
     state->width = width;
     state->height = height;
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-    const int shmId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (shmId < 0) return nullptr;
-    void* memory = shmat(shmId, nullptr, 0);
-    if (memory == reinterpret_cast<void*>(-1)) {
-        shmctl(shmId, IPC_RMID, nullptr);
-        return nullptr;
-    }
-    state->memory = static_cast<uint8_t*>(memory);
-    state->segment = xcb_generate_id(conn);
-    xcb_generic_error_t* error = xcb_request_check(
-        conn, xcb_shm_attach_checked(conn, state->segment, static_cast<uint32_t>(shmId), 0));
-    // Once both sides hold it, the segment goes away with the last of them.
-    shmctl(shmId, IPC_RMID, nullptr);
-    if (error) {
-        std::free(error);
-        state->segment = 0;
-        return nullptr;
-    }
+    const std::optional<X11ShmSegment> segment = AttachShmSegment(conn, bytes);
+    if (!segment) return nullptr;
+    state->memory = segment->memory;
+    state->segment = segment->id;
     state->gc = xcb_generate_id(conn);
     const uint32_t noExposures = 0;
     xcb_create_gc(conn, state->gc, id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
