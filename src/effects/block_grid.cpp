@@ -2,19 +2,45 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "effects/effect_math.h"
 
 namespace brisolo {
 
+namespace {
+
+// Runs of up to this many pixels are copied without a call.
+constexpr int kInlineRun = 32;
+
+// Copies `pixels` pixels, an even number, two at a time.
+inline void CopyPairs(uint32_t* to, const uint32_t* from, int pixels) {
+    for (int i = 0; i < pixels; i += 2) {
+        uint64_t pair;
+        std::memcpy(&pair, from + i, sizeof pair);
+        std::memcpy(to + i, &pair, sizeof pair);
+    }
+}
+
+}  // namespace
+
 BlockGrid::BlockGrid(Surface& dest, const Surface& source, int width, int height, int step)
     : dest_(dest),
       source_(source),
       step_(step),
+      pictureW_(std::min(dest.Width(), source.Width())),
+      pictureH_(std::min(dest.Height(), source.Height())),
       columns_(RoundEven32(static_cast<double>(width) / step + 5) + 1),
       rows_(RoundEven32(static_cast<double>(height) / step + 5) + 1),
       words_((rows_ + 63) / 64),
-      bits_(static_cast<size_t>(columns_) * static_cast<size_t>(words_), 0) {}
+      bits_(static_cast<size_t>(columns_) * static_cast<size_t>(words_), 0) {
+    destRows_.reserve(static_cast<size_t>(std::max(pictureH_, 0)));
+    sourceRows_.reserve(destRows_.capacity());
+    for (int y = 0; y < pictureH_; ++y) {
+        destRows_.push_back(dest.Row(y));
+        sourceRows_.push_back(source.Row(y));
+    }
+}
 
 int BlockGrid::FirstFree(int bx, int from, int to) const {
     // Rows from..to inclusive, a word at a time.
@@ -60,12 +86,15 @@ void BlockGrid::CopyAlong(int x0, int dx, int y0, int dy, int divisor, int sampl
 }
 
 void BlockGrid::CopyQueued() {
-    const int pictureW = std::min(dest_.Width(), source_.Width());
-    const int pictureH = std::min(dest_.Height(), source_.Height());
+    // The pixels first, in a loop of nothing but copies so that the rows' cache misses
+    // overlap; the damage of each run afterwards, in the same order.
+    runs_.clear();
     const size_t n = queuedCount_;
+    const int step = step_;
     for (size_t k = 0; k < n;) {
         // A run of blocks side by side in one row, met left to right or right to left.
         const Block first = queued_[k];
+        if (k + kPrefetchAhead < n) Prefetch(queued_[k + kPrefetchAhead]);
         int left = first.x, right = first.x;
         size_t end = k + 1;
         for (; end < n && queued_[end].y == first.y; ++end) {
@@ -78,20 +107,30 @@ void BlockGrid::CopyQueued() {
                 break;
         }
         k = end;
-        const int x = left * step_, y = first.y * step_;
-        const int w = (right - left + 1) * step_;
-        if (x + w <= pictureW && y + step_ <= pictureH) {
-            for (int r = 0; r < step_; ++r) {
-                uint32_t* to = dest_.Row(y + r) + x;
-                const uint32_t* from = source_.Row(y + r) + x;
-                for (int i = 0; i < w; ++i) to[i] = from[i];
-            }
-            dest_.Damage(x, y, w, step_);
+        const int x = left * step, y = first.y * step;
+        const int w = (right - left + 1) * step;
+        if (x + w > pictureW_ || y + step > pictureH_) {
+            runs_.push_back({x, y, w, true});
+        } else if (step == 2 && w <= kInlineRun) {
+            // The rays' usual case, a few blocks: 8 bytes at a time, where a call of memcpy
+            // per row would cost more than its pixels.
+            CopyPairs(destRows_[y] + x, sourceRows_[y] + x, w);
+            CopyPairs(destRows_[y + 1] + x, sourceRows_[y + 1] + x, w);
+            runs_.push_back({x, y, w, false});
         } else {
-            CopyRect(dest_, x, y, w, step_, source_, x, y);  // at the edges
+            const size_t bytes = static_cast<size_t>(w) * sizeof(uint32_t);
+            for (int r = y; r < y + step; ++r)
+                std::memcpy(destRows_[r] + x, sourceRows_[r] + x, bytes);
+            runs_.push_back({x, y, w, false});
         }
     }
     queuedCount_ = 0;
+    for (const Run& run : runs_) {
+        if (run.clipped)
+            CopyRect(dest_, run.x, run.y, run.w, step, source_, run.x, run.y);  // at the edges
+        else
+            dest_.Damage(run.x, run.y, run.w, step);
+    }
 }
 
 }  // namespace brisolo

@@ -68,9 +68,33 @@ class BlockGrid {
     struct Block {
         int x, y;
     };
+    // Asks for the rows of a block queued further on, when it lies inside the picture: the
+    // blocks of a step lie on rows far apart, and each would otherwise wait for memory.
+    void Prefetch(Block b) const {
+        const int x = b.x * step_, y = b.y * step_;
+        if (x >= pictureW_ || y + 1 >= pictureH_) return;
+        __builtin_prefetch(sourceRows_[y] + x);
+        __builtin_prefetch(sourceRows_[y + 1] + x);
+        __builtin_prefetch(destRows_[y] + x, 1);
+        __builtin_prefetch(destRows_[y + 1] + x, 1);
+    }
+    static constexpr size_t kPrefetchAhead = 16;
+
+    // A run of blocks a step copies, in pixels; a clipped one goes through CopyRect.
+    struct Run {
+        int x, y, w;
+        bool clipped;
+    };
+
     Surface& dest_;
     const Surface& source_;
     int step_;
+    int pictureW_;
+    int pictureH_;
+    // Each picture row's address in both surfaces, looked up once: a step copies a few
+    // pixels from each of hundreds of rows.
+    std::vector<uint32_t*> destRows_;
+    std::vector<const uint32_t*> sourceRows_;
     int columns_;
     int rows_;
     int words_;
@@ -79,6 +103,7 @@ class BlockGrid {
     // on blocks copied before.
     std::vector<Block> queued_;
     size_t queuedCount_ = 0;
+    std::vector<Run> runs_;
 };
 
 }  // namespace brisolo
