@@ -5,6 +5,13 @@
 
 #include "effects/surface.h"
 
+// The wide walk needs AVX2, which the build cannot assume: it is chosen at run time.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define BRISOLO_WIDE_WALK 1
+#else
+#define BRISOLO_WIDE_WALK 0
+#endif
+
 namespace brisolo {
 
 // Which step x step blocks an effect has copied already, so that rays and lines that
@@ -17,7 +24,15 @@ namespace brisolo {
 // one row follow each other in the queue and go out as one span of the row.
 class BlockGrid {
   public:
-    BlockGrid(Surface& dest, const Surface& source, int width, int height, int step);
+    // How CopyAlong finds a ray's new blocks: eight samples at a time where the processor
+    // has AVX2 (Best), or one at a time. Both find the same blocks in the same order.
+    enum class Walk { Best, Plain };
+
+    BlockGrid(Surface& dest, const Surface& source, int width, int height, int step,
+              Walk walk = Walk::Best);
+
+    // Whether this processor takes the eight-sample walk.
+    static bool HasWideWalk();
 
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }
@@ -36,7 +51,7 @@ class BlockGrid {
         if (!(word & bit)) {
             word |= bit;
             Reserve(1);
-            queued_[queuedCount_++] = {bx, by};
+            queued_[queuedCount_++] = {static_cast<uint16_t>(bx), static_cast<uint16_t>(by)};
         }
         return true;
     }
@@ -65,9 +80,17 @@ class BlockGrid {
         if (queued_.size() < queuedCount_ + blocks + 1) queued_.resize(queuedCount_ + blocks + 1);
     }
 
+    // Block coordinates fit 16 bits: the sides are 16-bit pixel counts.
     struct Block {
-        int x, y;
+        uint16_t x, y;
     };
+    static constexpr size_t kWideLanes = 8;
+    // Queues the samples' blocks that are neither flagged nor the sample before's block,
+    // eight samples at a time, without flagging them; the new queue count.
+#if BRISOLO_WIDE_WALK
+    size_t FindNewWide(int x0, int dx, int y0, int dy, int divisor, int samples);
+#endif
+
     // Asks for the rows of a block queued further on, when it lies inside the picture: the
     // blocks of a step lie on rows far apart, and each would otherwise wait for memory.
     void Prefetch(Block b) const {
@@ -89,6 +112,7 @@ class BlockGrid {
     Surface& dest_;
     const Surface& source_;
     int step_;
+    bool wide_;
     int pictureW_;
     int pictureH_;
     // Each picture row's address in both surfaces, looked up once: a step copies a few
