@@ -72,7 +72,7 @@ int BlockGrid::FirstFree(int bx, int from, int to) const {
     return -1;
 }
 
-int BlockGrid::NextFreeInColumn(int bx, int from, int lastRow) const {
+int BlockGrid::SearchColumn(int bx, int from, int lastRow) const {
     const int below = FirstFree(bx, from, lastRow);
     if (below >= 0) return below;
     return FirstFree(bx, 0, std::min(from, lastRow + 1) - 1);
@@ -255,6 +255,8 @@ void BlockGrid::CopyQueued() {
         const int w = (right - left + 1) * step;
         if (x + w > pictureW_ || y + step > pictureH_) {
             runs_.push_back({x, y, w, true});
+        } else if (end <= copiedAhead_) {
+            runs_.push_back({x, y, w, false});
         } else if (step == 2 && w <= kInlineRun) {
             // The rays' usual case, a few blocks: 8 bytes at a time, where a call of memcpy
             // per row would cost more than its pixels.
@@ -269,6 +271,7 @@ void BlockGrid::CopyQueued() {
         }
     }
     queuedCount_ = 0;
+    copiedAhead_ = 0;
     for (const Run& run : runs_) {
         if (run.clipped)
             CopyRect(dest_, run.x, run.y, run.w, step, source_, run.x, run.y);  // at the edges

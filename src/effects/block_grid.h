@@ -50,8 +50,14 @@ class BlockGrid {
         const uint64_t bit = uint64_t{1} << (by & 63);
         if (!(word & bit)) {
             word |= bit;
+            // The dissolve's blocks lie on rows far apart, each a wait for memory. Their rows
+            // are fetched as they are chosen and copied some blocks later, so that the waits
+            // overlap with choosing; CopyQueued() copies the rest and reports them all.
+            const Block block{static_cast<uint16_t>(bx), static_cast<uint16_t>(by)};
+            Prefetch(block);
             Reserve(1);
-            queued_[queuedCount_++] = {static_cast<uint16_t>(bx), static_cast<uint16_t>(by)};
+            queued_[queuedCount_++] = block;
+            if (queuedCount_ == copiedAhead_ + kCopyBehind + 1) CopyNow(queued_[copiedAhead_++]);
         }
         return true;
     }
@@ -64,7 +70,11 @@ class BlockGrid {
 
     // The first block of column bx, from row `from` on and wrapping to row 0 after row
     // `lastRow`, that has not been copied; -1 when rows 0 to lastRow are all copied.
-    int NextFreeInColumn(int bx, int from, int lastRow) const;
+    int NextFreeInColumn(int bx, int from, int lastRow) const {
+        // Until late in the dissolve, the row asked for is mostly free itself.
+        if (from <= lastRow && !IsCopied(bx, from)) return from;
+        return SearchColumn(bx, from, lastRow);
+    }
 
     void CopyQueued();
 
@@ -75,6 +85,7 @@ class BlockGrid {
         return bits_[static_cast<size_t>(bx) * words_ + (by >> 6)];
     }
     int FirstFree(int bx, int from, int to) const;
+    int SearchColumn(int bx, int from, int lastRow) const;
     // Room in the queue for `blocks` more blocks and the spare slot.
     void Reserve(size_t blocks) {
         if (queued_.size() < queuedCount_ + blocks + 1) queued_.resize(queuedCount_ + blocks + 1);
@@ -90,6 +101,14 @@ class BlockGrid {
 #if BRISOLO_WIDE_WALK
     size_t FindNewWide(int x0, int dx, int y0, int dy, int divisor, int samples);
 #endif
+
+    void CopyNow(Block b) {
+        const int x = b.x * step_, y = b.y * step_;
+        if (x + step_ > pictureW_ || y + step_ > pictureH_) return;  // CopyQueued() clips it
+        for (int r = y; r < y + step_; ++r)
+            for (int i = 0; i < step_; ++i) destRows_[r][x + i] = sourceRows_[r][x + i];
+    }
+    static constexpr size_t kCopyBehind = 16;
 
     // Asks for the rows of a block queued further on, when it lies inside the picture: the
     // blocks of a step lie on rows far apart, and each would otherwise wait for memory.
@@ -127,6 +146,8 @@ class BlockGrid {
     // on blocks copied before.
     std::vector<Block> queued_;
     size_t queuedCount_ = 0;
+    // The queue's first blocks whose pixels Copy() has copied already.
+    size_t copiedAhead_ = 0;
     std::vector<Run> runs_;
 };
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "effects/effect_math.h"
 #include "support/effect_fixture.h"
@@ -108,6 +111,58 @@ TEST(BlockGrid, WideWalkQueuesWhatThePlainWalkQueues) {
             ASSERT_EQ(wide.rects, plain.rects) << "ray " << ray;
         }
         EXPECT_EQ(Mask(wide, s.w, s.h), Mask(plain, s.w, s.h));
+    }
+}
+
+TEST(BlockGrid, SingleBlocksAreCopiedAndReportedOnceEach) {
+    // Steps of scattered blocks, some side by side and some across the right and bottom
+    // edges, many more than the copy ahead holds, now and then with a ray in the same step;
+    // the damage of a step covers exactly the pixels it changed.
+    struct Size {
+        int w, h, step;
+    };
+    const Size sizes[] = {{61, 37, 2}, {50, 70, 3}};
+    for (const Size& s : sizes) {
+        SCOPED_TRACE(::testing::Message() << s.w << "x" << s.h << " step " << s.step);
+        const PixelSurface source = NewPicture(s.w, s.h);
+        DamageLog dest(s.w, s.h);
+        PixelSurface expected(s.w, s.h);
+        Paint(dest, OldPixel);
+        Paint(expected, OldPixel);
+        BlockGrid grid(dest, source, s.w, s.h, s.step);
+        std::mt19937 random(static_cast<unsigned>(s.w + s.h));
+        std::uniform_int_distribution<int> col(0, grid.Columns() - 1), row(0, grid.Rows() - 1);
+        for (int stepNo = 0; stepNo < 40; ++stepNo) {
+            const std::vector<std::string> before = Mask(expected, s.w, s.h);
+            const int blocks = static_cast<int>(random() % 60);
+            for (int b = 0; b < blocks; ++b) {
+                int bx = col(random), by = row(random);
+                if (b % 4 == 1) bx = std::min(bx + 1, grid.Columns() - 1);  // beside another
+                ASSERT_TRUE(grid.Copy(bx, by));
+                CopyAlongByFormula(expected, source, s.step, bx, 0, by, 0, 1, 0);
+                if (b == 30 && stepNo % 3 == 0) {
+                    grid.CopyAlong(0, grid.Columns() - 1, by, 0, grid.Columns() - 1,
+                                   grid.Columns() - 1);
+                    CopyAlongByFormula(expected, source, s.step, 0, grid.Columns() - 1, by, 0,
+                                       grid.Columns() - 1, grid.Columns() - 1);
+                }
+            }
+            dest.rects.clear();
+            grid.CopyQueued();
+            const std::vector<std::string> after = Mask(expected, s.w, s.h);
+            ASSERT_EQ(Mask(dest, s.w, s.h), after) << "step " << stepNo;
+            std::vector<std::string> damaged(static_cast<size_t>(s.h), std::string(s.w, ' '));
+            for (const auto& [x, y, w, h] : dest.rects)
+                for (int py = y; py < y + h; ++py)
+                    for (int px = x; px < x + w; ++px) {
+                        ASSERT_EQ(damaged[py][px], ' ') << "reported twice: " << px << "," << py;
+                        damaged[py][px] = '#';
+                    }
+            for (int py = 0; py < s.h; ++py)
+                for (int px = 0; px < s.w; ++px)
+                    EXPECT_EQ(damaged[py][px] == '#', before[py][px] != after[py][px])
+                        << px << "," << py << " step " << stepNo;
+        }
     }
 }
 
