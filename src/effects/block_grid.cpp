@@ -85,13 +85,14 @@ void BlockGrid::CopyAlong(int x0, int dx, int y0, int dy, int divisor, int sampl
     const size_t words = static_cast<size_t>(words_);
 #if BRISOLO_WIDE_WALK
     if (wide_) {
-        const size_t first = queuedCount_;
-        queuedCount_ = FindNewWide(x0, dx, y0, dy, divisor, samples);
+        const size_t first = queuedCount_, end = FindNewWide(x0, dx, y0, dy, divisor, samples);
+        queuedCount_ = end;
         // The samples are monotone in x and in y, so a block recurs only in consecutive
         // samples, which the search drops: the blocks it found are distinct and can be
         // flagged afterwards.
-        for (size_t k = first; k < queuedCount_; ++k) {
-            const Block b = queued_[k];
+        const Block* const queue = queued_.data();
+        for (size_t k = first; k < end; ++k) {
+            const Block b = queue[k];
             bits[static_cast<size_t>(b.x) * words + (b.y >> 6)] |= uint64_t{1} << (b.y & 63);
         }
         return;
