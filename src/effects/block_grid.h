@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "effects/surface.h"
@@ -105,6 +106,11 @@ class BlockGrid {
     void CopyNow(Block b) {
         const int x = b.x * step_, y = b.y * step_;
         if (x + step_ > pictureW_ || y + step_ > pictureH_) return;  // CopyQueued() clips it
+        if (step_ == 2) {
+            std::memcpy(destRows_[y] + x, sourceRows_[y] + x, 8);
+            std::memcpy(destRows_[y + 1] + x, sourceRows_[y + 1] + x, 8);
+            return;
+        }
         for (int r = y; r < y + step_; ++r)
             for (int i = 0; i < step_; ++i) destRows_[r][x + i] = sourceRows_[r][x + i];
     }
