@@ -20,9 +20,10 @@ namespace brisolo {
 // the grid reaches five blocks past the picture on the right and at the bottom, where
 // copies are clipped away.
 //
-// Copy() flags a block at once and queues it; CopyQueued() moves the pixels before the step
-// is flushed. A ray or line queues its blocks in the order it meets them, so neighbours in
-// one row follow each other in the queue and go out as one span of the row.
+// Copy() flags a block at once and queues it; CopyQueued() has moved the pixels of every
+// queued block when it returns, and reports them before the step is flushed. A ray or line
+// queues its blocks in the order it meets them, so neighbours in one row follow each other
+// in the queue and go out as one span of the row.
 class BlockGrid {
   public:
     // How CopyAlong finds a ray's new blocks: eight samples at a time where the processor
