@@ -9,7 +9,10 @@ of each, interleaved:
   new    a brand-new user: up to the main window, which the first-run message follows
   notice a brand-new user: up to the first-run message itself, which its timer holds back 500 ms
 and the ratios of the first three to the bare window. PROGRAMs (default brisolo) are names in
-BUILD_DIR/bin, e.g. copies of the program linked in different ways, measured side by side."""
+BUILD_DIR/bin, e.g. copies of the program linked in different ways, measured side by side.
+Every run finds a session bus of its own, as on any desktop: without one, Qt's accessibility
+support makes libdbus launch a bus during the start, which no user's start pays. --no-bus
+measures that case all the same."""
 import os
 import shutil
 import statistics
@@ -18,9 +21,12 @@ import sys
 import tempfile
 import zipfile
 
-build = os.path.abspath(sys.argv[1])
-runs = int(sys.argv[2]) if len(sys.argv) > 2 else 15
-programs = sys.argv[3:] or ["brisolo"]
+args = sys.argv[1:]
+with_bus = "--no-bus" not in args
+args = [a for a in args if a != "--no-bus"]
+build = os.path.abspath(args[0])
+runs = int(args[1]) if len(args) > 1 else 15
+programs = args[2:] or ["brisolo"]
 bin_dir = os.path.join(build, "bin")
 watch = os.path.join(bin_dir, "bench_startup_watch")
 deck = os.path.join(build, "share", "brisolo", "Dias", "Graffiti.dia")
@@ -32,6 +38,16 @@ xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1024x768
 os.close(w)
 display = os.read(r, 64).decode().strip()
 os.close(r)
+
+bus = None
+bus_address = None
+if with_bus:
+    r, w = os.pipe()
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", f"--print-address={w}"],
+                           pass_fds=(w,), stderr=subprocess.DEVNULL)
+    os.close(w)
+    bus_address = os.read(r, 512).decode().strip()
+    os.close(r)
 
 
 def settings(home, text):
@@ -67,6 +83,9 @@ def run(variant, program):
                XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
                XDG_RUNTIME_DIR=runtime)
     env.pop("WAYLAND_DISPLAY", None)
+    env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    if bus_address:
+        env["DBUS_SESSION_BUS_ADDRESS"] = bus_address
     title = {"bare": "bare", "known": "Brisolo V.2.0.0", "new": "Brisolo V.2.0.0",
              "notice": "Information"}[variant]
     out = subprocess.run([watch, title, os.path.join(bin_dir, program)], env=env,
@@ -95,7 +114,11 @@ try:
         ratio = f"  {med[case] / bare:5.2f} x bare" if v != "notice" else ""
         print(f"{p:22} {v:6} median {med[case]:6.1f} ms (min {min(times[case]):6.1f},"
               f" max {max(times[case]):6.1f}){ratio}")
+    print("with a session bus" if with_bus else "without a session bus")
 finally:
     xvfb.terminate()
     xvfb.wait()
+    if bus:
+        bus.terminate()
+        bus.wait()
     shutil.rmtree(scratch, ignore_errors=True)

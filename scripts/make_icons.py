@@ -81,6 +81,9 @@ ICONS = {
     "next": [(INK, triangle_right(.10, .18, .40, .64)), (INK, triangle_right(.50, .18, .40, .64))],
     "last": [(INK, triangle_right(.12, .18, .32, .64)), (INK, triangle_right(.42, .18, .32, .64)),
              (INK, bar(.76, .18, .12, .64))],
+    # The toolbar's button for what does not fit: two chevrons.
+    "more": [(INK, segment(.22, .24, .46, .50, .13)), (INK, segment(.46, .50, .22, .76, .13)),
+             (INK, segment(.52, .24, .76, .50, .13)), (INK, segment(.76, .50, .52, .76, .13))],
 }
 
 

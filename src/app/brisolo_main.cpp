@@ -8,9 +8,12 @@
 #include <QTranslator>
 
 #include "app/app_context.h"
+#include "app/control_icons.h"
 #include "app/haupt.h"
+#include "app/program_style.h"
 #include "base/version.h"
 #include "platform/deck_handover.h"
+#include "platform/font_warmup.h"
 #include "platform/instance_guard.h"
 #include "platform/qt_dialogs.h"
 
@@ -43,11 +46,14 @@ QString DeckArgument(const QStringList& arguments) {
 
 int Main(int argc, char** argv) {
     QApplication qapp(argc, argv);
+    // The system's fonts are read meanwhile: the window's first caption needs them.
+    const FontDatabaseWarmup fonts;
     QApplication::setApplicationName("Brisolo");
     QApplication::setOrganizationName("Brisolo");
     QApplication::setApplicationVersion(kProgramVersion);
     QApplication::setDesktopFileName("brisolo");
-    QApplication::setWindowIcon(QIcon(":/brisolo/brisolo.png"));
+    QApplication::setWindowIcon(ProgramIcon());
+    QApplication::setStyle(new ProgramStyle);
 
     // Qt's own buttons and dialogs speak German like the rest of the program.
     InstallGermanQtTexts();

@@ -115,7 +115,7 @@ void UnloadOtherWindows() {
 MainWindow::MainWindow(AppContext& app, QWidget* parent) : QWidget(parent), app_(app) {
     setObjectName("haupt");
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(":/brisolo/brisolo.png"));
+    setWindowIcon(ProgramIcon());
     resize(Tw(kClientWidthTw), Tw(kClientHeightTw));
     BuildToolbar();
     // The show panel first: its controls come before the navigation buttons in tab order.
@@ -225,18 +225,22 @@ void MainWindow::Form_Load() {
     UpdateSoundOptions(deck_, *deckPanel_);
 
     Timer1->start();
-    store.Write(keys::kUpdate, keys::kStatus, keys::kStatusRunning);
+    const bool firstRun = store.Read(keys::kNeuinstall, keys::kNeu, "0") == "0";
     if (store.Read(keys::kEinstellung, keys::kUpdateSwitch, keys::kOn) == keys::kOn) {
         app_.state.updateStage = 1;
         updtimer->start();
     }
     setWindowTitle(QString("Brisolo V.") + kProgramVersion);
     LoadSettings();
-    if (store.Read(keys::kNeuinstall, keys::kNeu, "0") == "0") {
-        store.Write(keys::kNeuinstall, keys::kNeu, "1");
+    if (firstRun) {
         firstRun_ = true;
         Timer2->start();
     }
+    // The running mark and, at the very first start, the first-run mark reach the file in
+    // one write, which the window need not wait for; it comes after the reads, which would.
+    std::vector<SettingsStore::Entry> marks{{keys::kUpdate, keys::kStatus, keys::kStatusRunning}};
+    if (firstRun) marks.push_back({keys::kNeuinstall, keys::kNeu, "1"});
+    store.WriteAllSoon(marks);
 }
 
 int32_t MainWindow::BackgroundColour() const { return showPanel_->BackgroundColour(); }

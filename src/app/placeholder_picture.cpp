@@ -2,8 +2,8 @@
 
 #include <QLinearGradient>
 #include <QPainter>
-#include <QResource>
-#include <cstring>
+
+#include "app/raw_pixels.h"
 
 namespace brisolo {
 
@@ -36,31 +36,10 @@ QImage DrawPlaceholder(QSize size) {
     return image;
 }
 
-QByteArray PlaceholderPixels(const QImage& image) {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    const quint32 size[2] = {static_cast<quint32>(rgb.width()), static_cast<quint32>(rgb.height())};
-    QByteArray bytes(reinterpret_cast<const char*>(size), sizeof size);
-    for (int y = 0; y < rgb.height(); ++y)
-        bytes.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), rgb.width() * 4);
-    return bytes;
-}
-
 QImage Placeholder(QSize size) {
-    // Stored as plain pixels, uncompressed: a copy costs less than decoding any picture file.
-    const QResource prebuilt(QStringLiteral(":/brisolo/placeholder.rgb32"));
-    quint32 stored[2] = {0, 0};
-    const qint64 rowBytes = qint64{size.width()} * 4;
-    if (prebuilt.isValid() && prebuilt.compressionAlgorithm() == QResource::NoCompression &&
-        prebuilt.size() == qint64{sizeof stored} + rowBytes * size.height()) {
-        std::memcpy(stored, prebuilt.data(), sizeof stored);
-        if (QSize(static_cast<int>(stored[0]), static_cast<int>(stored[1])) == size) {
-            QImage image(size, QImage::Format_RGB32);
-            const uchar* rows = prebuilt.data() + sizeof stored;
-            for (int y = 0; y < size.height(); ++y)
-                std::memcpy(image.scanLine(y), rows + y * rowBytes, static_cast<size_t>(rowBytes));
-            return image;
-        }
-    }
+    const QImage prebuilt =
+        RawPixelsImage(QStringLiteral(":/brisolo/placeholder.rgb32"), QImage::Format_RGB32);
+    if (prebuilt.size() == size) return prebuilt;
     return DrawPlaceholder(size);
 }
 

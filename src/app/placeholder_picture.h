@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QImage>
 #include <QSize>
 
@@ -19,10 +18,6 @@ inline constexpr int kPrebuiltPlaceholderDpi = 96;
 // The placeholder of the combined box: a quiet card with the program's name, ours and of
 // exactly the box's size.
 QImage DrawPlaceholder(QSize size);
-
-// The pixels of a picture as the build stores the placeholder: its width and height as two
-// native 32-bit numbers, then its rows of 32-bit pixels.
-QByteArray PlaceholderPixels(const QImage& image);
 
 // The placeholder for a box of this size: the one drawn at build time where it fits, else
 // drawn now (its text would cost the start a font and its glyphs).

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace brisolo {
 
@@ -13,6 +14,17 @@ class SettingsStore {
                              const std::string& defaultValue) = 0;
     virtual void Write(const std::string& section, const std::string& key,
                        const std::string& value) = 0;
+
+    struct Entry {
+        std::string section, key, value;
+    };
+    // Several values at once; a store that writes through to a file may write them together.
+    virtual void WriteAll(const std::vector<Entry>& entries) {
+        for (const Entry& e : entries) Write(e.section, e.key, e.value);
+    }
+    // The same for values that need not be on disk this very moment: reads see them at once,
+    // while a store over a file may finish writing them as the caller goes on.
+    virtual void WriteAllSoon(const std::vector<Entry>& entries) { WriteAll(entries); }
 };
 
 }  // namespace brisolo

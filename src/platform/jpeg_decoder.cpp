@@ -34,6 +34,21 @@ void OnMessage(j_common_ptr cinfo, int level) {
     if (level < 0) std::longjmp(reinterpret_cast<ErrorState*>(cinfo->err)->jump, 1);
 }
 
+// libjpeg's decompressor with our error handling, destroyed with it.
+struct Decompressor {
+    ErrorState err;
+    jpeg_decompress_struct cinfo;
+    Decompressor() {
+        cinfo.err = jpeg_std_error(&err.mgr);
+        err.mgr.error_exit = OnError;
+        err.mgr.emit_message = OnMessage;
+        jpeg_create_decompress(&cinfo);
+    }
+    ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+};
+
 struct Header {
     int width = 0;
     int height = 0;
@@ -83,6 +98,18 @@ bool ReadPixels(jpeg_decompress_struct* cinfo, ErrorState* err, unsigned char* p
         for (unsigned i = 0; i < n; ++i) rows[i] = pixels + (y + i) * bytesPerLine + size_t{x} * 4;
         if (jpeg_read_scanlines(cinfo, rows, n) == 0) return false;
     }
+    return true;
+}
+
+// Sets the output to `eighths` / 8 of the stored size and tells that size.
+bool ScaleOutput(jpeg_decompress_struct* cinfo, ErrorState* err, unsigned eighths, unsigned* width,
+                 unsigned* height) {
+    if (setjmp(err->jump)) return false;
+    cinfo->scale_num = eighths;
+    cinfo->scale_denom = 8;
+    jpeg_calc_output_dimensions(cinfo);
+    *width = cinfo->output_width;
+    *height = cinfo->output_height;
     return true;
 }
 
@@ -254,16 +281,9 @@ JpegDecoder::Result JpegDecoder::Decode(const QString& path, const VisiblePart& 
     if (!ReadFile(path) || file_.size() < 3 || file_[0] != 0xff || file_[1] != 0xd8)
         return Result::NotMine;
 
-    ErrorState err;
-    jpeg_decompress_struct cinfo;
-    cinfo.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = OnError;
-    err.mgr.emit_message = OnMessage;
-    jpeg_create_decompress(&cinfo);
-    struct Destroy {
-        jpeg_decompress_struct* c;
-        ~Destroy() { jpeg_destroy_decompress(c); }
-    } destroy{&cinfo};
+    Decompressor d;
+    jpeg_decompress_struct& cinfo = d.cinfo;
+    ErrorState& err = d.err;
 
     Header header;
     if (!ReadHeader(&cinfo, &err, file_.data(), file_.size(), &header)) return Result::NotMine;
@@ -295,6 +315,51 @@ JpegDecoder::Result JpegDecoder::Decode(const QString& path, const VisiblePart& 
     lease.release();  // the image owns it now and gives the buffer back when it goes
     *image = UprightImage(stored, header.orientation);
     return image->isNull() ? Result::NotMine : Result::Decoded;
+}
+
+JpegDecoder::Result DecodeJpegToFit(const QString& path, const QSize& box, QImage* image) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return JpegDecoder::Result::NotMine;
+    const QByteArray bytes = file.readAll();
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto size = static_cast<size_t>(bytes.size());
+    if (size < 3 || data[0] != 0xff || data[1] != 0xd8) return JpegDecoder::Result::NotMine;
+
+    Decompressor d;
+    jpeg_decompress_struct& cinfo = d.cinfo;
+    ErrorState& err = d.err;
+
+    Header header;
+    if (!ReadHeader(&cinfo, &err, data, size, &header)) return JpegDecoder::Result::NotMine;
+    if (int64_t{header.width} * header.height > kMaxPicturePixels)
+        return JpegDecoder::Result::TooLarge;
+
+    const bool turned = header.orientation >= 5;
+    const QSize stored(header.width, header.height);
+    const QSize upright = turned ? stored.transposed() : stored;
+    QSize fit = upright;
+    if (!box.isEmpty() && (upright.width() > box.width() || upright.height() > box.height()))
+        fit = upright.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    const QSize wanted = turned ? fit.transposed() : fit;
+    unsigned eighths = 1;
+    while (eighths < 8 && (int64_t{header.width} * eighths < int64_t{wanted.width()} * 8 ||
+                           int64_t{header.height} * eighths < int64_t{wanted.height()} * 8))
+        ++eighths;
+    unsigned width = 0, height = 0;
+    if (!ScaleOutput(&cinfo, &err, eighths, &width, &height) || width == 0 || height == 0)
+        return JpegDecoder::Result::NotMine;
+
+    QImage shrunk(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+    if (shrunk.isNull()) return JpegDecoder::Result::NotMine;
+    if (!ReadPixels(&cinfo, &err, shrunk.bits(), static_cast<size_t>(shrunk.bytesPerLine()), 0,
+                    width, 0, height))
+        return JpegDecoder::Result::NotMine;
+    QImage result = UprightImage(shrunk, header.orientation);
+    if (result.size() != fit)
+        result = result.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (result.isNull()) return JpegDecoder::Result::NotMine;
+    *image = std::move(result);
+    return JpegDecoder::Result::Decoded;
 }
 
 }  // namespace brisolo

@@ -55,4 +55,10 @@ class JpegDecoder {
     std::vector<unsigned char> file_;  // the compressed bytes, kept for the next file
 };
 
+// Decodes a JPEG file upright for a box of this size: a picture larger than the box is shrunk
+// in the DCT domain by the smallest number of eighths that still covers its fit into the box,
+// aspect kept, then smoothly to that fit exactly; a smaller one is decoded as it is. An empty
+// box means the whole picture. NotMine for anything `JpegDecoder` would not take.
+JpegDecoder::Result DecodeJpegToFit(const QString& path, const QSize& box, QImage* image);
+
 }  // namespace brisolo

@@ -20,6 +20,16 @@ bool PreparePictureReader(QImageReader& reader) {
 }
 
 QImage LoadPreview(const QString& path, const QSize& box) {
+    // JPEGs, the usual card, need no image plugin: Qt's reader takes only what ours refuses.
+    QImage preview;
+    switch (DecodeJpegToFit(path, box, &preview)) {
+        case JpegDecoder::Result::Decoded:
+            return preview;
+        case JpegDecoder::Result::TooLarge:
+            return {};
+        case JpegDecoder::Result::NotMine:
+            break;
+    }
     QImageReader reader(path);
     if (!PreparePictureReader(reader)) return {};
     const QSize stored = reader.size();

@@ -44,6 +44,10 @@ QtSettingsStore::QtSettingsStore()
     }
 }
 
+QtSettingsStore::~QtSettingsStore() {
+    if (writer_.joinable()) writer_.join();
+}
+
 std::string QtSettingsStore::Read(const std::string& section, const std::string& key,
                                   const std::string& defaultValue) {
     const QVariant value = settings_->value(Path(section, key));
@@ -56,6 +60,24 @@ void QtSettingsStore::Write(const std::string& section, const std::string& key,
     settings_->setValue(Path(section, key), QString::fromStdString(value));
     // Another process (the updater) reads the store while we run: write through at once.
     settings_->sync();
+}
+
+void QtSettingsStore::WriteAll(const std::vector<Entry>& entries) {
+    for (const Entry& e : entries)
+        settings_->setValue(Path(e.section, e.key), QString::fromStdString(e.value));
+    // Each write through locks, writes and flushes the whole file to disk: once for all.
+    settings_->sync();
+}
+
+void QtSettingsStore::WriteAllSoon(const std::vector<Entry>& entries) {
+    for (const Entry& e : entries)
+        settings_->setValue(Path(e.section, e.key), QString::fromStdString(e.value));
+    if (writer_.joinable()) writer_.join();
+    // QSettings objects of one process share the file's pending values under a lock of their
+    // own: another object's sync writes these.
+    writer_ = std::thread([] {
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Brisolo", "Brisolo").sync();
+    });
 }
 
 }  // namespace brisolo

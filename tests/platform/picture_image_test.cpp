@@ -275,6 +275,10 @@ TEST_F(PictureFiles, PreviewsFitTheirBoxWholeAndAreNeverEnlarged) {
         const QString path = Put(c.name, c.bytes);
         const QImage preview = LoadPreview(path, box);
         ASSERT_EQ(preview.size(), c.shown);
+        // A JPEG's preview comes from our decoder, without any of Qt's image plugins.
+        QImage ours;
+        EXPECT_EQ(DecodeJpegToFit(path, box, &ours) == JpegDecoder::Result::Decoded,
+                  QString(c.name).endsWith(".jpg"));
         // Against the whole decoded picture scaled down, and against the source, which the
         // file holds turned and with the losses of its compression.
         const QImage whole = QtRead(path);
@@ -288,6 +292,18 @@ TEST_F(PictureFiles, PreviewsFitTheirBoxWholeAndAreNeverEnlarged) {
                   10.0);
     }
     EXPECT_TRUE(LoadPreview(Put("bad.jpg", "kein Bild"), box).isNull());
+
+    // A damaged JPEG that our decoder refuses is previewed as Qt's reader shows it.
+    const QByteArray whole = Encode(Photo(800, 600), false);
+    const QString cut = Put("cut.jpg", whole.left(whole.size() * 2 / 3));
+    QImage refused;
+    EXPECT_EQ(DecodeJpegToFit(cut, box, &refused), JpegDecoder::Result::NotMine);
+    QImageReader reader(cut);
+    reader.setScaledSize(QSize(336, 252));
+    reader.setQuality(100);
+    const QImage qtPreview = reader.read();
+    ASSERT_FALSE(qtPreview.isNull());
+    EXPECT_EQ(LoadPreview(cut, box), qtPreview);
 
     // Smooth: a checkerboard of single pixels becomes grey, not a coarser checkerboard.
     const QImage grey = LoadPreview(Put("board.png", EncodePng(Checkerboard(800, 600))), box);

@@ -47,10 +47,41 @@ TEST_F(SettingsStoreTest, WritesTheUsersConfigFileAndReadsItBack) {
 
 TEST_F(SettingsStoreTest, EveryWriteReachesTheFileAtOnceForTheUpdater) {
     QtSettingsStore store;
+    const auto text = [this] {
+        QFile f(File());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
     store.Write("Update", "Status", "bereit");
-    QFile f(File());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.readAll().contains("Status=bereit"));
+    EXPECT_TRUE(text().contains("Status=bereit"));
+    store.WriteAll({{"Update", "Status", "stop"}, {"Neuinstall", "neu", "1"}});
+    const QByteArray both = text();
+    EXPECT_TRUE(both.contains("Status=stop"));
+    EXPECT_TRUE(both.contains("[Neuinstall]\nneu=1"));
+}
+
+TEST_F(SettingsStoreTest, AWriteFinishedMeanwhileIsReadAtOnceAndNeverOvertakesALaterOne) {
+    const auto text = [this] {
+        QFile f(File());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    };
+    {
+        QtSettingsStore store;
+        store.WriteAllSoon({{"Update", "Status", "stop"}, {"Neuinstall", "neu", "1"}});
+        EXPECT_EQ(store.Read("Update", "Status", ""), "stop");
+        EXPECT_EQ(store.Read("Neuinstall", "neu", ""), "1");
+    }
+    EXPECT_TRUE(text().contains("Status=stop"));
+    EXPECT_TRUE(text().contains("neu=1"));
+    {
+        QtSettingsStore store;
+        store.WriteAllSoon({{"Update", "Status", "stop"}});
+        store.Write("Update", "Status", "bereit");
+        EXPECT_TRUE(text().contains("Status=bereit"));
+    }
+    EXPECT_TRUE(text().contains("Status=bereit"));
+    EXPECT_EQ(QtSettingsStore().Read("Update", "Status", ""), "bereit");
 }
 
 TEST_F(SettingsStoreTest, ADamagedFileGivesDefaultsAndIsKeptAside) {

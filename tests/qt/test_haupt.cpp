@@ -1,3 +1,4 @@
+#include <QColorSpace>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -384,11 +385,13 @@ QTEST_MAIN(TestHaupt)
 void TestHaupt::toolbarAndButtonsShowTheProgramsOwnIcons() {
     TestContext t;
     MainWindow w(*t.app);
-    const auto same = [](const QIcon& icon, const char* name) {
+    // At the size a control asks for: a button's larger icon room shows the picture unscaled.
+    const auto same = [](const QIcon& icon, const char* name, QSize asked = QSize(16, 16)) {
         for (const auto& [ratio, file] : {std::pair{1.0, ""}, std::pair{2.0, "@2x"}}) {
-            const QImage drawn = QImage(QString(":/brisolo/controls/%1%2.png").arg(name, file))
-                                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            const QImage shown = icon.pixmap(QSize(16, 16), ratio)
+            const QImage drawn =
+                QImage(QString(BRISOLO_SOURCE_DIR "/data/icons/controls/%1%2.png").arg(name, file))
+                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            const QImage shown = icon.pixmap(asked, ratio)
                                      .toImage()
                                      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
             if (drawn.isNull() || shown != drawn) return false;
@@ -403,8 +406,19 @@ void TestHaupt::toolbarAndButtonsShowTheProgramsOwnIcons() {
                                                            {"Command1", "previous"},
                                                            {"Command2", "next"},
                                                            {"Command4", "last"}};
-    for (const auto& [button, icon] : buttons)
-        QVERIFY2(same(Find<QToolButton>(w, button)->icon(), icon), button);
+    for (const auto& [button, icon] : buttons) {
+        const auto* b = Find<QToolButton>(w, button);
+        QVERIFY2(same(b->icon(), icon, b->iconSize()), button);
+    }
+    QImage program = QImage(BRISOLO_SOURCE_DIR "/data/icons/brisolo.png")
+                         .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Pixels only: the file's colour space note does not travel with them.
+    program.setColorSpace(QColorSpace());
+    QCOMPARE(w.windowIcon()
+                 .pixmap(program.size())
+                 .toImage()
+                 .convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             program);
 }
 
 void TestHaupt::placeholderComesDrawnFromTheBuildWhereItFits() {
