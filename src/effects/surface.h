@@ -7,7 +7,8 @@
 namespace brisolo {
 
 // A picture of 32-bit pixels that effects read from and draw on, row by row.
-// Coordinates are pixels, (0, 0) at the top-left corner.
+// Coordinates are pixels, (0, 0) at the top-left corner. A row keeps the address Row()
+// gave for it while an effect runs: the block effects look the rows up once.
 class Surface {
   public:
     virtual ~Surface() = default;
