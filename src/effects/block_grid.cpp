@@ -27,7 +27,11 @@ inline void CopyPairs(uint32_t* to, const uint32_t* from, int pixels) {
     }
 }
 
+BlockGrid::Walk widestWalk = BlockGrid::Walk::Best;
+
 }  // namespace
+
+void BlockGrid::LimitWalk(Walk widest) { widestWalk = widest; }
 
 bool BlockGrid::HasWideWalk() {
 #if BRISOLO_WIDE_WALK
@@ -42,7 +46,7 @@ BlockGrid::BlockGrid(Surface& dest, const Surface& source, int width, int height
     : dest_(dest),
       source_(source),
       step_(step),
-      wide_(walk == Walk::Best && HasWideWalk()),
+      wide_(walk == Walk::Best && widestWalk == Walk::Best && HasWideWalk()),
       pictureW_(std::min(dest.Width(), source.Width())),
       pictureH_(std::min(dest.Height(), source.Height())),
       columns_(RoundEven32(static_cast<double>(width) / step + 5) + 1),

@@ -35,6 +35,9 @@ class BlockGrid {
 
     // Whether this processor takes the eight-sample walk.
     static bool HasWideWalk();
+    // Grids made from now on take at most `widest`, whatever the processor has: the
+    // drawing benchmark measures the processors without AVX2 on this one.
+    static void LimitWalk(Walk widest);
 
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }
