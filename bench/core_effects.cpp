@@ -6,7 +6,8 @@
 //
 // Run:  cmake --preset dev && cmake --build --preset dev
 //       build/bin/bench_core_effects            (this file)
-//       build/bin/bench_core_effects --plain    (rays and lines as on a processor without AVX2)
+//       build/bin/bench_core_effects --narrow   (rays and lines as on a processor without AVX2)
+//       build/bin/bench_core_effects --plain    (one sample at a time, as off x86-64)
 //       build/bin/bench_core_effects_schedule   (real clock: time / span and CPU / wall)
 
 #include <benchmark/benchmark.h>
@@ -129,7 +130,9 @@ int main(int argc, char** argv) {
     // Five repetitions unless told otherwise; the summary takes the least of them.
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--plain") == 0)
+        if (std::strcmp(argv[i], "--narrow") == 0)
+            brisolo::BlockGrid::LimitWalk(brisolo::BlockGrid::Walk::Narrow);
+        else if (std::strcmp(argv[i], "--plain") == 0)
             brisolo::BlockGrid::LimitWalk(brisolo::BlockGrid::Walk::Plain);
         else
             args.push_back(argv[i]);
