@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "effects/effect_math.h"
 
@@ -96,14 +97,27 @@ void BlockGrid::CopyAlong(int x0, int dx, int y0, int dy, int divisor, int sampl
     const size_t words = static_cast<size_t>(words_);
 #if BRISOLO_WIDE_WALK
     if (walk_ != Walk::Plain) {
-        std::vector<uint32_t>& last = tracks_[track];
-        if (last.size() < static_cast<size_t>(samples) + kWideLanes + 1)
-            last.resize(static_cast<size_t>(samples) + kWideLanes + 1, kNoBlock);
+        Track& last = tracks_[track];
+        if (last.blocks.size() < static_cast<size_t>(samples) + kWideLanes + 1)
+            last.blocks.resize(static_cast<size_t>(samples) + kWideLanes + 1, kNoBlock);
+        const bool sameX =
+            samples <= last.samples && x0 == last.x0 && dx == last.dx && divisor == last.divisor;
+        const bool sameY =
+            samples <= last.samples && y0 == last.y0 && dy == last.dy && divisor == last.divisor;
+        last = {std::move(last.blocks), x0, dx, y0, dy, divisor, samples};
+        uint32_t* const blocks = last.blocks.data();
         const size_t first = queuedCount_;
-        const size_t candidates =
-            walk_ == Walk::Best
-                ? FindCandidatesWide(x0, dx, y0, dy, divisor, samples, last.data())
-                : FindCandidatesNarrow(x0, dx, y0, dy, divisor, samples, last.data());
+        size_t candidates;
+        if (walk_ == Walk::Best)
+            candidates =
+                sameY   ? FindCandidatesWide<kKeepY>(x0, dx, y0, dy, divisor, samples, blocks)
+                : sameX ? FindCandidatesWide<kKeepX>(x0, dx, y0, dy, divisor, samples, blocks)
+                        : FindCandidatesWide<kKeepNone>(x0, dx, y0, dy, divisor, samples, blocks);
+        else
+            candidates =
+                sameY   ? FindCandidatesNarrow<kKeepY>(x0, dx, y0, dy, divisor, samples, blocks)
+                : sameX ? FindCandidatesNarrow<kKeepX>(x0, dx, y0, dy, divisor, samples, blocks)
+                        : FindCandidatesNarrow<kKeepNone>(x0, dx, y0, dy, divisor, samples, blocks);
         // The candidates that are not flagged yet stay in the queue, in order. Without
         // branches, as below.
         Block* const queue = queued_.data();
@@ -254,11 +268,14 @@ struct WideRamp {
 
 }  // namespace
 
+template <int kKept>
 [[gnu::target("avx2,popcnt")]] size_t BlockGrid::FindCandidatesWide(int x0, int dx, int y0, int dy,
                                                                     int divisor, int samples,
                                                                     uint32_t* track) {
     static_assert(sizeof(Block) == 4, "a block is x in the low and y in the high half-word");
-    WideRamp x = MakeWideRamp(dx, divisor, x0), y = MakeWideRamp(dy, divisor, y0);
+    WideRamp x{}, y{};
+    if (kKept != kKeepX) x = MakeWideRamp(dx, divisor, x0);
+    if (kKept != kKeepY) y = MakeWideRamp(dy, divisor, y0);
     auto* const queue = reinterpret_cast<uint32_t*>(queued_.data());
     const __m256i previousLane = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
     __m256i j = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -268,7 +285,17 @@ struct WideRamp {
     __m256i before = _mm256_set1_epi32(-1);
     size_t count = queuedCount_;
     for (int group = 0; group <= samples; group += 8) {
-        const __m256i packed = _mm256_or_si256(Rounded(x), _mm256_slli_epi32(Rounded(y), 16));
+        auto* const slot = reinterpret_cast<__m256i*>(track + group);
+        const __m256i earlier = _mm256_loadu_si256(slot);
+        __m256i packed;
+        if constexpr (kKept == kKeepX)
+            packed = _mm256_or_si256(_mm256_and_si256(earlier, _mm256_set1_epi32(0xffff)),
+                                     _mm256_slli_epi32(Rounded(y), 16));
+        else if constexpr (kKept == kKeepY)
+            packed = _mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(0xffff), earlier),
+                                     Rounded(x));
+        else
+            packed = _mm256_or_si256(Rounded(x), _mm256_slli_epi32(Rounded(y), 16));
         const __m256i inside = _mm256_cmpgt_epi32(end, j);
         // Each lane's previous sample: the lanes moved up by one, the last group's last
         // sample in lane 0.
@@ -276,8 +303,6 @@ struct WideRamp {
         const __m256i previous = _mm256_blend_epi32(moved, before, 1);
         before = _mm256_permutevar8x32_epi32(packed, _mm256_set1_epi32(7));
         // Samples past the last were not copied: the track keeps what it had there.
-        auto* const slot = reinterpret_cast<__m256i*>(track + group);
-        const __m256i earlier = _mm256_loadu_si256(slot);
         _mm256_storeu_si256(slot, _mm256_blendv_epi8(earlier, packed, inside));
         const __m256i known = _mm256_or_si256(_mm256_cmpeq_epi32(packed, earlier),
                                               _mm256_cmpeq_epi32(packed, previous));
@@ -288,16 +313,19 @@ struct WideRamp {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(queue + count),
                             _mm256_permutevar8x32_epi32(packed, order));
         count += static_cast<size_t>(__builtin_popcount(mask));
-        Advance(x);
-        Advance(y);
+        if (kKept != kKeepX) Advance(x);
+        if (kKept != kKeepY) Advance(y);
         j = _mm256_add_epi32(j, eight);
     }
     return count;
 }
 
+template <int kKept>
 size_t BlockGrid::FindCandidatesNarrow(int x0, int dx, int y0, int dy, int divisor, int samples,
                                        uint32_t* track) {
-    NarrowRamp x = MakeNarrowRamp(dx, divisor, x0), y = MakeNarrowRamp(dy, divisor, y0);
+    NarrowRamp x{}, y{};
+    if (kKept != kKeepX) x = MakeNarrowRamp(dx, divisor, x0);
+    if (kKept != kKeepY) y = MakeNarrowRamp(dy, divisor, y0);
     auto* const queue = reinterpret_cast<uint32_t*>(queued_.data());
     __m128i j = _mm_setr_epi32(0, 1, 2, 3);
     const __m128i end = _mm_set1_epi32(samples + 1);
@@ -307,20 +335,27 @@ size_t BlockGrid::FindCandidatesNarrow(int x0, int dx, int y0, int dy, int divis
     alignas(16) uint32_t lanes[4];
     size_t count = queuedCount_;
     for (int group = 0; group <= samples; group += 4) {
-        const __m128i packed = _mm_or_si128(Rounded(x), _mm_slli_epi32(Rounded(y), 16));
+        auto* const slot = reinterpret_cast<__m128i*>(track + group);
+        const __m128i earlier = _mm_loadu_si128(slot);
+        __m128i packed;
+        if constexpr (kKept == kKeepX)
+            packed = _mm_or_si128(_mm_and_si128(earlier, _mm_set1_epi32(0xffff)),
+                                  _mm_slli_epi32(Rounded(y), 16));
+        else if constexpr (kKept == kKeepY)
+            packed = _mm_or_si128(_mm_andnot_si128(_mm_set1_epi32(0xffff), earlier), Rounded(x));
+        else
+            packed = _mm_or_si128(Rounded(x), _mm_slli_epi32(Rounded(y), 16));
         const __m128i inside = _mm_cmpgt_epi32(end, j);
         const __m128i previous = _mm_or_si128(_mm_slli_si128(packed, 4), before);
         before = _mm_srli_si128(packed, 12);
-        auto* const slot = reinterpret_cast<__m128i*>(track + group);
-        const __m128i earlier = _mm_loadu_si128(slot);
         _mm_storeu_si128(
             slot, _mm_or_si128(_mm_and_si128(inside, packed), _mm_andnot_si128(inside, earlier)));
         const __m128i known =
             _mm_or_si128(_mm_cmpeq_epi32(packed, earlier), _mm_cmpeq_epi32(packed, previous));
         const unsigned mask = static_cast<unsigned>(
             _mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(known, inside))));
-        Advance(x);
-        Advance(y);
+        if (kKept != kKeepX) Advance(x);
+        if (kKept != kKeepY) Advance(y);
         j = _mm_add_epi32(j, four);
         // Most groups near the centre keep nothing.
         if (mask == 0) continue;

@@ -113,8 +113,14 @@ class BlockGrid {
     // eight or four samples at a time; the new queue count. The blocks queued are distinct
     // and not yet tested against the flags.
 #if BRISOLO_WIDE_WALK
-    size_t FindCandidatesWide(int x0, int dx, int y0, int dy, int divisor, int samples,
-                              uint32_t* track);
+    // Which coordinate of every sample repeats the track's last ray's: its ramp is the same,
+    // and so is its rounding, so the track holds it.
+    enum Kept { kKeepNone, kKeepX, kKeepY };
+    template <int kKept>
+    [[gnu::target("avx2,popcnt")]] size_t FindCandidatesWide(int x0, int dx, int y0, int dy,
+                                                             int divisor, int samples,
+                                                             uint32_t* track);
+    template <int kKept>
     size_t FindCandidatesNarrow(int x0, int dx, int y0, int dy, int divisor, int samples,
                                 uint32_t* track);
 #endif
@@ -164,9 +170,13 @@ class BlockGrid {
     int rows_;
     int words_;
     std::vector<uint64_t> bits_;
-    // Per track, the packed blocks (x | y << 16) of its last ray's samples, or kNoBlock;
-    // every block in it is flagged.
-    std::vector<uint32_t> tracks_[kTracks];
+    // Per track, the packed blocks (x | y << 16) of its last ray's samples 0..samples,
+    // further on those of rays before, or kNoBlock: every block in it is flagged.
+    struct Track {
+        std::vector<uint32_t> blocks;
+        int x0 = 0, dx = 0, y0 = 0, dy = 0, divisor = 0, samples = -1;
+    };
+    Track tracks_[kTracks];
     static constexpr uint32_t kNoBlock = 0xffffffffu;
     // Reserve() keeps a slot to spare past the queued blocks: it takes the writes of samples
     // on blocks copied before.

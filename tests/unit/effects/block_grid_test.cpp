@@ -90,7 +90,8 @@ TEST(BlockGrid, VectorWalksQueueWhatThePlainWalkQueues) {
     // and rays ending in the grid's last column and row, several to a step, so that later
     // ones cross blocks queued but not yet copied; the damage must come in the same order.
     // Most rays follow the last one of their track as a sweep or a turn does (one end a block
-    // further on, sometimes fewer or more samples, or twice as far), the rest jump anywhere.
+    // further on, sometimes fewer or more samples, a sample short, or twice as far), the rest jump
+    // anywhere.
     struct Size {
         int w, h, step;
     };
@@ -109,27 +110,38 @@ TEST(BlockGrid, VectorWalksQueueWhatThePlainWalkQueues) {
             const int columns = fastGrid.Columns(), rows = fastGrid.Rows();
             std::uniform_int_distribution<int> col(0, columns - 1), row(0, rows - 1);
             struct Ray {
-                int x0, y0, x1, y1, divisor;
+                int x0, y0, x1, y1, divisor, cut = 0;  // cut: samples left off at the end
             };
             Ray last[BlockGrid::kTracks] = {{columns / 2, rows / 2, 0, 0, 8},
                                             {0, 0, 0, rows - 1, 8}};
             for (int ray = 0; ray < 600; ++ray) {
                 const int track = ray < 2 ? 0 : static_cast<int>(random() % BlockGrid::kTracks);
                 Ray r = last[track];
-                switch (random() % 7) {
+                switch (random() % 8) {
                     case 0:  // anywhere
                         // Short divisors make steep rays, a block or more per sample.
-                        r = {col(random), row(random), col(random), row(random),
-                             1 + static_cast<int>(random() % (ray % 4 == 0 ? 20 : 1200))};
+                        r = {col(random),
+                             row(random),
+                             col(random),
+                             row(random),
+                             1 + static_cast<int>(random() % (ray % 4 == 0 ? 20 : 1200)),
+                             0};
                         break;
                     case 5:  // the same ray, twice as far: the samples so far stay
                         if (r.x0 + 2 * (r.x1 - r.x0) >= 0 && r.x0 + 2 * (r.x1 - r.x0) < columns &&
                             r.y0 + 2 * (r.y1 - r.y0) >= 0 && r.y0 + 2 * (r.y1 - r.y0) < rows)
-                            r = {r.x0, r.y0, r.x0 + 2 * (r.x1 - r.x0), r.y0 + 2 * (r.y1 - r.y0),
-                                 2 * r.divisor};
+                            r = {r.x0,
+                                 r.y0,
+                                 r.x0 + 2 * (r.x1 - r.x0),
+                                 r.y0 + 2 * (r.y1 - r.y0),
+                                 2 * r.divisor,
+                                 0};
                         break;
                     case 1:  // a sample more or fewer
                         r.divisor = std::max(1, r.divisor + static_cast<int>(random() % 3) - 1);
+                        break;
+                    case 6:  // the same ray, stopped a sample short or not
+                        r.cut = 1 - r.cut;
                         break;
                     case 2:  // the start moves, as a turning line's does
                         r.y0 = std::clamp(r.y0 + static_cast<int>(random() % 3) - 1, 0, rows - 1);
@@ -144,10 +156,10 @@ TEST(BlockGrid, VectorWalksQueueWhatThePlainWalkQueues) {
                 // First a steep line of five samples, the lanes past it on blocks it did not
                 // copy, then the same line twice as far on its track.
                 if (ray < 2)
-                    r = {0, 0, columns / 2 / (2 - ray), rows / 3 / (2 - ray), 4 * (ray + 1)};
+                    r = {0, 0, columns / 2 / (2 - ray), rows / 3 / (2 - ray), 4 * (ray + 1), 0};
                 last[track] = r;
                 const bool line = ray % 2 == 1 || ray < 2;
-                const int samples = line ? r.divisor : r.divisor / 2;
+                const int samples = std::max(0, (line ? r.divisor : r.divisor / 2) - r.cut);
                 const int dx = line ? r.x1 - r.x0 : 2 * (r.x1 - r.x0);
                 const int dy = line ? r.y1 - r.y0 : 2 * (r.y1 - r.y0);
                 fastGrid.CopyAlong(r.x0, dx, r.y0, dy, r.divisor, samples, track);
