@@ -65,11 +65,11 @@ class DeckPanel final : public QWidget, public DeckView {
     QLabel* muster = nullptr;
     QLabel* status2 = nullptr;
     bool combinedHoldsPlaceholder_ = true;  // rather than a combined picture
-    PreviewPrefetch* earlyPreviews_ = nullptr;
     QToolButton* Command3 = nullptr;        // first picture
     QToolButton* Command1 = nullptr;        // previous picture
     QToolButton* Command2 = nullptr;        // next picture
     QToolButton* Command4 = nullptr;        // last picture
+    PreviewPrefetch* earlyPreviews_ = nullptr;
 };
 
 }  // namespace brisolo

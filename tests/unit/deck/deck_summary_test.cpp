@@ -167,23 +167,23 @@ TEST_P(FirstCardRows, NameThePicturesTheSummaryLoadsInItsOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Decks, FirstCardRows,
-    ::testing::Values(
-        FirstCardRow{"Question",
-                     {"000001__Frage.jpg", "000001_Antwort.jpg"},
-                     {{PreviewBox::Question, "/x/Diatemp/000001__Frage.jpg"}}},
-        // An answer brings its question along.
-        FirstCardRow{"AnswerWithItsQuestion",
-                     {"000001_Antwort.jpg", "000001__Frage.jpg"},
-                     {{PreviewBox::Answer, "/x/Diatemp/000001_Antwort.jpg"},
-                      {PreviewBox::Question, "/x/Diatemp/000001__Frage.jpg"}}},
-        // Among all three kinds the first step passes a combined picture by.
-        FirstCardRow{"CombinedPassedByAmongAllKinds",
-                     {"000001_Beidseitig.jpg", "000001__Frage.jpg", "000001_Antwort.jpg"},
-                     {{PreviewBox::Question, "/x/Diatemp/000001__Frage.jpg"}}},
-        FirstCardRow{"CombinedOnly",
-                     {"000001_Beidseitig.jpg", "000002_Beidseitig.jpg"},
-                     {{PreviewBox::Combined, "/x/Diatemp/000001_Beidseitig.jpg"}}},
-        FirstCardRow{"NoMarker", {"bild1.jpg"}, {}}, FirstCardRow{"Empty", {}, {}}),
+    ::testing::Values(FirstCardRow{"Question",
+                                   {"000001__Frage.jpg", "000001_Antwort.jpg"},
+                                   {{PreviewBox::Question, "/x/Diatemp/000001__Frage.jpg"}}},
+                      // An answer brings its question along.
+                      FirstCardRow{"AnswerWithItsQuestion",
+                                   {"000001_Antwort.jpg", "000001__Frage.jpg"},
+                                   {{PreviewBox::Answer, "/x/Diatemp/000001_Antwort.jpg"},
+                                    {PreviewBox::Question, "/x/Diatemp/000001__Frage.jpg"}}},
+                      // Among all three kinds the first step passes a combined picture by.
+                      FirstCardRow{
+                          "CombinedPassedByAmongAllKinds",
+                          {"000001_Beidseitig.jpg", "000001__Frage.jpg", "000001_Antwort.jpg"},
+                          {{PreviewBox::Question, "/x/Diatemp/000001__Frage.jpg"}}},
+                      FirstCardRow{"CombinedOnly",
+                                   {"000001_Beidseitig.jpg", "000002_Beidseitig.jpg"},
+                                   {{PreviewBox::Combined, "/x/Diatemp/000001_Beidseitig.jpg"}}},
+                      FirstCardRow{"NoMarker", {"bild1.jpg"}, {}}, FirstCardRow{"Empty", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SoundOptions, FollowTheSoundListWhateverTheyWereBefore) {
