@@ -8,6 +8,8 @@
 //   bench/show_effects.sh build/bin/bench_ui_show_effects
 // --store flushes the steps through QBackingStore::flush (a request per rectangle), and
 // --repaint through QWidget::repaint, instead of one clipped image request a step.
+// --kind=N measures only the effect of that number (0 Kreis ... 5 Zeilen), and
+// --effects-only leaves out the show step, e.g. for a profiler.
 #include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -96,6 +98,8 @@ class DamageCounter {
     }
     int64_t count() const { return count_; }
     int64_t lastUs() const { return lastUs_; }
+    // When the last rectangle arrived that the pixel sum counts.
+    int64_t lastRawUs() const { return lastRawUs_; }
     // Waits until nothing new has arrived for quietMs.
     void WaitQuiet(int quietMs = 60) {
         int64_t seen = count_;
@@ -119,6 +123,8 @@ class DamageCounter {
                 if ((ev->response_type & 0x7f) == eventBase_ + XCB_DAMAGE_NOTIFY) {
                     const auto* notify = reinterpret_cast<xcb_damage_notify_event_t*>(ev);
                     if (notify->damage == raw_) {
+                        // The time first: whoever sees the new sum sees its time.
+                        lastRawUs_ = NowUs();
                         pixels_ += int64_t{notify->area.width} * notify->area.height;
                     } else {
                         lastUs_ = NowUs();
@@ -143,6 +149,7 @@ class DamageCounter {
     std::atomic<bool> stop_{false};
     std::atomic<int64_t> count_{0};
     std::atomic<int64_t> lastUs_{0};
+    std::atomic<int64_t> lastRawUs_{0};
 };
 
 class QuietDialog final : public ErrorDialog {
@@ -236,7 +243,8 @@ struct Row {
     double ratio, cpu, server, frames, sentPerStep, drawnPerStep, runMs;
 };
 
-void MeasureEffects(const QString& root, PictureBox::FlushPath path, const char* pathName) {
+void MeasureEffects(const QString& root, PictureBox::FlushPath path, const char* pathName,
+                    int onlyKind) {
     auto app = MakeContext(root + "/effects");
     const QString folder = QString::fromStdString(app->paths.extractionFolder);
     const QSize screen = QGuiApplication::primaryScreen()->size();
@@ -245,6 +253,8 @@ void MeasureEffects(const QString& root, PictureBox::FlushPath path, const char*
     WritePicture(folder + "/000001_Antwort.jpg", w, h, 2);
     app->state.transitionsEnabled = false;
     ShowWindow* show = OpenShow(*app, 3, 60);
+    // The harness loads the pictures it reveals: a load for a reveal shows nothing yet.
+    app->state.transitionsEnabled = true;
     show->Picture2->SetFlushPath(path);
     const auto window = static_cast<uint32_t>(show->winId());
 
@@ -258,6 +268,7 @@ void MeasureEffects(const QString& root, PictureBox::FlushPath path, const char*
     const char* names[] = {"000001_Antwort.jpg", "000001__Frage.jpg"};
     int next = 0;
     for (int16_t kind = 0; kind < 6; ++kind) {
+        if (onlyKind >= 0 && kind != onlyKind) continue;
         DrawnArea drawn(w, h);
         FakeClock fake(0);
         Mt19937Random fakeRandom(3);
@@ -325,31 +336,46 @@ void MeasureStep(const QString& root, int w, int h) {
     WritePicture(folder + "/000002__Frage.jpg", w, h, 2);
     app->state.transitionsEnabled = false;
     ShowWindow* show = OpenShow(*app, 0, 10);
-    DamageCounter frames(static_cast<uint32_t>(show->winId()), false);
+    // Every rectangle drawn on the window counts: the picture may reach the server in bands.
+    DamageCounter frames(static_cast<uint32_t>(show->winId()), true);
     frames.WaitQuiet(200);
 
-    // The decode is the show's own, on the file the next tick loads (the two alternate),
-    // with the same buffers and the same visible part.
+    // The decode on its own, of the file the next tick loads (the two alternate), by the
+    // show's decoder with reused buffers and the part of the picture the screen shows.
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const QRect seen(std::max(0, (w - screen.width()) / 2 - 2),
+                     std::max(0, (h - screen.height()) / 2 - 2), std::min(w, screen.width() + 4),
+                     std::min(h, screen.height() + 4));
+    const int64_t visiblePixels =
+        int64_t{std::min(w, screen.width())} * std::min(h, screen.height());
+    PictureLoader loader;
     const char* names[] = {"000002__Frage.jpg", "000001__Frage.jpg"};
     for (int run = 1; run <= 5; ++run) {
-        std::vector<double> decode, step;
+        std::vector<double> decode, step, covered;
         for (int rep = 0; rep < 11; ++rep) {
             const int64_t d0 = NowUs();
-            show->LoadPicture1(names[rep & 1]);
+            const QImage decoded =
+                loader.Load(folder + "/" + names[rep & 1], [&](const QSize&) { return seen; });
             decode.push_back((NowUs() - d0) / 1000.0);
 
             frames.WaitQuiet();
-            const int64_t before = frames.count();
+            const int64_t before = frames.pixels();
             const int64_t t0 = NowUs();
             show->sequencer().Tick();
+            // The step is on the screen once the rectangles drawn add up to the picture's
+            // visible part, however many requests carried it.
             const int64_t deadline = NowUs() + 3'000'000;
-            while (frames.count() == before && NowUs() < deadline)
+            while (frames.pixels() - before < visiblePixels && NowUs() < deadline)
                 QCoreApplication::processEvents();
-            step.push_back((frames.lastUs() - t0) / 1000.0);
+            step.push_back((frames.lastRawUs() - t0) / 1000.0);
+            frames.WaitQuiet();
+            covered.push_back(static_cast<double>(frames.pixels() - before) / visiblePixels);
         }
         const double d = Median(decode), s = Median(step);
-        std::printf("%4d x %-4d run %d  decode %7.1f ms  tick to screen %7.1f ms  ratio %5.2f\n", w,
-                    h, run, d, s, s / d);
+        std::printf(
+            "%4d x %-4d run %d  decode %7.1f ms  tick to screen %7.1f ms  ratio %5.2f  "
+            "drawn/visible %4.2f\n",
+            w, h, run, d, s, s / d, *std::min_element(covered.begin(), covered.end()));
     }
     show->close();
     delete show;
@@ -363,6 +389,8 @@ int main(int argc, char** argv) {
     PictureBox::FlushPath path = PictureBox::FlushPath::ClippedPut;
     const char* pathName = "one clipped image request a step";
     bool stepOnly = false;  // "step" measures only the show step
+    bool effectsOnly = false;
+    int onlyKind = -1;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--repaint") == 0) {
             path = PictureBox::FlushPath::Repaint;
@@ -372,9 +400,14 @@ int main(int argc, char** argv) {
             pathName = "QBackingStore::flush of the region";
         } else if (std::strcmp(argv[i], "step") == 0) {
             stepOnly = true;
+        } else if (std::strcmp(argv[i], "--effects-only") == 0) {
+            effectsOnly = true;
+        } else if (std::strncmp(argv[i], "--kind=", 7) == 0) {
+            onlyKind = std::atoi(argv[i] + 7);
         }
     }
-    if (!stepOnly) MeasureEffects(dir.path(), path, pathName);
+    if (!stepOnly) MeasureEffects(dir.path(), path, pathName, onlyKind);
+    if (effectsOnly) return 0;
     std::printf(
         "\nA show step (no reveal) from the tick to the picture on screen on a %d x %d "
         "screen, 5 runs of 11, medians\n",

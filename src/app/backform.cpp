@@ -10,10 +10,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/streamed_picture.h"
 #include "app/window_units.h"
 #include "deck/folder_listing.h"
 #include "platform/logging.h"
 #include "platform/screen_saver.h"
+#include "platform/x11_picture_put.h"
+#include "show/slide_layout.h"
 
 namespace brisolo {
 
@@ -145,32 +148,78 @@ QString ShowWindow::PathOf(const std::string& name) const {
     return QString::fromStdString(app_.paths.extractionFolder + "/" + name);
 }
 
-QRect ShowWindow::VisiblePart(const QSize& size) const {
+JpegDecoder::VisiblePart ShowWindow::VisiblePart() const {
     // The growing-rectangle reveals of the modes that end a card on its combined picture move
     // the box step by step, so every pixel may show.
     if (app_.state.transitionsEnabled &&
         ModeInfo(sequencer_.options().displayMode).partner == PictureKind::Combined)
-        return {};
+        return [](const QSize&) { return QRect(); };
     // Otherwise the picture stands where the box stands now or centred on the screen; a
     // reveal copies every pixel to its own place. Two pixels more on each side absorb the
-    // rounding of the box's place.
-    const double tpp = TwipsPerPixel();
-    const Box& now = sequencer_.picture2();
-    auto range = [tpp](double left, double screen, int extent, int* lo, int* hi) {
-        const double centred = screen / 2 - extent * tpp / 2;
-        const double first = -std::max(left, centred) / tpp;
-        const double last = (screen - std::min(left, centred)) / tpp;
-        *lo = std::clamp(static_cast<int>(std::floor(first)) - 2, 0, extent);
-        *hi = std::clamp(static_cast<int>(std::ceil(last)) + 2, 0, extent);
+    // rounding of the box's place. Taken now: a decoding thread may ask.
+    const double tpp = TwipsPerPixel(), screenW = ScreenWidthTwips(), screenH = ScreenHeightTwips();
+    const Box now = sequencer_.picture2();
+    return [=](const QSize& size) {
+        auto range = [tpp](double left, double screen, int extent, int* lo, int* hi) {
+            const double centred = screen / 2 - extent * tpp / 2;
+            const double first = -std::max(left, centred) / tpp;
+            const double last = (screen - std::min(left, centred)) / tpp;
+            *lo = std::clamp(static_cast<int>(std::floor(first)) - 2, 0, extent);
+            *hi = std::clamp(static_cast<int>(std::ceil(last)) + 2, 0, extent);
+        };
+        int x0, x1, y0, y1;
+        range(now.left, screenW, size.width(), &x0, &x1);
+        range(now.top, screenH, size.height(), &y0, &y1);
+        return QRect(x0, y0, x1 - x0, y1 - y0);
     };
-    int x0, x1, y0, y1;
-    range(now.left, ScreenWidthTwips(), size.width(), &x0, &x1);
-    range(now.top, ScreenHeightTwips(), size.height(), &y0, &y1);
-    return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+
+StreamedPicture::Place ShowWindow::StreamedPlace() {
+    if (app_.state.transitionsEnabled || sequencer_.run().firstSlide || !picturePut_ ||
+        !Picture2->isVisible() || devicePixelRatioF() != 1.0 || !windowHandle() ||
+        !windowHandle()->isExposed())
+        return {};
+    // Taken now: the decoding thread asks with the picture's size only.
+    const QRect box = Picture2->geometry();
+    const QSize inner(Picture2->Width(), Picture2->Height());
+    const double tpp = TwipsPerPixel(), screenW = ScreenWidthTwips(), screenH = ScreenHeightTwips(),
+                 twipsPerLogical = TwipsPerLogicalX(*this);
+    return [=](const QSize& size) -> std::optional<QPoint> {
+        Box picture1{0, 0, size.width() * tpp, size.height() * tpp};
+        Box centred;
+        CenterPictureArea(picture1, centred, screenW, screenH);
+        if (BoxRect(centred, tpp, twipsPerLogical) != box || inner != size) return std::nullopt;
+        return box.topLeft();
+    };
 }
 
 PixelSize ShowWindow::LoadPicture1(const std::string& name) {
-    picture1_ = loader_.Load(PathOf(name), [this](const QSize& size) { return VisiblePart(size); });
+    streamed_.reset();
+    if (!picturePutTried_ && isVisible() && windowHandle()) {
+        picturePutTried_ = true;
+        picturePut_ = X11PicturePut::ForWindow(*windowHandle());
+        if (picturePut_) loader_.jpeg().SetMemory(picturePut_);
+    }
+    const QString path = PathOf(name);
+    const JpegDecoder::VisiblePart visible = VisiblePart();
+    StreamedPicture::Place place = StreamedPlace();
+    if (!place) {
+        picture1_ = loader_.Load(path, visible);
+    } else {
+        StreamedPicture stream(*picturePut_, std::move(place), rect());
+        try {
+            picture1_ =
+                stream.Run([&](RowSink* sink) { return loader_.Load(path, visible, sink); });
+        } catch (...) {
+            // The box shows its own picture again over the bands of the one that failed.
+            if (stream.PutAny()) Picture2->repaint();
+            throw;
+        }
+        if (stream.Complete(picture1_))
+            streamed_ = Streamed{picture1_.cacheKey(), Picture2->geometry()};
+        else if (stream.PutAny())
+            Picture2->repaint();
+    }
     picture1Name_ = name;
     return {picture1_.width(), picture1_.height()};
 }
@@ -186,18 +235,24 @@ PixelSize ShowWindow::LoadPicture2(const std::string& name) {
 }
 
 void ShowWindow::AssignPicture2() {
+    const bool shown = streamed_ && streamed_->key == picture1_.cacheKey() &&
+                       streamed_->box == Picture2->geometry();
+    streamed_.reset();
+    if (shown) return Picture2->SetShownPicture(picture1_);
     Picture2->SetPicture(picture1_);
     Picture2->update();
 }
 
+QRect ShowWindow::BoxRect(const Box& box, double twipsPerPixel, double twipsPerLogical) {
+    return QRect(static_cast<int>(RoundHalfEven(box.left / twipsPerLogical)),
+                 static_cast<int>(RoundHalfEven(box.top / twipsPerLogical)),
+                 PixelsOf(box.width, twipsPerPixel), PixelsOf(box.height, twipsPerPixel));
+}
+
 void ShowWindow::PlacePicture2(const Box& box) {
-    const double twipsPerLogical = TwipsPerLogicalX(*this);
-    const int innerW = PixelsOf(box.width, TwipsPerPixel());
-    const int innerH = PixelsOf(box.height, TwipsPerPixel());
-    Picture2->SetInnerSize(innerW, innerH);
+    const QRect after = BoxRect(box, TwipsPerPixel(), TwipsPerLogicalX(*this));
+    Picture2->SetInnerSize(after.width(), after.height());
     const QRect before = Picture2->geometry();
-    const QRect after(static_cast<int>(RoundHalfEven(box.left / twipsPerLogical)),
-                      static_cast<int>(RoundHalfEven(box.top / twipsPerLogical)), innerW, innerH);
     if (after != before) {
         Picture2->setGeometry(after);
         Picture2->NoteGeometryChange(before);

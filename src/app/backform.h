@@ -5,11 +5,13 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app_context.h"
 #include "app/picture_box.h"
+#include "app/streamed_picture.h"
 #include "platform/picture_image.h"
 #include "show/card_sequencer.h"
 #include "show/show_stage.h"
@@ -19,6 +21,7 @@ class QScreen;
 namespace brisolo {
 
 class ScreenSaverInhibitor;
+class X11PicturePut;
 
 // The full-screen show window. It owns one show: its run state, the two picture boxes, the
 // file list of the extraction folder and the step timer; the card sequencer decides what
@@ -76,13 +79,28 @@ class ShowWindow final : public QWidget, public ShowStage {
 
   private:
     QString PathOf(const std::string& name) const;
-    // The part of a picture of this size that the show can put on the screen.
-    QRect VisiblePart(const QSize& size) const;
+    // For a picture's size, the part of it that the show can put on the screen.
+    JpegDecoder::VisiblePart VisiblePart() const;
     void ComeOnScreen();
+    // The box's place in the window for a box of this size and place.
+    static QRect BoxRect(const Box& box, double twipsPerPixel, double twipsPerLogical);
+    // For a picture's size, where it goes in the window when it can go there as it decodes:
+    // no reveal follows, and the box stands now where the picture would stand, centred or
+    // not, so the step moves nothing. Empty when no picture can go on the window now.
+    StreamedPicture::Place StreamedPlace();
 
     AppContext& app_;
     QPointer<QWidget> mainWindow_;
+    // Before the loader, whose pool frees its buffers through it.
+    std::shared_ptr<X11PicturePut> picturePut_;
+    bool picturePutTried_ = false;
     PictureLoader loader_;  // before the pictures, whose buffers it takes back
+    // The picture that went to the screen while it decoded, and the box it went to.
+    struct Streamed {
+        qint64 key;
+        QRect box;
+    };
+    std::optional<Streamed> streamed_;
     EffectsRevealer revealer_;
     ShowSequencer sequencer_;
     QImage picture1_;

@@ -34,6 +34,15 @@ void PictureBox::SetPicture(const QImage& picture) {
     damagedAll_ = true;
 }
 
+void PictureBox::SetShownPicture(const QImage& picture) {
+    SetPicture(picture);
+    damagedAll_ = false;
+    storeBehind_ = QRect(0, 0, innerWidth_, innerHeight_);
+    // Seen before the window's own handler, which flushes the backing store as it is; a
+    // second install only moves the filter to the front.
+    if (QWindow* handle = window()->windowHandle()) handle->installEventFilter(this);
+}
+
 void PictureBox::SetInnerSize(int width, int height) {
     width = std::max(0, width);
     height = std::max(0, height);
@@ -62,6 +71,80 @@ void PictureBox::SetInnerSize(int width, int height) {
 
 void PictureBox::NoteGeometryChange(const QRect& before) { movedFrom_ |= before; }
 
+void PictureBox::Moved(int x, int y, int w, int h, int dx, int dy) {
+    const QRect to(x, y, w, h);
+    if (damagedAll_ || to.isEmpty()) return;
+    // What the step drew before the move went along with it, and the screen has not seen
+    // it yet: it is put where it landed.
+    const QRect from = to.translated(-dx, -dy);
+    const size_t drawn = damage_.size();
+    for (size_t i = 0; i < drawn; ++i) {
+        const QRect carried = (damage_[i] & from).translated(dx, dy);
+        if (!carried.isEmpty()) damage_.push_back(carried);
+    }
+    shifts_.push_back({to, QPoint(dx, dy)});
+}
+
+QRegion PictureBox::Targets(const std::vector<Shift>& shifts) {
+    QRegion region;
+    for (const Shift& shift : shifts) region += shift.to;
+    return region;
+}
+
+void PictureBox::SortByRow(std::vector<QRect>& rects) {
+    const auto before = [](const QRect& a, const QRect& b) {
+        return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+    };
+    const int rows = innerHeight_;
+    // A dissolve round brings a block for every column at random heights: counted out by
+    // their top row, in the order they came, they are sorted in a pass where a comparing
+    // sort of a thousand rectangles costs a tenth of the round.
+    if (rects.size() < 64 || rows <= 0 || rows > 16 * static_cast<int>(rects.size())) {
+        std::sort(rects.begin(), rects.end(), before);
+        return;
+    }
+    rowStarts_.assign(static_cast<size_t>(rows) + 1, 0);
+    for (const QRect& r : rects) {
+        if (r.y() < 0 || r.y() >= rows) {
+            std::sort(rects.begin(), rects.end(), before);
+            return;
+        }
+        ++rowStarts_[static_cast<size_t>(r.y()) + 1];
+    }
+    for (int y = 0; y < rows; ++y) rowStarts_[y + 1] += rowStarts_[y];
+    sorted_.resize(rects.size());
+    for (const QRect& r : rects) sorted_[rowStarts_[static_cast<size_t>(r.y())]++] = r;
+    // Within a row they came left to right, unless an effect drew them otherwise.
+    for (auto first = sorted_.begin(); first != sorted_.end();) {
+        const auto last =
+            std::find_if(first, sorted_.end(), [&](const QRect& r) { return r.y() != first->y(); });
+        if (!std::is_sorted(first, last, before)) std::sort(first, last, before);
+        first = last;
+    }
+    rects.swap(sorted_);
+}
+
+bool PictureBox::FormBands(std::vector<QRect>& rects) {
+    size_t kept = 0;
+    for (const QRect& r : rects) {
+        if (r.isEmpty()) continue;
+        if (kept > 0) {
+            QRect& last = rects[kept - 1];
+            const bool sameBand = r.top() == last.top() && r.height() == last.height();
+            if (sameBand && r.left() == last.right() + 1) {
+                last.setRight(r.right());
+                continue;
+            }
+            // An overlap, or rows of different heights: QRegion sorts them out.
+            if (!(r.top() > last.bottom() || (sameBand && r.left() > last.right() + 1)))
+                return false;
+        }
+        rects[kept++] = r;
+    }
+    rects.resize(kept);
+    return true;
+}
+
 QRegion PictureBox::TakeDamage() {
     QRegion region;
     if (damagedAll_) {
@@ -69,10 +152,11 @@ QRegion PictureBox::TakeDamage() {
     } else {
         // Top to bottom and left to right, each rectangle mostly joins the region's last
         // band, which QRegion appends without rebuilding what it holds.
-        std::sort(damage_.begin(), damage_.end(), [](const QRect& a, const QRect& b) {
-            return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
-        });
-        for (const QRect& r : damage_) region += r;
+        SortByRow(damage_);
+        if (FormBands(damage_))
+            region.setRects(damage_.data(), static_cast<int>(damage_.size()));
+        else
+            for (const QRect& r : damage_) region += r;
     }
     damage_.clear();
     damagedAll_ = false;
@@ -82,6 +166,8 @@ QRegion PictureBox::TakeDamage() {
 void PictureBox::Flush() {
     const QRect moved = movedFrom_;
     movedFrom_ = QRect();
+    std::vector<Shift> shifts;
+    shifts.swap(shifts_);
     const QRegion damage = TakeDamage();
     if (!isVisible() || !window()->isVisible()) return;
     ++flushes_;
@@ -90,30 +176,42 @@ void PictureBox::Flush() {
         parentWidget()->repaint(moved | geometry());
         return;
     }
-    if (damage.isEmpty()) return;
+    if (damage.isEmpty() && shifts.empty()) return;
     if (flushPath_ == FlushPath::Repaint)
-        repaint(damage);
+        repaint(damage + Targets(shifts));
     else
-        FlushToBackingStore(damage);
+        FlushToBackingStore(damage, shifts);
 }
 
-void PictureBox::FlushToBackingStore(const QRegion& region) {
+void PictureBox::FlushToBackingStore(const QRegion& region, const std::vector<Shift>& shifts) {
     QWidget* top = window();
     QWindow* handle = top->windowHandle();
     QBackingStore* store = top->backingStore();
     // Until the window is on the screen its first paint shows the canvas anyway.
-    if (!handle || !handle->isExposed() || !store) return repaint(region);
+    if (!handle || !handle->isExposed() || !store) return repaint(region + Targets(shifts));
     const QPoint offset = mapTo(top, QPoint(0, 0));
-    if (flushPath_ == FlushPath::ClippedPut && PutClipped(*handle, region, offset)) {
+    if (flushPath_ == FlushPath::ClippedPut && PutClipped(*handle, region, offset, shifts)) {
         // The backing store catches up only when the window system asks for its pixels.
-        storeBehind_ |= region.boundingRect();
+        storeBehind_ |= region.boundingRect() | Targets(shifts).boundingRect();
         return;
     }
-    WriteToStore(region, offset);
-    store->flush(region.translated(offset), handle);
+    // Moves the server may have made already are drawn over with the canvas's pixels.
+    const QRegion all = region + Targets(shifts);
+    WriteToStore(all, offset);
+    store->flush(all.translated(offset), handle);
 }
 
-bool PictureBox::PutClipped(QWindow& handle, const QRegion& region, QPoint offset) {
+bool PictureBox::MoveOnServer(const std::vector<Shift>& shifts, QPoint offset) {
+    const QRect inner(0, 0, innerWidth_, innerHeight_);
+    for (const Shift& shift : shifts)
+        if (!inner.contains(shift.to) || !inner.contains(shift.to.translated(-shift.delta)) ||
+            !clippedPut_->Move(shift.to, shift.delta, offset))
+            return false;
+    return true;
+}
+
+bool PictureBox::PutClipped(QWindow& handle, const QRegion& region, QPoint offset,
+                            const std::vector<Shift>& shifts) {
     if (devicePixelRatioF() != 1.0 || canvas_.depth() != 32 ||
         !QRect(0, 0, innerWidth_, innerHeight_).contains(region.boundingRect()))
         return false;
@@ -124,13 +222,19 @@ bool PictureBox::PutClipped(QWindow& handle, const QRegion& region, QPoint offse
     }
     // A window without the clipped put never gets one; one that outgrew it gets a new one.
     if (clippedPutFailed_) return false;
+    const bool movable = !shifts.empty() && visibility_ && visibility_->uncovered();
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!clippedPut_) clippedPut_ = X11RegionPut::ForWindow(handle);
         if (!clippedPut_) {
             clippedPutFailed_ = true;
             return false;
         }
-        if (clippedPut_->Put(canvas_, region, offset)) return true;
+        // A second image has not seen the moves the first may have made: it, and a window
+        // that may be covered, is sent the moved pixels themselves.
+        if (attempt == 0 && movable
+                ? MoveOnServer(shifts, offset) && clippedPut_->Put(canvas_, region, offset)
+                : clippedPut_->Put(canvas_, region + Targets(shifts), offset))
+            return true;
         earlierPutPixels_ += clippedPut_->pixelsPut();
         clippedPut_.reset();
     }
@@ -192,6 +296,13 @@ void PictureBox::PaintArea(QPainter& p, const QRegion& area, const QPoint& offse
             for (const QRect& rest : QRegion(r) - QRegion(shown))
                 p.fillRect(rest.translated(offset), fill_);
     }
+}
+
+void PictureBox::showEvent(QShowEvent* event) {
+    // A window being shown is not mapped yet: the server's first report comes with the map.
+    if (!visibility_ && window()->windowHandle())
+        visibility_ = X11Visibility::Watch(*window()->windowHandle());
+    QWidget::showEvent(event);
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {

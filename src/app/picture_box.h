@@ -14,6 +14,7 @@
 namespace brisolo {
 
 class X11RegionPut;
+class X11Visibility;
 
 // The display box Picture2: a widget that shows its canvas at one canvas pixel per logical
 // pixel and is itself the surface the reveals draw on. What a reveal step drew reaches the
@@ -33,6 +34,10 @@ class PictureBox final : public QWidget, public Surface {
 
     // The box takes this picture and its size.
     void SetPicture(const QImage& picture);
+    // The box takes a picture that is on the screen already, put there past the backing
+    // store: nothing is painted again, and the store catches up when the window system asks
+    // for the window's pixels.
+    void SetShownPicture(const QImage& picture);
     // The box's inner size in picture pixels; the reveals draw inside it only. Area that
     // the box gains shows the background until something is drawn there.
     void SetInnerSize(int width, int height);
@@ -54,6 +59,7 @@ class PictureBox final : public QWidget, public Surface {
         return reinterpret_cast<const uint32_t*>(canvas_.constScanLine(y));
     }
     void Damage(int x, int y, int w, int h) override { damage_.push_back(QRect(x, y, w, h)); }
+    void Moved(int x, int y, int w, int h, int dx, int dy) override;
     void Flush() override;
 
     // Set when the box moved or changed size since the last flush: the next flush then
@@ -66,14 +72,32 @@ class PictureBox final : public QWidget, public Surface {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // A move within the canvas: `to` holds what was at `to` minus `delta`.
+    struct Shift {
+        QRect to;
+        QPoint delta;
+    };
+
+    static QRegion Targets(const std::vector<Shift>& shifts);
+    // Top to bottom, and left to right within a row.
+    void SortByRow(std::vector<QRect>& rects);
+    // Joins rectangles that touch within a row and tells whether the sorted rectangles are
+    // a region's bands as they stand: apart, and of one height in each row. Where not, the
+    // rectangles still cover what they covered.
+    static bool FormBands(std::vector<QRect>& rects);
     // The step's rectangles as one region of the box, overlaps counted once.
     QRegion TakeDamage();
-    void FlushToBackingStore(const QRegion& region);
-    // Puts the region on an X window by one clipped request; false where that cannot be.
-    bool PutClipped(QWindow& handle, const QRegion& region, QPoint offset);
+    void FlushToBackingStore(const QRegion& region, const std::vector<Shift>& shifts);
+    // Puts the region on an X window by one clipped request, after having the server make
+    // the moves; false where that cannot be.
+    bool PutClipped(QWindow& handle, const QRegion& region, QPoint offset,
+                    const std::vector<Shift>& shifts);
+    // Has the X server make the step's moves on the window; false where one cannot be made.
+    bool MoveOnServer(const std::vector<Shift>& shifts, QPoint offset);
     // Writes the canvas's part of `region` into the window's backing store, unflushed.
     void WriteToStore(const QRegion& region, QPoint offset);
     // Draws the canvas's part of `area` (box coordinates) at `offset`, and the background
@@ -87,10 +111,15 @@ class PictureBox final : public QWidget, public Surface {
     int innerHeight_ = 0;
     QColor fill_;
     std::vector<QRect> damage_;
+    std::vector<QRect> sorted_;        // SortByRow's room, kept between steps
+    std::vector<uint32_t> rowStarts_;  // likewise
+    std::vector<Shift> shifts_;        // the step's moves, in their order
     bool damagedAll_ = false;
     QRect movedFrom_;
     FlushPath flushPath_ = FlushPath::ClippedPut;
     std::unique_ptr<X11RegionPut> clippedPut_;
+    // Whether the window lies uncovered, so that the server can make the moves on it.
+    std::unique_ptr<X11Visibility> visibility_;
     bool clippedPutTried_ = false;
     bool clippedPutFailed_ = false;
     // What clipped puts drew past the backing store, which has not seen it yet.

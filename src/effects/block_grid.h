@@ -1,9 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "effects/surface.h"
+
+// The wide walk needs AVX2, which the build cannot assume: it is chosen at run time.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define BRISOLO_WIDE_WALK 1
+#else
+#define BRISOLO_WIDE_WALK 0
+#endif
 
 namespace brisolo {
 
@@ -12,12 +20,21 @@ namespace brisolo {
 // the grid reaches five blocks past the picture on the right and at the bottom, where
 // copies are clipped away.
 //
-// Copy() flags a block at once and queues it; CopyQueued() moves the pixels before the step
-// is flushed. A ray or line queues its blocks in the order it meets them, so neighbours in
-// one row follow each other in the queue and go out as one span of the row.
+// Copy() flags a block at once and queues it; CopyQueued() has moved the pixels of every
+// queued block when it returns, and reports them before the step is flushed. A ray or line
+// queues its blocks in the order it meets them, so neighbours in one row follow each other
+// in the queue and go out as one span of the row.
 class BlockGrid {
   public:
-    BlockGrid(Surface& dest, const Surface& source, int width, int height, int step);
+    // How CopyAlong finds a ray's new blocks: eight samples at a time where the processor
+    // has AVX2 (Best), or one at a time. Both find the same blocks in the same order.
+    enum class Walk { Best, Plain };
+
+    BlockGrid(Surface& dest, const Surface& source, int width, int height, int step,
+              Walk walk = Walk::Best);
+
+    // Whether this processor takes the eight-sample walk.
+    static bool HasWideWalk();
 
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }
@@ -35,8 +52,14 @@ class BlockGrid {
         const uint64_t bit = uint64_t{1} << (by & 63);
         if (!(word & bit)) {
             word |= bit;
+            // The dissolve's blocks lie on rows far apart, each a wait for memory. Their rows
+            // are fetched as they are chosen and copied some blocks later, so that the waits
+            // overlap with choosing; CopyQueued() copies the rest and reports them all.
+            const Block block{static_cast<uint16_t>(bx), static_cast<uint16_t>(by)};
+            Prefetch(block);
             Reserve(1);
-            queued_[queuedCount_++] = {bx, by};
+            queued_[queuedCount_++] = block;
+            if (queuedCount_ == copiedAhead_ + kCopyBehind + 1) CopyNow(queued_[copiedAhead_++]);
         }
         return true;
     }
@@ -49,7 +72,11 @@ class BlockGrid {
 
     // The first block of column bx, from row `from` on and wrapping to row 0 after row
     // `lastRow`, that has not been copied; -1 when rows 0 to lastRow are all copied.
-    int NextFreeInColumn(int bx, int from, int lastRow) const;
+    int NextFreeInColumn(int bx, int from, int lastRow) const {
+        // Until late in the dissolve, the row asked for is mostly free itself.
+        if (from <= lastRow && !IsCopied(bx, from)) return from;
+        return SearchColumn(bx, from, lastRow);
+    }
 
     void CopyQueued();
 
@@ -60,17 +87,64 @@ class BlockGrid {
         return bits_[static_cast<size_t>(bx) * words_ + (by >> 6)];
     }
     int FirstFree(int bx, int from, int to) const;
+    int SearchColumn(int bx, int from, int lastRow) const;
     // Room in the queue for `blocks` more blocks and the spare slot.
     void Reserve(size_t blocks) {
         if (queued_.size() < queuedCount_ + blocks + 1) queued_.resize(queuedCount_ + blocks + 1);
     }
 
+    // Block coordinates fit 16 bits: the sides are 16-bit pixel counts.
     struct Block {
-        int x, y;
+        uint16_t x, y;
     };
+    static constexpr size_t kWideLanes = 8;
+    // Queues the samples' blocks that are neither flagged nor the sample before's block,
+    // eight samples at a time, without flagging them; the new queue count.
+#if BRISOLO_WIDE_WALK
+    size_t FindNewWide(int x0, int dx, int y0, int dy, int divisor, int samples);
+#endif
+
+    void CopyNow(Block b) {
+        const int x = b.x * step_, y = b.y * step_;
+        if (x + step_ > pictureW_ || y + step_ > pictureH_) return;  // CopyQueued() clips it
+        if (step_ == 2) {
+            std::memcpy(destRows_[y] + x, sourceRows_[y] + x, 8);
+            std::memcpy(destRows_[y + 1] + x, sourceRows_[y + 1] + x, 8);
+            return;
+        }
+        for (int r = y; r < y + step_; ++r)
+            for (int i = 0; i < step_; ++i) destRows_[r][x + i] = sourceRows_[r][x + i];
+    }
+    static constexpr size_t kCopyBehind = 16;
+
+    // Asks for the rows of a block queued further on, when it lies inside the picture: the
+    // blocks of a step lie on rows far apart, and each would otherwise wait for memory.
+    void Prefetch(Block b) const {
+        const int x = b.x * step_, y = b.y * step_;
+        if (x >= pictureW_ || y + 1 >= pictureH_) return;
+        __builtin_prefetch(sourceRows_[y] + x);
+        __builtin_prefetch(sourceRows_[y + 1] + x);
+        __builtin_prefetch(destRows_[y] + x, 1);
+        __builtin_prefetch(destRows_[y + 1] + x, 1);
+    }
+    static constexpr size_t kPrefetchAhead = 16;
+
+    // A run of blocks a step copies, in pixels; a clipped one goes through CopyRect.
+    struct Run {
+        int x, y, w;
+        bool clipped;
+    };
+
     Surface& dest_;
     const Surface& source_;
     int step_;
+    bool wide_;
+    int pictureW_;
+    int pictureH_;
+    // Each picture row's address in both surfaces, looked up once: a step copies a few
+    // pixels from each of hundreds of rows.
+    std::vector<uint32_t*> destRows_;
+    std::vector<const uint32_t*> sourceRows_;
     int columns_;
     int rows_;
     int words_;
@@ -79,6 +153,9 @@ class BlockGrid {
     // on blocks copied before.
     std::vector<Block> queued_;
     size_t queuedCount_ = 0;
+    // The queue's first blocks whose pixels Copy() has copied already.
+    size_t copiedAhead_ = 0;
+    std::vector<Run> runs_;
 };
 
 }  // namespace brisolo

@@ -9,10 +9,6 @@ namespace brisolo {
 
 namespace {
 
-void CopyColumns(Surface& dest, const Surface& source, int32_t x0, int32_t x1, int16_t height) {
-    if (x1 > x0) CopyRect(dest, x0, 0, x1 - x0, height, source, x0, 0);
-}
-
 // One horizontal move within dest: columns [from, from + length) to [to, to + length), both
 // clipped to [0, limit), as CopyRect clips them.
 struct Move {
@@ -26,26 +22,52 @@ Move Clipped(Move m, int32_t limit) {
     return m;
 }
 
-// Both halves of a step, row by row: the same pixels as two overlapping CopyRect calls on
-// dest (each row is moved with memmove, which reads before it writes), but each row is
-// touched once, and every second step runs bottom-up so that the rows the step before
+// Columns [from, to) of the new picture, copied to the same place.
+struct Span {
+    int32_t from, to;
+};
+
+// Clipped as CopyRect clips a copy between the two surfaces.
+Span Clipped(Span span, int32_t limit) {
+    return {std::max(span.from, 0), std::min(span.to, limit)};
+}
+
+// Both halves of a step and the new strip beside them, row by row: the same pixels as the
+// overlapping CopyRect calls on dest (each row is moved with memmove, which reads before it
+// writes) followed by the copies of the strip, but each row is touched once, while its ends
+// are in the cache, and every second step runs bottom-up so that the rows the step before
 // left in the cache come first. The picture is larger than the cache; the moves are most
 // of the effect's cost.
-void SlideHalves(Surface& dest, Move left, Move right, int16_t height, bool bottomUp) {
+void SlideHalves(Surface& dest, const Surface& source, Move left, Move right, Span strip1,
+                 Span strip2, int16_t height, bool bottomUp) {
     const int32_t limit = dest.Width();
     left = Clipped(left, limit);
     right = Clipped(right, limit);
     const int rows = std::min<int>(height, dest.Height());
-    if (rows <= 0 || (left.length <= 0 && right.length <= 0)) return;
+    const int32_t sourceLimit = std::min(limit, source.Width());
+    strip1 = Clipped(strip1, sourceLimit);
+    strip2 = Clipped(strip2, sourceLimit);
+    const int stripRows = std::min(rows, source.Height());
     for (int k = 0; k < rows; ++k) {
-        uint32_t* row = dest.Row(bottomUp ? rows - 1 - k : k);
+        const int y = bottomUp ? rows - 1 - k : k;
+        uint32_t* row = dest.Row(y);
         if (left.length > 0)
             std::memmove(row + left.to, row + left.from, left.length * sizeof(uint32_t));
         if (right.length > 0)
             std::memmove(row + right.to, row + right.from, right.length * sizeof(uint32_t));
+        if (y >= stripRows) continue;
+        const uint32_t* fresh = source.Row(y);
+        for (const Span& span : {strip1, strip2})
+            if (span.to > span.from)
+                std::memcpy(row + span.from, fresh + span.from,
+                            (span.to - span.from) * sizeof(uint32_t));
     }
-    if (left.length > 0) dest.Damage(left.to, 0, left.length, rows);
-    if (right.length > 0) dest.Damage(right.to, 0, right.length, rows);
+    if (rows <= 0) return;
+    if (left.length > 0) dest.Moved(left.to, 0, left.length, rows, left.to - left.from, 0);
+    if (right.length > 0) dest.Moved(right.to, 0, right.length, rows, right.to - right.from, 0);
+    if (stripRows <= 0) return;
+    for (const Span& span : {strip1, strip2})
+        if (span.to > span.from) dest.Damage(span.from, 0, span.to - span.from, stripRows);
 }
 
 }  // namespace
@@ -75,21 +97,18 @@ void CurtainReveal(Surface& dest, const Surface& source, int32_t width, int16_t 
         // For an odd width both roundings go up and the right half would reach one column
         // past the picture; a box larger than the picture must not show it.
         const int32_t rightWidth = std::min(sideWidth, width - rightX);
-        // The left half moves from x = step to 0, the right half from the column where the
-        // step before put it to rightX.
-        SlideHalves(dest, {0, step, sideWidth},
-                    {rightX, RoundEven32(half + step * (i - 1)), rightWidth}, height, i % 2 == 0);
         // The strip of the new picture only grows: what the step before copied still
         // shows it unless a half was moved over it, so only the new columns at its two
         // sides are copied (the same picture for a fraction of the pixels).
         const int32_t gapEnd = sideWidth + 2 * i * step;
         const bool keptGap = shownEnd > shownStart && sideWidth <= shownStart && rightX >= shownEnd;
-        if (keptGap) {
-            CopyColumns(dest, source, sideWidth, std::min(gapEnd, shownStart), height);
-            CopyColumns(dest, source, std::max(sideWidth, shownEnd), gapEnd, height);
-        } else {
-            CopyColumns(dest, source, sideWidth, gapEnd, height);
-        }
+        const Span strip1{sideWidth, keptGap ? std::min(gapEnd, shownStart) : gapEnd};
+        const Span strip2 = keptGap ? Span{std::max(sideWidth, shownEnd), gapEnd} : Span{0, 0};
+        // The left half moves from x = step to 0, the right half from the column where the
+        // step before put it to rightX.
+        SlideHalves(dest, source, {0, step, sideWidth},
+                    {rightX, RoundEven32(half + step * (i - 1)), rightWidth}, strip1, strip2,
+                    height, i % 2 == 0);
         shownStart = std::max(sideWidth, 0);
         shownEnd = std::min(gapEnd, width);
         dest.Flush();

@@ -29,7 +29,8 @@ bool Dissolve(Surface& dest, const Surface& source, int16_t width, int16_t heigh
         if (pacer.OverLimit()) return false;
         pacer.WaitUntilMs(pacer.StartMs() + int64_t{k} * msPerStep);
         for (int16_t c = 0; c <= cols; ++c) {
-            const auto start = static_cast<int16_t>(std::floor(env.random.Next() * q));
+            // u * q is never negative, so cutting off the fraction is floor().
+            const auto start = static_cast<int16_t>(static_cast<int>(env.random.Next() * q));
             // The walk down the column to the next free block, wrapping to row 0 after the
             // last row not above q; a column with none left (heights where q ends in .5)
             // ends the effect.

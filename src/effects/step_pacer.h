@@ -9,8 +9,8 @@ namespace brisolo {
 
 // The shared wait of every effect: a step starts no earlier than its scheduled time, at
 // once when it is late, and the effect is over once it has run longer than its limit.
-// The clock's SleepUntilUs sleeps through the bulk of a wait and spins only its end, so
-// an effect neither misses its schedule nor holds a processor for the whole second.
+// The clock's SleepUntilUs sleeps until the step's time, so an effect neither misses its
+// schedule nor holds a processor for the whole second.
 class StepPacer {
   public:
     // Reads the start time t0; the effect creates its pacer at the moment it takes t0.

@@ -54,7 +54,10 @@ void CopyRect(Surface& to, int x, int y, int w, int h, const Surface& from, int 
             std::memmove(to.Row(ty + r) + tx, from.Row(fy + r) + fx, bytes);
         }
     }
-    to.Damage(tx, ty, static_cast<int>(cw), rows);
+    if (&to == &from)
+        to.Moved(tx, ty, static_cast<int>(cw), rows, tx - fx, ty - fy);
+    else
+        to.Damage(tx, ty, static_cast<int>(cw), rows);
 }
 
 }  // namespace brisolo

@@ -7,7 +7,8 @@
 namespace brisolo {
 
 // A picture of 32-bit pixels that effects read from and draw on, row by row.
-// Coordinates are pixels, (0, 0) at the top-left corner.
+// Coordinates are pixels, (0, 0) at the top-left corner. A row keeps the address Row()
+// gave for it while an effect runs: the block effects look the rows up once.
 class Surface {
   public:
     virtual ~Surface() = default;
@@ -17,6 +18,10 @@ class Surface {
     virtual const uint32_t* Row(int y) const = 0;
     // CopyRect reports every rectangle it wrote; an on-screen surface collects them.
     virtual void Damage(int /*x*/, int /*y*/, int /*w*/, int /*h*/) {}
+    // A copy within the surface: the w x h rectangle at (x, y) now holds what was at
+    // (x - dx, y - dy). A surface on screen can have the screen move those pixels instead
+    // of sending them again; any other takes it as drawn.
+    virtual void Moved(int x, int y, int w, int h, int /*dx*/, int /*dy*/) { Damage(x, y, w, h); }
     // Puts what was damaged since the last flush on the screen, before returning.
     // Effects call it once per step, before they wait for the next one.
     virtual void Flush() {}

@@ -18,6 +18,8 @@ constexpr unsigned kExifMarker = JPEG_APP0 + 1;
 // gigabyte for the rest of the show.
 constexpr size_t kLargestSpareBytes = size_t{96} << 20;
 constexpr size_t kMostSpares = 2;
+constexpr unsigned kBandRows = 128;
+constexpr unsigned kLastBandRows = 16;
 
 struct ErrorState {
     jpeg_error_mgr mgr;
@@ -77,8 +79,11 @@ bool ReadHeader(jpeg_decompress_struct* cinfo, ErrorState* err, const unsigned c
 
 // Decodes rows [top, bottom) and, as far as the file's blocks allow, columns [left, right)
 // into the rows of `pixels`.
+// The sink hears of every kBandRows rows: bands small enough that the X server copies one
+// while the next decodes, few enough that waking whoever puts them costs next to nothing.
 bool ReadPixels(jpeg_decompress_struct* cinfo, ErrorState* err, unsigned char* pixels,
-                size_t bytesPerLine, unsigned left, unsigned right, unsigned top, unsigned bottom) {
+                size_t bytesPerLine, unsigned left, unsigned right, unsigned top, unsigned bottom,
+                RowSink* sink = nullptr) {
     if (setjmp(err->jump)) return false;
     // Four bytes B, G, R, 0xff: QImage::Format_RGB32 on a little-endian machine.
     cinfo->out_color_space = JCS_EXT_BGRA;
@@ -92,11 +97,19 @@ bool ReadPixels(jpeg_decompress_struct* cinfo, ErrorState* err, unsigned char* p
     if (w < cinfo->output_width) jpeg_crop_scanline(cinfo, &x, &w);
     if (top > 0 && jpeg_skip_scanlines(cinfo, top) != top) return false;
     JSAMPROW rows[16];
+    unsigned told = top;
     while (cinfo->output_scanline < bottom) {
         const unsigned y = cinfo->output_scanline;
         const unsigned n = std::min<unsigned>(16, bottom - y);
         for (unsigned i = 0; i < n; ++i) rows[i] = pixels + (y + i) * bytesPerLine + size_t{x} * 4;
         if (jpeg_read_scanlines(cinfo, rows, n) == 0) return false;
+        const unsigned done = cinfo->output_scanline;
+        // Near the end the bands shrink: the last one is all that is left to show afterwards.
+        const unsigned band = bottom - done <= kBandRows ? kLastBandRows : kBandRows;
+        if (sink && (done - told >= band || done >= bottom)) {
+            sink->RowsDone(pixels, bytesPerLine, int(told), int(done));
+            told = done;
+        }
     }
     return true;
 }
@@ -214,8 +227,19 @@ QImage UprightImage(const QImage& stored, int orientation) {
 
 // Pixel buffers of pictures that nothing holds any more, for the next picture to fill.
 struct JpegDecoder::Pool {
+    // Gives a buffer back to the memory it came from: the heap or a PixelMemory.
+    struct FreePixels {
+        std::shared_ptr<PixelMemory> memory;
+        size_t bytes = 0;
+        void operator()(unsigned char* data) const {
+            if (memory)
+                memory->Free(data, bytes);
+            else
+                delete[] data;
+        }
+    };
     struct Block {
-        std::unique_ptr<unsigned char[]> data;
+        std::unique_ptr<unsigned char[], FreePixels> data;
         size_t bytes = 0;
     };
     // What a QImage over a pooled buffer carries to give it back.
@@ -226,23 +250,30 @@ struct JpegDecoder::Pool {
 
     mutable std::mutex mutex;
     std::vector<Block> spare;
+    std::shared_ptr<PixelMemory> memory;  // where new buffers come from; the heap without
 
     Block Take(size_t bytes) {
+        std::shared_ptr<PixelMemory> from;
         {
             std::lock_guard lock(mutex);
+            from = memory;
             auto best = spare.end();
             for (auto it = spare.begin(); it != spare.end(); ++it)
-                if (it->bytes >= bytes && (best == spare.end() || it->bytes < best->bytes))
+                if (it->bytes >= bytes && it->data.get_deleter().memory == from &&
+                    (best == spare.end() || it->bytes < best->bytes))
                     best = it;
             if (best != spare.end()) {
                 Block b = std::move(*best);
                 spare.erase(best);
+                if (from) from->BeforeWrite(b.data.get());
                 return b;
             }
         }
-        Block b;
-        b.data.reset(new (std::nothrow) unsigned char[bytes]);
-        b.bytes = b.data ? bytes : 0;
+        unsigned char* data = from ? from->Allocate(bytes) : nullptr;
+        if (!data) from.reset();
+        if (!data) data = new (std::nothrow) unsigned char[bytes];
+        Block b{std::unique_ptr<unsigned char[], FreePixels>(data, FreePixels{from, bytes}),
+                data ? bytes : 0};
         return b;
     }
 
@@ -267,6 +298,11 @@ size_t JpegDecoder::SpareBuffers() const {
     return pool_->spare.size();
 }
 
+void JpegDecoder::SetMemory(std::shared_ptr<PixelMemory> memory) {
+    std::lock_guard lock(pool_->mutex);
+    pool_->memory = std::move(memory);
+}
+
 bool JpegDecoder::ReadFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return false;
@@ -277,7 +313,7 @@ bool JpegDecoder::ReadFile(const QString& path) {
 }
 
 JpegDecoder::Result JpegDecoder::Decode(const QString& path, const VisiblePart& visible,
-                                        QImage* image) {
+                                        QImage* image, RowSink* sink) {
     if (!ReadFile(path) || file_.size() < 3 || file_[0] != 0xff || file_[1] != 0xd8)
         return Result::NotMine;
 
@@ -302,9 +338,11 @@ JpegDecoder::Result JpegDecoder::Decode(const QString& path, const VisiblePart& 
     if (part.isEmpty()) part = QRect(0, 0, header.width, header.height);
 
     unsigned char* pixels = block.data.get();
-    const bool ok =
-        ReadPixels(&cinfo, &err, pixels, bytesPerLine, unsigned(part.left()),
-                   unsigned(part.right() + 1), unsigned(part.top()), unsigned(part.bottom() + 1));
+    if (sink && (header.orientation != 1 || !sink->Begin(QSize(header.width, header.height))))
+        sink = nullptr;
+    const bool ok = ReadPixels(&cinfo, &err, pixels, bytesPerLine, unsigned(part.left()),
+                               unsigned(part.right() + 1), unsigned(part.top()),
+                               unsigned(part.bottom() + 1), sink);
     if (!ok) {
         pool_->Give(std::move(block));
         return Result::NotMine;

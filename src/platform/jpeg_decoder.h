@@ -20,6 +20,29 @@ int ExifOrientation(const unsigned char* data, size_t size);
 // Puts a picture stored in the given EXIF orientation upright.
 QImage UprightImage(const QImage& stored, int orientation);
 
+// Memory for decoded pixels other than the heap, e.g. memory that a display server reads.
+class PixelMemory {
+  public:
+    virtual ~PixelMemory() = default;
+    // Nothing when there is none to give; the decoder then takes the heap.
+    virtual unsigned char* Allocate(size_t bytes) = 0;
+    virtual void Free(unsigned char* data, size_t bytes) = 0;
+    // Called before a decode writes into memory from here again.
+    virtual void BeforeWrite(const unsigned char* data) = 0;
+};
+
+// Hears of a picture's rows while they are decoded, e.g. to show each band at once.
+class RowSink {
+  public:
+    virtual ~RowSink() = default;
+    // Before the rows of a picture stored upright: its size; false to hear nothing of it.
+    virtual bool Begin(const QSize& size) = 0;
+    // Rows [top, bottom) of `pixels` (the whole picture, `bytesPerLine` apart) hold their
+    // final values.
+    virtual void RowsDone(const unsigned char* pixels, size_t bytesPerLine, int top,
+                          int bottom) = 0;
+};
+
 // Decodes 8-bit JPEG files with libjpeg-turbo straight into QImage::Format_RGB32, into
 // pixel buffers that later pictures reuse once nothing shows the earlier ones any more.
 class JpegDecoder {
@@ -41,7 +64,13 @@ class JpegDecoder {
 
     // Decodes the file upright. Where `visible` names a part, only that part is decoded
     // where the file allows it; the other pixels of the full-size image are then undefined.
-    Result Decode(const QString& path, const VisiblePart& visible, QImage* image);
+    // With a sink, the sink hears of the rows as they are decoded (only a picture stored
+    // upright, and only when the decode succeeds up to its last row is it told of all).
+    Result Decode(const QString& path, const VisiblePart& visible, QImage* image,
+                  RowSink* sink = nullptr);
+
+    // Later pictures take their pixels from this memory where it gives them.
+    void SetMemory(std::shared_ptr<PixelMemory> memory);
 
     // Buffers a decoded picture may take without an allocation.
     size_t SpareBuffers() const;

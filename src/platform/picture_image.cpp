@@ -47,10 +47,11 @@ QImage LoadPreview(const QString& path, const QSize& box) {
     return reader.read();
 }
 
-QImage PictureLoader::Load(const QString& path, const JpegDecoder::VisiblePart& visible) {
+QImage PictureLoader::Load(const QString& path, const JpegDecoder::VisiblePart& visible,
+                           RowSink* sink) {
     if (!QFileInfo(path).isFile()) throw PlatformError{errnum::kFileNotFound};
     QImage image;
-    switch (jpeg_.Decode(path, visible, &image)) {
+    switch (jpeg_.Decode(path, visible, &image, sink)) {
         case JpegDecoder::Result::Decoded:
             return image;
         case JpegDecoder::Result::TooLarge:

@@ -28,9 +28,12 @@ class PictureLoader {
     // Throws PlatformError: 53 when the file is missing, 481 when it does not decode (a
     // damaged or foreign file, or one too large to hold). Pixels outside the part that
     // `visible` names may be left undefined.
-    QImage Load(const QString& path, const JpegDecoder::VisiblePart& visible = {});
+    // A sink hears of a JPEG's rows as they are decoded (see JpegDecoder::Decode).
+    QImage Load(const QString& path, const JpegDecoder::VisiblePart& visible = {},
+                RowSink* sink = nullptr);
 
     const JpegDecoder& jpeg() const { return jpeg_; }
+    JpegDecoder& jpeg() { return jpeg_; }
 
   private:
     JpegDecoder jpeg_;

@@ -5,11 +5,14 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWindow>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/x11_shm_window.h"
 
 namespace brisolo {
 
@@ -17,6 +20,8 @@ struct X11RegionPut::State {
     xcb_connection_t* conn = nullptr;
     xcb_window_t window = 0;
     xcb_gcontext_t gc = 0;
+    xcb_gcontext_t copyGc = 0;  // unclipped, for the moves
+    bool unsent = false;        // moves waiting in the connection's buffer
     xcb_shm_seg_t segment = 0;
     uint8_t* memory = nullptr;
     int width = 0;
@@ -37,6 +42,7 @@ struct X11RegionPut::State {
         WaitForServer();
         if (segment) xcb_shm_detach(conn, segment);
         if (gc) xcb_free_gc(conn, gc);
+        if (copyGc) xcb_free_gc(conn, copyGc);
         if (conn) xcb_flush(conn);
         if (memory) shmdt(memory);
     }
@@ -46,21 +52,11 @@ X11RegionPut::X11RegionPut(std::unique_ptr<State> state) : state_(std::move(stat
 X11RegionPut::~X11RegionPut() = default;
 
 std::unique_ptr<X11RegionPut> X11RegionPut::ForWindow(QWindow& window) {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->connection()) return nullptr;
-    xcb_connection_t* conn = x11->connection();
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    xcb_get_geometry_reply_t* geometry =
-        xcb_get_geometry_reply(conn, xcb_get_geometry(conn, id), nullptr);
-    if (!geometry) return nullptr;
-    const int depth = geometry->depth, width = geometry->width, height = geometry->height;
-    std::free(geometry);
-    xcb_shm_query_version_reply_t* shm =
-        xcb_shm_query_version_reply(conn, xcb_shm_query_version(conn), nullptr);
-    if (!shm) return nullptr;
-    std::free(shm);
-    // 24-bit windows take 32-bit pixels laid out as the show's pictures are.
-    if (depth != 24 || width <= 0 || height <= 0) return nullptr;
+    const std::optional<X11ShmWindow> target = ProbeShmWindow(window);
+    if (!target || target->width <= 0 || target->height <= 0) return nullptr;
+    xcb_connection_t* conn = target->conn;
+    const xcb_window_t id = target->id;
+    const int width = target->width, height = target->height;
 
     auto state = std::make_unique<State>();
     state->conn = conn;
@@ -68,24 +64,10 @@ std::unique_ptr<X11RegionPut> X11RegionPut::ForWindow(QWindow& window) {
     state->width = width;
     state->height = height;
     const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-    const int shmId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (shmId < 0) return nullptr;
-    void* memory = shmat(shmId, nullptr, 0);
-    if (memory == reinterpret_cast<void*>(-1)) {
-        shmctl(shmId, IPC_RMID, nullptr);
-        return nullptr;
-    }
-    state->memory = static_cast<uint8_t*>(memory);
-    state->segment = xcb_generate_id(conn);
-    xcb_generic_error_t* error = xcb_request_check(
-        conn, xcb_shm_attach_checked(conn, state->segment, static_cast<uint32_t>(shmId), 0));
-    // Once both sides hold it, the segment goes away with the last of them.
-    shmctl(shmId, IPC_RMID, nullptr);
-    if (error) {
-        std::free(error);
-        state->segment = 0;
-        return nullptr;
-    }
+    const std::optional<X11ShmSegment> segment = AttachShmSegment(conn, bytes);
+    if (!segment) return nullptr;
+    state->memory = segment->memory;
+    state->segment = segment->id;
     state->gc = xcb_generate_id(conn);
     const uint32_t noExposures = 0;
     xcb_create_gc(conn, state->gc, id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
@@ -94,11 +76,39 @@ std::unique_ptr<X11RegionPut> X11RegionPut::ForWindow(QWindow& window) {
 
 int64_t X11RegionPut::pixelsPut() const { return state_->pixelsPut; }
 
+bool X11RegionPut::Move(const QRect& to, QPoint delta, QPoint offset) {
+    State& s = *state_;
+    const QRect window(0, 0, s.width, s.height);
+    const QRect target = to.translated(offset);
+    if (!window.contains(target) || !window.contains(target.translated(-delta))) return false;
+    if (target.isEmpty()) return true;
+    if (!s.copyGc) {
+        s.copyGc = xcb_generate_id(s.conn);
+        // The caller moves only on a window that nothing covers: no part is left to redraw.
+        const uint32_t noExposures = 0;
+        xcb_create_gc(s.conn, s.copyGc, s.window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    }
+    const QRect source = target.translated(-delta);
+    const auto copy = [&](xcb_drawable_t from, QPoint at, xcb_drawable_t to, QPoint place) {
+        xcb_copy_area(s.conn, from, to, s.copyGc, static_cast<int16_t>(at.x()),
+                      static_cast<int16_t>(at.y()), static_cast<int16_t>(place.x()),
+                      static_cast<int16_t>(place.y()), static_cast<uint16_t>(target.width()),
+                      static_cast<uint16_t>(target.height()));
+    };
+    copy(s.window, source.topLeft(), s.window, target.topLeft());
+    s.unsent = true;
+    return true;
+}
+
 bool X11RegionPut::Put(const QImage& pixels, const QRegion& region, QPoint offset) {
     State& s = *state_;
     const QRect bounds = region.boundingRect().translated(offset);
     if (!QRect(0, 0, s.width, s.height).contains(bounds)) return false;
-    if (bounds.isEmpty()) return true;
+    if (bounds.isEmpty()) {
+        if (s.unsent) xcb_flush(s.conn);
+        s.unsent = false;
+        return true;
+    }
     s.WaitForServer();
     const size_t stride = static_cast<size_t>(s.width) * 4;
     s.clip.clear();
@@ -123,8 +133,39 @@ bool X11RegionPut::Put(const QImage& pixels, const QRegion& region, QPoint offse
                       0);
     s.fence = xcb_get_input_focus(s.conn);
     s.pending = true;
+    s.unsent = false;
     xcb_flush(s.conn);
     return true;
+}
+
+std::unique_ptr<X11Visibility> X11Visibility::Watch(QWindow& window) {
+    xcb_connection_t* conn = QtConnection();
+    if (!conn) return nullptr;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, id), nullptr);
+    if (!attributes) return nullptr;
+    // The event mask is the connection's own, shared with Qt: the reports are added to it.
+    const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_VISIBILITY_CHANGE;
+    std::free(attributes);
+    auto watch = std::unique_ptr<X11Visibility>(new X11Visibility(id));
+    QCoreApplication::instance()->installNativeEventFilter(watch.get());
+    xcb_change_window_attributes(conn, id, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(conn);
+    return watch;
+}
+
+X11Visibility::~X11Visibility() {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool X11Visibility::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_VISIBILITY_NOTIFY) return false;
+    const auto* notify = static_cast<const xcb_visibility_notify_event_t*>(message);
+    if (notify->window == window_) uncovered_ = notify->state == XCB_VISIBILITY_UNOBSCURED;
+    return false;
 }
 
 }  // namespace brisolo

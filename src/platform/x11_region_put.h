@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QImage>
 #include <QPoint>
 #include <QRegion>
@@ -27,6 +28,13 @@ class X11RegionPut {
     // False when the window has grown past the shared image.
     bool Put(const QImage& pixels, const QRegion& region, QPoint offset);
 
+    // Has the X server copy the window's pixels that lie `delta` before the rectangle `to`
+    // into it, in the order of the calls and ahead of the next Put, which sends them; `to`
+    // is in the picture's coordinates, placed on the window at `offset`. A step that slid
+    // most of the picture costs the server a copy of its own pixels, not an image.
+    // False when either rectangle reaches past the window.
+    bool Move(const QRect& to, QPoint delta, QPoint offset);
+
     // The pixels of all rectangles put so far: what the X server was asked to copy.
     int64_t pixelsPut() const;
 
@@ -34,6 +42,26 @@ class X11RegionPut {
     struct State;
     explicit X11RegionPut(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
+};
+
+// Follows from the X server's reports whether a window lies wholly uncovered: a copy within
+// the window is exact only then, since a covered part of it has no pixels to copy.
+class X11Visibility final : public QAbstractNativeEventFilter {
+  public:
+    // Asks the server for the window's reports. The first comes when the window is mapped,
+    // so one watched only once it is on the screen counts as covered. Nothing when not on X.
+    static std::unique_ptr<X11Visibility> Watch(QWindow& window);
+    ~X11Visibility() override;
+    X11Visibility(const X11Visibility&) = delete;
+    X11Visibility& operator=(const X11Visibility&) = delete;
+
+    bool uncovered() const { return uncovered_; }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
+
+  private:
+    explicit X11Visibility(uint32_t window) : window_(window) {}
+    uint32_t window_;
+    bool uncovered_ = false;
 };
 
 }  // namespace brisolo

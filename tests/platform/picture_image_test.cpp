@@ -6,6 +6,10 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <memory>
+#include <tuple>
+#include <vector>
 
 #include "base/error_report.h"
 #include "platform/jpeg_decoder.h"
@@ -151,6 +155,132 @@ TEST_F(PictureFiles, ReusesTheBufferOfAPictureNothingHoldsAnyMore) {
     QImage shown = second;
     shown.setPixel(0, 0, 0xff123456);
     EXPECT_NE(second.pixel(0, 0), 0xff123456);
+}
+
+// Keeps, for every band it hears of, a copy of its rows as they were at that moment.
+class BandRecorder final : public RowSink {
+  public:
+    explicit BandRecorder(bool wanted = true) : wanted_(wanted) {}
+    bool Begin(const QSize& size) override {
+        size_ = size;
+        return wanted_;
+    }
+    void RowsDone(const unsigned char* pixels, size_t bytesPerLine, int top, int bottom) override {
+        EXPECT_EQ(bytesPerLine, size_t(size_.width()) * 4);
+        EXPECT_EQ(top, rows_.size() ? rows_.back().bottom : top);
+        const QImage view(pixels, size_.width(), size_.height(), qsizetype(bytesPerLine),
+                          QImage::Format_RGB32);
+        rows_.push_back({top, bottom, view.copy(0, top, size_.width(), bottom - top)});
+        pixels_ = pixels;
+    }
+    struct Band {
+        int top, bottom;
+        QImage rows;
+    };
+    std::vector<Band> rows_;
+    QSize size_;
+    const unsigned char* pixels_ = nullptr;
+
+  private:
+    bool wanted_;
+};
+
+TEST_F(PictureFiles, ASinkHearsOfEveryVisibleRowOnceWithItsFinalPixels) {
+    struct Case {
+        const char* name;
+        bool progressive;
+        QRect part;  // empty: the whole picture
+        int firstRow, endRow;
+    };
+    // Taller than a few bands, with a last band that is not whole.
+    const Case cases[] = {
+        {"whole", false, {}, 0, 301},
+        {"progressive", true, {}, 0, 301},
+        {"cut", false, {40, 70, 90, 150}, 70, 220},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Put("band.jpg", Encode(Photo(203, 301), c.progressive));
+        JpegDecoder decoder;
+        BandRecorder sink;
+        QImage image;
+        ASSERT_EQ(decoder.Decode(
+                      path, [&](const QSize&) { return c.part; }, &image, &sink),
+                  JpegDecoder::Result::Decoded);
+        EXPECT_EQ(sink.size_, QSize(203, 301));
+        EXPECT_EQ(sink.pixels_, image.constBits());
+        ASSERT_GT(sink.rows_.size(), 2u);
+        EXPECT_EQ(sink.rows_.front().top, c.firstRow);
+        EXPECT_EQ(sink.rows_.back().bottom, c.endRow);
+        const QRect columns = c.part.isEmpty() ? image.rect() : c.part;
+        for (const BandRecorder::Band& band : sink.rows_) {
+            const QRect rows(columns.x(), 0, columns.width(), band.bottom - band.top);
+            EXPECT_EQ(band.rows.copy(rows),
+                      image.copy(columns.x(), band.top, columns.width(), rows.height()));
+        }
+    }
+    // A turned picture and a sink that declines hear nothing of the rows.
+    for (const auto& [name, bytes, wanted] :
+         {std::tuple{"turned", WithOrientation(Encode(Photo(64, 40), false), 6), true},
+          std::tuple{"declined", Encode(Photo(64, 40), false), false}}) {
+        SCOPED_TRACE(name);
+        const QString path = Put("quiet.jpg", bytes);
+        JpegDecoder decoder;
+        BandRecorder sink(wanted);
+        QImage image;
+        ASSERT_EQ(decoder.Decode(path, {}, &image, &sink), JpegDecoder::Result::Decoded);
+        EXPECT_TRUE(sink.rows_.empty());
+    }
+}
+
+// Memory from the heap that notes what the decoder does with it.
+class NotedMemory final : public PixelMemory {
+  public:
+    unsigned char* Allocate(size_t bytes) override {
+        if (refuse) return nullptr;
+        auto* data = new unsigned char[bytes];
+        live.push_back(data);
+        return data;
+    }
+    void Free(unsigned char* data, size_t) override {
+        live.erase(std::find(live.begin(), live.end(), data));
+        delete[] data;
+        ++freed;
+    }
+    void BeforeWrite(const unsigned char* data) override { reused.push_back(data); }
+    bool refuse = false;
+    std::vector<unsigned char*> live;
+    std::vector<const unsigned char*> reused;
+    int freed = 0;
+};
+
+TEST_F(PictureFiles, PicturesTakeTheirPixelsFromTheGivenMemoryAndGiveThemBack) {
+    const QString path = Put("m.jpg", Encode(Photo(120, 80), false));
+    auto memory = std::make_shared<NotedMemory>();
+    {
+        JpegDecoder decoder;
+        decoder.SetMemory(memory);
+        QImage first;
+        ASSERT_EQ(decoder.Decode(path, {}, &first), JpegDecoder::Result::Decoded);
+        ASSERT_EQ(memory->live.size(), 1u);
+        EXPECT_EQ(first.constBits(), memory->live[0]);
+        EXPECT_EQ(first, QtRead(path));
+        const uchar* pixels = first.constBits();
+        first = QImage();
+        // A spare buffer is written again only once the memory has been told.
+        QImage second;
+        ASSERT_EQ(decoder.Decode(path, {}, &second), JpegDecoder::Result::Decoded);
+        EXPECT_EQ(second.constBits(), pixels);
+        EXPECT_EQ(memory->reused, std::vector<const unsigned char*>{pixels});
+        // Memory that has none to give leaves the decoder to the heap.
+        memory->refuse = true;
+        QImage third;
+        ASSERT_EQ(decoder.Decode(path, {}, &third), JpegDecoder::Result::Decoded);
+        EXPECT_EQ(memory->live.size(), 1u);
+        EXPECT_EQ(third, second);
+    }
+    EXPECT_TRUE(memory->live.empty());
+    EXPECT_EQ(memory->freed, 1);
 }
 
 TEST_F(PictureFiles, WhatTheDecoderDoesNotTakeGoesToQtsReader) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "effects/effect_math.h"
 #include "support/effect_fixture.h"
@@ -35,28 +39,129 @@ TEST(BlockGrid, RaysCopyTheBlocksOfTheirRoundedSamples) {
         int w, h, step;
     };
     const Size sizes[] = {{64, 48, 2}, {61, 37, 2}, {50, 70, 3}, {17, 9, 1}};
+    for (const BlockGrid::Walk walk : {BlockGrid::Walk::Best, BlockGrid::Walk::Plain})
+        for (const Size& s : sizes) {
+            SCOPED_TRACE(::testing::Message() << s.w << "x" << s.h << " step " << s.step
+                                              << (walk == BlockGrid::Walk::Plain ? " plain" : ""));
+            const PixelSurface source = NewPicture(s.w, s.h);
+            PixelSurface dest(s.w, s.h), expected(s.w, s.h);
+            Paint(dest, OldPixel);
+            Paint(expected, OldPixel);
+            BlockGrid grid(dest, source, s.w, s.h, s.step, walk);
+            std::mt19937 random(static_cast<unsigned>(s.w * 1000 + s.h));
+            std::uniform_int_distribution<int> col(0, grid.Columns() - 1), row(0, grid.Rows() - 1);
+            for (int ray = 0; ray < 60; ++ray) {
+                const int x0 = col(random), y0 = row(random), x1 = col(random), y1 = row(random);
+                // As a line: the far block in `divisor` samples. As a sweep's ray: twice the
+                // distance over the divisor in half as many samples, which makes exact halves.
+                const int divisor = 1 + static_cast<int>(random() % 40);
+                const bool line = ray % 2 == 1;
+                const int samples = line ? divisor : divisor / 2;
+                const int dx = line ? x1 - x0 : 2 * (x1 - x0), dy = line ? y1 - y0 : 2 * (y1 - y0);
+                grid.CopyAlong(x0, dx, y0, dy, divisor, samples);
+                CopyAlongByFormula(expected, source, s.step, x0, dx, y0, dy, divisor, samples);
+                if (ray % 3 == 0) continue;  // some steps queue more than one ray
+                grid.CopyQueued();
+                ASSERT_EQ(Mask(dest, s.w, s.h), Mask(expected, s.w, s.h)) << "ray " << ray;
+            }
+        }
+}
+
+// A box that keeps every rectangle reported to it, in order.
+class DamageLog final : public PixelSurface {
+  public:
+    using PixelSurface::PixelSurface;
+    void Damage(int x, int y, int w, int h) override { rects.push_back({x, y, w, h}); }
+    std::vector<std::array<int, 4>> rects;
+};
+
+TEST(BlockGrid, WideWalkQueuesWhatThePlainWalkQueues) {
+    if (!BlockGrid::HasWideWalk()) GTEST_SKIP() << "this processor takes the plain walk only";
+    // Long rays and lines in every direction, sample counts around multiples of eight and
+    // rays ending in the grid's last column and row, several to a step, so that later ones
+    // cross blocks queued but not yet copied; the damage must come in the same order.
+    struct Size {
+        int w, h, step;
+    };
+    const Size sizes[] = {{1024, 768, 2}, {333, 1001, 2}, {129, 65, 3}, {40, 30, 1}};
     for (const Size& s : sizes) {
         SCOPED_TRACE(::testing::Message() << s.w << "x" << s.h << " step " << s.step);
         const PixelSurface source = NewPicture(s.w, s.h);
-        PixelSurface dest(s.w, s.h), expected(s.w, s.h);
-        Paint(dest, OldPixel);
-        Paint(expected, OldPixel);
-        BlockGrid grid(dest, source, s.w, s.h, s.step);
-        std::mt19937 random(static_cast<unsigned>(s.w * 1000 + s.h));
-        std::uniform_int_distribution<int> col(0, grid.Columns() - 1), row(0, grid.Rows() - 1);
-        for (int ray = 0; ray < 60; ++ray) {
-            const int x0 = col(random), y0 = row(random), x1 = col(random), y1 = row(random);
-            // As a line: the far block in `divisor` samples. As a sweep's ray: twice the
-            // distance over the divisor in half as many samples, which makes exact halves.
-            const int divisor = 1 + static_cast<int>(random() % 40);
+        DamageLog wide(s.w, s.h), plain(s.w, s.h);
+        Paint(wide, OldPixel);
+        Paint(plain, OldPixel);
+        BlockGrid wideGrid(wide, source, s.w, s.h, s.step, BlockGrid::Walk::Best);
+        BlockGrid plainGrid(plain, source, s.w, s.h, s.step, BlockGrid::Walk::Plain);
+        std::mt19937 random(static_cast<unsigned>(s.w * 7 + s.h));
+        const int columns = wideGrid.Columns(), rows = wideGrid.Rows();
+        std::uniform_int_distribution<int> col(0, columns - 1), row(0, rows - 1);
+        for (int ray = 0; ray < 400; ++ray) {
+            int x0 = col(random), y0 = row(random), x1 = col(random), y1 = row(random);
+            if (ray % 5 == 0) x1 = columns - 1;
+            if (ray % 7 == 0) y1 = rows - 1;
+            const int divisor = 1 + static_cast<int>(random() % 1200);
             const bool line = ray % 2 == 1;
             const int samples = line ? divisor : divisor / 2;
             const int dx = line ? x1 - x0 : 2 * (x1 - x0), dy = line ? y1 - y0 : 2 * (y1 - y0);
-            grid.CopyAlong(x0, dx, y0, dy, divisor, samples);
-            CopyAlongByFormula(expected, source, s.step, x0, dx, y0, dy, divisor, samples);
-            if (ray % 3 == 0) continue;  // some steps queue more than one ray
+            wideGrid.CopyAlong(x0, dx, y0, dy, divisor, samples);
+            plainGrid.CopyAlong(x0, dx, y0, dy, divisor, samples);
+            if (ray % 3 == 0) continue;
+            wideGrid.CopyQueued();
+            plainGrid.CopyQueued();
+            ASSERT_EQ(wide.rects, plain.rects) << "ray " << ray;
+        }
+        EXPECT_EQ(Mask(wide, s.w, s.h), Mask(plain, s.w, s.h));
+    }
+}
+
+TEST(BlockGrid, SingleBlocksAreCopiedAndReportedOnceEach) {
+    // Steps of scattered blocks, some side by side and some across the right and bottom
+    // edges, many more than the copy ahead holds, now and then with a ray in the same step;
+    // the damage of a step covers exactly the pixels it changed.
+    struct Size {
+        int w, h, step;
+    };
+    const Size sizes[] = {{61, 37, 2}, {50, 70, 3}};
+    for (const Size& s : sizes) {
+        SCOPED_TRACE(::testing::Message() << s.w << "x" << s.h << " step " << s.step);
+        const PixelSurface source = NewPicture(s.w, s.h);
+        DamageLog dest(s.w, s.h);
+        PixelSurface expected(s.w, s.h);
+        Paint(dest, OldPixel);
+        Paint(expected, OldPixel);
+        BlockGrid grid(dest, source, s.w, s.h, s.step);
+        std::mt19937 random(static_cast<unsigned>(s.w + s.h));
+        std::uniform_int_distribution<int> col(0, grid.Columns() - 1), row(0, grid.Rows() - 1);
+        for (int stepNo = 0; stepNo < 40; ++stepNo) {
+            const std::vector<std::string> before = Mask(expected, s.w, s.h);
+            const int blocks = static_cast<int>(random() % 60);
+            for (int b = 0; b < blocks; ++b) {
+                int bx = col(random), by = row(random);
+                if (b % 4 == 1) bx = std::min(bx + 1, grid.Columns() - 1);  // beside another
+                ASSERT_TRUE(grid.Copy(bx, by));
+                CopyAlongByFormula(expected, source, s.step, bx, 0, by, 0, 1, 0);
+                if (b == 30 && stepNo % 3 == 0) {
+                    grid.CopyAlong(0, grid.Columns() - 1, by, 0, grid.Columns() - 1,
+                                   grid.Columns() - 1);
+                    CopyAlongByFormula(expected, source, s.step, 0, grid.Columns() - 1, by, 0,
+                                       grid.Columns() - 1, grid.Columns() - 1);
+                }
+            }
+            dest.rects.clear();
             grid.CopyQueued();
-            ASSERT_EQ(Mask(dest, s.w, s.h), Mask(expected, s.w, s.h)) << "ray " << ray;
+            const std::vector<std::string> after = Mask(expected, s.w, s.h);
+            ASSERT_EQ(Mask(dest, s.w, s.h), after) << "step " << stepNo;
+            std::vector<std::string> damaged(static_cast<size_t>(s.h), std::string(s.w, ' '));
+            for (const auto& [x, y, w, h] : dest.rects)
+                for (int py = y; py < y + h; ++py)
+                    for (int px = x; px < x + w; ++px) {
+                        ASSERT_EQ(damaged[py][px], ' ') << "reported twice: " << px << "," << py;
+                        damaged[py][px] = '#';
+                    }
+            for (int py = 0; py < s.h; ++py)
+                for (int px = 0; px < s.w; ++px)
+                    EXPECT_EQ(damaged[py][px] == '#', before[py][px] != after[py][px])
+                        << px << "," << py << " step " << stepNo;
         }
     }
 }

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/jpeg_decoder.h"
+
+class QWindow;
+
+namespace brisolo {
+
+// Puts pictures on an X window straight from their own pixels: the decoder takes its buffers
+// from here, shared memory that the X server reads, so a decoded band can go to the window
+// at once, with no copy, while the next band decodes.
+class X11PicturePut final : public PixelMemory {
+  public:
+    // Nothing when the window is not on an X server of 24-bit depth with shared memory.
+    static std::shared_ptr<X11PicturePut> ForWindow(QWindow& window);
+    ~X11PicturePut() override;
+    X11PicturePut(const X11PicturePut&) = delete;
+    X11PicturePut& operator=(const X11PicturePut&) = delete;
+
+    unsigned char* Allocate(size_t bytes) override;
+    void Free(unsigned char* data, size_t bytes) override;
+    // Waits until the server has read everything put so far.
+    void BeforeWrite(const unsigned char*) override { WaitForServer(); }
+    void WaitForServer();
+
+    // Puts `part` of the picture at `pixels` (memory from Allocate(), `size` pixels at four
+    // bytes each, rows not padded) on the window with the picture's corner at `corner`.
+    // False when the memory is not from here or the picture too large to address.
+    bool Put(const unsigned char* pixels, const QSize& size, const QRect& part, QPoint corner);
+
+  private:
+    struct Segment {
+        unsigned char* memory;
+        size_t bytes;
+        uint32_t id;
+    };
+    X11PicturePut() = default;
+    const Segment* Find(const unsigned char* data) const;
+
+    void* conn_ = nullptr;  // the application's xcb connection
+    // The decoding thread allocates and waits; the window's thread puts and frees.
+    mutable std::mutex mutex_;
+    uint32_t window_ = 0;
+    uint32_t gc_ = 0;
+    std::vector<Segment> segments_;
+    // Puts the server may not have read yet; a round trip settles them all at once, so the
+    // bands cost no reply each.
+    bool unread_ = false;
+};
+
+}  // namespace brisolo
