@@ -104,6 +104,8 @@ void BlockGrid::CopyAlong(int x0, int dx, int y0, int dy, int divisor, int sampl
             samples <= last.samples && x0 == last.x0 && dx == last.dx && divisor == last.divisor;
         const bool sameY =
             samples <= last.samples && y0 == last.y0 && dy == last.dy && divisor == last.divisor;
+        // The last ray again, or a part of it: every sample lies on a block it flagged.
+        if (sameX && sameY) return;
         last = {std::move(last.blocks), x0, dx, y0, dy, divisor, samples};
         uint32_t* const blocks = last.blocks.data();
         const size_t first = queuedCount_;
