@@ -2,7 +2,7 @@
 // 1920 x 1080, each beside its floor: a plain scanline copy of exactly the rectangles the
 // effect drew, recorded from one run. The summary at the end gives each effect's least cost
 // over the repetitions as a share of its scheduled span and as a multiple of its floor
-// (goals at 1024 x 768: <= 5 % of the span and <= 2x the floor).
+// (goals: <= 5 % of the span at 1024 x 768, <= 1.5x the floor at both sizes).
 //
 // Run:  cmake --preset dev && cmake --build --preset dev
 //       build/bin/bench_core_effects            (this file)
