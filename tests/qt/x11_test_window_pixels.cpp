@@ -165,7 +165,7 @@ void TestWindowPixels::everyStepOfAnEffectReachesTheWindow() {
             if (firstWrong.isEmpty()) ++wrongStep;
         }
     });
-    Mt19937Random random(5);
+    Xoshiro256Random random(5);
     EffectEnv env{clock, random, nullptr, 0, 0};
     const int64_t putBefore = box_->clippedPutPixels();
     RunTransition(static_cast<int16_t>(kind), *box_, source, kWidth, kHeight, 1000, env);
@@ -226,7 +226,7 @@ void TestWindowPixels::aCoveredWindowIsSentTheMovedPixels() {
     CheckingClock clock([&] {
         if (firstWrong.isEmpty()) firstWrong = FirstDifference(*window_, *box_, covered);
     });
-    Mt19937Random random(5);
+    Xoshiro256Random random(5);
     EffectEnv env{clock, random, nullptr, 0, 0};
     RunTransition(static_cast<int16_t>(TransitionKind::Curtain), *box_, source, kWidth, kHeight,
                   1000, env);
