@@ -6,6 +6,7 @@
 
 #include "app/control_icons.h"
 #include "app/placeholder_picture.h"
+#include "app/preview_prefetch.h"
 #include "app/show_panel.h"
 #include "app/window_units.h"
 #include "deck/card_browser.h"
@@ -63,12 +64,16 @@ DeckPanel::DeckPanel(Deck& deck, ShowPanel& options, QWidget* window)
         box->setScaledContents(false);
         box->setAutoFillBackground(true);
     };
+    auto place = [&](QLabel* box, PreviewBox which) {
+        const QRect r = BoxTw(which);
+        at(box, r.x(), r.y(), r.width(), r.height());
+    };
     makeBox(beides, "beides", "Vorschau Frage mit Antwort");
-    at(beides, kCombinedBoxLeftTw, kCombinedBoxTopTw, kCombinedBoxWidthTw, kCombinedBoxHeightTw);
+    place(beides, PreviewBox::Combined);
     makeBox(fragepic, "fragepic", "Vorschau Frage");
-    at(fragepic, 0, 2760, 5520, 3780);
+    place(fragepic, PreviewBox::Question);
     makeBox(antwortpic, "antwortpic", "Vorschau Antwort");
-    at(antwortpic, 6120, 2760, 5520, 3780);
+    place(antwortpic, PreviewBox::Answer);
 
     // The pattern is kept, never shown; it sits where the box it fills is.
     muster = new QLabel(this);
@@ -82,6 +87,18 @@ DeckPanel::DeckPanel(Deck& deck, ShowPanel& options, QWidget* window)
     at(status2, 8040, 6555, 3600, 270);
 
     MaskToControls(*this);
+}
+
+QRect DeckPanel::BoxTw(PreviewBox box) {
+    switch (box) {
+        case PreviewBox::Question:
+            return {0, 2760, 5520, 3780};
+        case PreviewBox::Answer:
+            return {6120, 2760, 5520, 3780};
+        case PreviewBox::Combined:
+            break;
+    }
+    return {kCombinedBoxLeftTw, kCombinedBoxTopTw, kCombinedBoxWidthTw, kCombinedBoxHeightTw};
 }
 
 void DeckPanel::ShowStartPicture() {
@@ -141,7 +158,10 @@ void DeckPanel::SetSoundOptionsEnabled(bool enabled) { options_.SetSoundOptionsE
 
 bool DeckPanel::LoadPicture(PreviewBox box, const std::string& path) {
     QLabel* label = Box(box);
-    const QImage image = LoadPreview(QString::fromStdString(path), label->size());
+    std::optional<QImage> early;
+    if (earlyPreviews_) early = earlyPreviews_->Take(path, label->size());
+    const QImage image =
+        early ? std::move(*early) : LoadPreview(QString::fromStdString(path), label->size());
     if (image.isNull()) return false;
     // The whole card from the box's top-left corner; the rest of the box is its background.
     label->setPixmap(QPixmap::fromImage(image));

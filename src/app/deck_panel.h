@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QRect>
 #include <QToolButton>
 #include <QWidget>
 #include <string>
@@ -10,6 +11,7 @@
 
 namespace brisolo {
 
+class PreviewPrefetch;
 class ShowPanel;
 
 // The main window's deck: the two status lines, the three preview boxes, the four
@@ -24,6 +26,11 @@ class DeckPanel final : public QWidget, public DeckView {
 
     // The start picture: the placeholder in the combined box, the other two hidden.
     void ShowStartPicture();
+
+    // A preview box's place in the window's design, in twips.
+    static QRect BoxTw(PreviewBox box);
+    // Previews decoded ahead, taken before decoding a file here; null for none.
+    void UseEarlyPreviews(PreviewPrefetch* previews) { earlyPreviews_ = previews; }
 
     // DeckView
     void SetStatus(const std::string& text) override;
@@ -62,6 +69,7 @@ class DeckPanel final : public QWidget, public DeckView {
     QToolButton* Command1 = nullptr;        // previous picture
     QToolButton* Command2 = nullptr;        // next picture
     QToolButton* Command4 = nullptr;        // last picture
+    PreviewPrefetch* earlyPreviews_ = nullptr;
 };
 
 }  // namespace brisolo

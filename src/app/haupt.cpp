@@ -20,6 +20,7 @@
 #include "app/deck_panel.h"
 #include "app/hinweis.h"
 #include "app/interval_field.h"
+#include "app/preview_prefetch.h"
 #include "app/show_panel.h"
 #include "app/update_controller.h"
 #include "app/update_window.h"
@@ -117,10 +118,12 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QWidget(parent), app_
     setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(ProgramIcon());
     resize(Tw(kClientWidthTw), Tw(kClientHeightTw));
+    StartEarlyPreviews();
     BuildToolbar();
     // The show panel first: its controls come before the navigation buttons in tab order.
     showPanel_ = new ShowPanel(this);
     deckPanel_ = new DeckPanel(deck_, *showPanel_, this);
+    deckPanel_->UseEarlyPreviews(earlyPreviews_.get());
     deckPanel_->setGeometry(rect());
     showPanel_->setGeometry(rect());
     // Reading order: the navigation buttons stand in the middle column under the interval
@@ -164,6 +167,20 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QWidget(parent), app_
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::StartEarlyPreviews() {
+    // The deck in place is the one the load sequence will show; its first card is known
+    // from the file names alone.
+    Deck deck;
+    deck.folder = app_.paths.extractionFolder;
+    deck.pictures = ListPictures(*app_.lister, deck.folder);
+    std::vector<PreviewPrefetch::Wanted> wanted;
+    for (const auto& [box, path] : FirstCardPictures(deck)) {
+        const QRect r = DeckPanel::BoxTw(box);
+        wanted.push_back({path, QSize(Tw(r.width()), Tw(r.height()))});
+    }
+    if (!wanted.empty()) earlyPreviews_ = std::make_unique<PreviewPrefetch>(std::move(wanted));
+}
 
 int MainWindow::Tw(int twips) const { return Twips(*this, twips); }
 
@@ -241,6 +258,9 @@ void MainWindow::Form_Load() {
     std::vector<SettingsStore::Entry> marks{{keys::kUpdate, keys::kStatus, keys::kStatusRunning}};
     if (firstRun) marks.push_back({keys::kNeuinstall, keys::kNeu, "1"});
     store.WriteAllSoon(marks);
+    // Later showings read the files as they are then.
+    deckPanel_->UseEarlyPreviews(nullptr);
+    earlyPreviews_.reset();
 }
 
 int32_t MainWindow::BackgroundColour() const { return showPanel_->BackgroundColour(); }

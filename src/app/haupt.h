@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/app_context.h"
@@ -18,6 +19,7 @@ class QMimeData;
 namespace brisolo {
 
 class DeckPanel;
+class PreviewPrefetch;
 class ShowPanel;
 class ShowWindow;
 class UpdateController;
@@ -90,6 +92,8 @@ class MainWindow : public QWidget {
     };
     static const ToolbarButton kToolbar[];
 
+    // Decodes the first card's previews of the deck in place while the window is built.
+    void StartEarlyPreviews();
     void BuildToolbar();
     void RunLoad(const std::function<void(DeckLoadEnv&)>& load);
     void OpenPendingDeck();
@@ -123,6 +127,9 @@ class MainWindow : public QWidget {
     UpdateController* updateController_ = nullptr;  // child of this window
     QString pendingDeck_;
     QTimer* pendingDeckTimer_ = nullptr;
+    // The first card's previews, decoded while the window is built; gone after the load
+    // sequence.
+    std::unique_ptr<PreviewPrefetch> earlyPreviews_;
 };
 
 // Closes every open top-level window whose name is not "haupt"; a nested call does nothing.

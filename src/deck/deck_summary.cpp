@@ -50,6 +50,39 @@ void UpdateDeckSummary(Deck& deck, DeckView& view) {
     if (preselected >= 0) view.TickMode(preselected);
 }
 
+namespace {
+
+// Takes down the pictures a summary loads and nothing else.
+class PictureRecorder final : public DeckView {
+  public:
+    std::vector<std::pair<PreviewBox, std::string>> loaded;
+
+    void SetStatus(const std::string&) override {}
+    void SetStatus2(const std::string&) override {}
+    void SetStartEnabled(bool) override {}
+    void SetModeEnabled(int, bool) override {}
+    bool IsModeEnabled(int) const override { return true; }
+    void TickMode(int) override {}
+    int TickedMode() const override { return -1; }
+    void SetSoundOptionsEnabled(bool) override {}
+    bool LoadPicture(PreviewBox box, const std::string& path) override {
+        loaded.emplace_back(box, path);
+        return true;
+    }
+    void ShowPlaceholder(PreviewBox) override {}
+    void SetBoxVisible(PreviewBox, bool) override {}
+    void ShowSoundNotice() override {}
+};
+
+}  // namespace
+
+std::vector<std::pair<PreviewBox, std::string>> FirstCardPictures(const Deck& deck) {
+    Deck copy = deck;
+    PictureRecorder recorder;
+    UpdateDeckSummary(copy, recorder);
+    return std::move(recorder.loaded);
+}
+
 void UpdateSoundOptions(Deck& deck, DeckView& view) {
     deck.deckHasSounds = !deck.sounds.empty();
     view.SetSoundOptionsEnabled(deck.deckHasSounds);

@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QColorSpace>
 #include <QLabel>
 #include <QMessageBox>
@@ -7,12 +8,35 @@
 #include "app/brisolo_main.h"
 #include "app/haupt.h"
 #include "app/placeholder_picture.h"
+#include "app/preview_prefetch.h"
 #include "base/settings_keys.h"
+#include "platform/picture_image.h"
 #include "support/deck_fakes.h"
 #include "support/qt_test_support.h"
 
 using namespace brisolo;
 using namespace brisolo::testing;
+
+namespace {
+
+// A picture larger than any preview box, so that every preview of it is scaled down.
+QByteArray LargeJpeg(int seed) {
+    QImage image(1500, 1100, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb((x + seed) % 256, (y * 3 + seed) % 256, (x ^ y) % 256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 90);
+    return bytes;
+}
+
+QImage Rgb32(const QPixmap& pixmap) {
+    return pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+}  // namespace
 
 class TestHaupt : public QObject {
     Q_OBJECT
@@ -33,6 +57,8 @@ class TestHaupt : public QObject {
     void toolbarAndButtonsShowTheProgramsOwnIcons();
     void everyCaptionFitsItsControl();
     void placeholderComesDrawnFromTheBuildWhereItFits();
+    void previewsDecodedAheadAreHandedOutOnceForTheirFileAndBox();
+    void aKnownDecksFirstCardIsDecodedWhileTheWindowIsBuilt();
 };
 
 void TestHaupt::controlsCarryTheirNamesAndCaptions() {
@@ -435,6 +461,58 @@ void TestHaupt::placeholderComesDrawnFromTheBuildWhereItFits() {
     // Any other box is drawn to its own size.
     const QSize other(box.width() + 37, box.height() + 11);
     QCOMPARE(Placeholder(other), DrawPlaceholder(other));
+}
+
+void TestHaupt::previewsDecodedAheadAreHandedOutOnceForTheirFileAndBox() {
+    TestContext t;
+    t.PutFile("a.jpg", LargeJpeg(0));
+    t.PutFile("b.jpg", "kein Bild");
+    const std::string a = (t.Extraction() + "/a.jpg").toStdString();
+    const std::string b = (t.Extraction() + "/b.jpg").toStdString();
+    const QSize box(368, 252);
+    PreviewPrefetch ahead({{a, box}, {b, box}});
+    // Another size or another file is not what was decoded.
+    QVERIFY(!ahead.Take(a, QSize(367, 252)));
+    QVERIFY(!ahead.Take(t.Extraction().toStdString() + "/c.jpg", box));
+    // A file that does not decode is left to the caller, who reports it.
+    QVERIFY(!ahead.Take(b, box));
+    const std::optional<QImage> taken = ahead.Take(a, box);
+    QVERIFY(taken);
+    QCOMPARE(*taken, LoadPreview(QString::fromStdString(a), box));
+    QVERIFY(!ahead.Take(a, box));
+}
+
+void TestHaupt::aKnownDecksFirstCardIsDecodedWhileTheWindowIsBuilt() {
+    TestContext t;
+    t.store->Write(keys::kNeuinstall, keys::kNeu, "1");
+    t.PutFile("000001_Antwort.jpg", LargeJpeg(1));
+    t.PutFile("000001__Frage.jpg", LargeJpeg(2));
+    const QString answer = t.Extraction() + "/000001_Antwort.jpg";
+    const QString question = t.Extraction() + "/000001__Frage.jpg";
+    QImage answerNow, questionNow;
+    {
+        MainWindow w(*t.app);
+        w.Form_Load();
+        auto* answerBox = Find<QLabel>(w, "antwortpic");
+        auto* questionBox = Find<QLabel>(w, "fragepic");
+        answerNow = LoadPreview(answer, answerBox->size());
+        questionNow = LoadPreview(question, questionBox->size());
+        QVERIFY(!answerNow.isNull() && !questionNow.isNull());
+        const bool answerFirst = Find<QLabel>(w, "status2")->text().startsWith("Antwort");
+        if (answerFirst) QCOMPARE(Rgb32(answerBox->pixmap()), answerNow);
+        QCOMPARE(Rgb32(questionBox->pixmap()), questionNow);
+    }
+    // Decoded before the load sequence asked: a file spoilt meanwhile still shows, once.
+    MainWindow w(*t.app);
+    t.PutFile("000001_Antwort.jpg", "kein Bild");
+    t.PutFile("000001__Frage.jpg", "kein Bild");
+    w.Form_Load();
+    QVERIFY(!Find<QLabel>(w, "status2")->text().contains("nicht lesbar"));
+    QCOMPARE(Rgb32(Find<QLabel>(w, "fragepic")->pixmap()), questionNow);
+    // Any later showing reads the file as it is then.
+    QTest::mouseClick(Find<QToolButton>(w, "Command4"), Qt::LeftButton);
+    QTest::mouseClick(Find<QToolButton>(w, "Command3"), Qt::LeftButton);
+    QVERIFY(Find<QLabel>(w, "status2")->text().contains("nicht lesbar"));
 }
 
 #include "test_haupt.moc"

@@ -144,6 +144,48 @@ TEST(DeckSummary, PicturesWithoutMarkersDisableAndUntickEverything) {
     EXPECT_TRUE(view.startEnabled);
 }
 
+struct FirstCardRow {
+    const char* name;
+    std::vector<std::string> pictures;
+    std::vector<std::pair<PreviewBox, std::string>> loaded;
+};
+
+class FirstCardRows : public ::testing::TestWithParam<FirstCardRow> {};
+
+TEST_P(FirstCardRows, NameThePicturesTheSummaryLoadsInItsOrder) {
+    const FirstCardRow& row = GetParam();
+    Deck deck;
+    deck.folder = "/x/Diatemp";
+    deck.pictures = row.pictures;
+    EXPECT_EQ(FirstCardPictures(deck), row.loaded);
+
+    // The summary itself loads the same files, the last one into each box.
+    FakeDeckView view;
+    UpdateDeckSummary(deck, view);
+    for (const auto& [box, path] : row.loaded) EXPECT_EQ(view.box(box).shows, path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Decks, FirstCardRows,
+    ::testing::Values(FirstCardRow{"Question",
+                                   {"000001__Frage.jpg", "000001_Antwort.jpg"},
+                                   {{PreviewBox::Question, "/x/Diatemp/000001__Frage.jpg"}}},
+                      // An answer brings its question along.
+                      FirstCardRow{"AnswerWithItsQuestion",
+                                   {"000001_Antwort.jpg", "000001__Frage.jpg"},
+                                   {{PreviewBox::Answer, "/x/Diatemp/000001_Antwort.jpg"},
+                                    {PreviewBox::Question, "/x/Diatemp/000001__Frage.jpg"}}},
+                      // Among all three kinds the first step passes a combined picture by.
+                      FirstCardRow{
+                          "CombinedPassedByAmongAllKinds",
+                          {"000001_Beidseitig.jpg", "000001__Frage.jpg", "000001_Antwort.jpg"},
+                          {{PreviewBox::Question, "/x/Diatemp/000001__Frage.jpg"}}},
+                      FirstCardRow{"CombinedOnly",
+                                   {"000001_Beidseitig.jpg", "000002_Beidseitig.jpg"},
+                                   {{PreviewBox::Combined, "/x/Diatemp/000001_Beidseitig.jpg"}}},
+                      FirstCardRow{"NoMarker", {"bild1.jpg"}, {}}, FirstCardRow{"Empty", {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SoundOptions, FollowTheSoundListWhateverTheyWereBefore) {
     for (bool hasSounds : {true, false}) {
         Deck deck;
