@@ -80,8 +80,8 @@ QImage X11RegionPut::ImageAt(const QRect& area) {
     const State& s = *state_;
     if (area.isEmpty() || !QRect(0, 0, s.width, s.height).contains(area)) return QImage();
     const qsizetype stride = qsizetype{s.width} * 4;
-    return QImage(s.memory + area.y() * stride + area.x() * 4, area.width(), area.height(),
-                  stride, QImage::Format_RGB32);
+    return QImage(s.memory + area.y() * stride + area.x() * 4, area.width(), area.height(), stride,
+                  QImage::Format_RGB32);
 }
 
 void X11RegionPut::WaitUntilRead() { state_->WaitForServer(); }
@@ -122,9 +122,8 @@ bool X11RegionPut::Put(const QImage& pixels, const QRegion& region, QPoint offse
     s.WaitForServer();
     const size_t stride = static_cast<size_t>(s.width) * 4;
     // A picture that lies in the shared image where it is put is there already.
-    const bool inPlace =
-        pixels.constBits() == s.memory + offset.y() * stride + offset.x() * 4 &&
-        static_cast<size_t>(pixels.bytesPerLine()) == stride;
+    const bool inPlace = pixels.constBits() == s.memory + offset.y() * stride + offset.x() * 4 &&
+                         static_cast<size_t>(pixels.bytesPerLine()) == stride;
     s.clip.clear();
     for (const QRect& r : region) {
         const QRect to = r.translated(offset);

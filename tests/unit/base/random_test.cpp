@@ -1,9 +1,9 @@
+#include "base/random.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
-
-#include "base/random.h"
 
 namespace brisolo {
 namespace {
