@@ -104,6 +104,8 @@ class PictureBox final : public QWidget, public Surface {
     // Before a reveal draws: on X, the canvas goes into the shared image the clipped puts
     // send, at the box's place, so that a step's put copies no pixel of its own.
     void MoveCanvasToServerImage();
+    // The canvas takes its pixels out of the shared image into memory of its own.
+    void LeaveServerImage();
     // The clipped put goes; a canvas in its image keeps its pixels and the memory stays.
     void RetireClippedPut();
     // Has the X server make the step's moves on the window; false where one cannot be made.
@@ -130,7 +132,8 @@ class PictureBox final : public QWidget, public Surface {
     std::unique_ptr<X11RegionPut> clippedPut_;
     // A put that went while a reveal may still hold rows of the canvas in its image.
     std::unique_ptr<X11RegionPut> retiredPut_;
-    bool canvasShared_ = false;  // the canvas lies in clippedPut_'s image at canvasAt_
+    bool canvasShared_ = false;          // the canvas lies in clippedPut_'s image at canvasAt_
+    bool stayOutOfServerImage_ = false;  // until the next picture: it moves pixels
     QPoint canvasAt_;
     // Whether the window lies uncovered, so that the server can make the moves on it.
     std::unique_ptr<X11Visibility> visibility_;

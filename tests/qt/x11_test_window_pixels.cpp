@@ -176,8 +176,11 @@ void TestWindowPixels::everyStepOfAnEffectReachesTheWindow() {
     QCOMPARE(FirstDifference(*window_, *box_), QString());
     for (int y = 0; y < kHeight; y += 7)
         for (int x = 0; x < kWidth; x += 5) QCOMPARE(box_->Row(y)[x], source.At(x, y));
-    // Drawn in the image the puts send, where the X server reads them in place.
-    if (path == PictureBox::FlushPath::ClippedPut) QVERIFY(box_->canvasInServerImage());
+    // Drawn in the image the puts send, where the X server reads them in place; the
+    // curtain, whose moves the server makes, draws apart.
+    if (path == PictureBox::FlushPath::ClippedPut)
+        QCOMPARE(box_->canvasInServerImage(),
+                 static_cast<TransitionKind>(kind) != TransitionKind::Curtain);
     if (static_cast<TransitionKind>(kind) == TransitionKind::Curtain &&
         path == PictureBox::FlushPath::ClippedPut) {
         // The halves slide on the server: the images carry the new strips, a picture's
