@@ -29,7 +29,6 @@ void PictureBox::SetPicture(const QImage& picture) {
     canvas_ = picture;  // shared until a reveal draws on it
     writable_ = nullptr;
     canvasShared_ = false;
-    stayOutOfServerImage_ = false;
     innerWidth_ = canvas_.width();
     innerHeight_ = canvas_.height();
     damage_.clear();
@@ -75,10 +74,6 @@ void PictureBox::SetInnerSize(int width, int height) {
 void PictureBox::NoteGeometryChange(const QRect& before) { movedFrom_ |= before; }
 
 void PictureBox::Moved(int x, int y, int w, int h, int dx, int dy) {
-    // The server makes a move on the window before it reads the next put: waiting for both
-    // after every step would hold the steps up, so a picture that moves is drawn apart.
-    stayOutOfServerImage_ = true;
-    if (canvasShared_) LeaveServerImage();
     const QRect to(x, y, w, h);
     if (damagedAll_ || to.isEmpty()) return;
     // What the step drew before the move went along with it, and the screen has not seen
@@ -270,12 +265,12 @@ void PictureBox::LeaveServerImage() {
     canvasShared_ = false;
 }
 
-void PictureBox::MoveCanvasToServerImage() {
+void PictureBox::ExpectScatteredSteps() {
     QWidget* top = window();
     QWindow* handle = top->windowHandle();
-    if (canvasShared_ || stayOutOfServerImage_ || flushPath_ != FlushPath::ClippedPut || !handle ||
-        !handle->isExposed() || !isVisible() || devicePixelRatioF() != 1.0 ||
-        canvas_.format() != QImage::Format_RGB32 || !ClippedPutFor(*handle))
+    if (canvasShared_ || flushPath_ != FlushPath::ClippedPut || !handle || !handle->isExposed() ||
+        !isVisible() || devicePixelRatioF() != 1.0 || canvas_.format() != QImage::Format_RGB32 ||
+        !ClippedPutFor(*handle))
         return;
     const QPoint offset = mapTo(top, QPoint(0, 0));
     QImage home = clippedPut_->ImageAt(QRect(offset, canvas_.size()));
@@ -285,6 +280,7 @@ void PictureBox::MoveCanvasToServerImage() {
     for (int y = 0; y < canvas_.height(); ++y)
         std::memcpy(home.scanLine(y), canvas_.constScanLine(y), bytes);
     canvas_ = home;
+    writable_ = nullptr;
     canvasAt_ = offset;
     canvasShared_ = true;
 }

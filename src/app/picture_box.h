@@ -50,7 +50,6 @@ class PictureBox final : public QWidget, public Surface {
         // QImage::scanLine() checks for sharing at every call; the rays ask for rows by the
         // thousand a step, so the box takes its own copy once and keeps its address.
         if (!writable_) {
-            MoveCanvasToServerImage();
             writable_ = reinterpret_cast<uint8_t*>(canvas_.bits());
             stride_ = canvas_.bytesPerLine();
         }
@@ -62,6 +61,9 @@ class PictureBox final : public QWidget, public Surface {
     void Damage(int x, int y, int w, int h) override { damage_.push_back(QRect(x, y, w, h)); }
     void Moved(int x, int y, int w, int h, int dx, int dy) override;
     void Flush() override;
+    // On X, the canvas goes into the shared image the clipped puts send, at the box's place,
+    // so that a step's put copies no pixel of its own.
+    void ExpectScatteredSteps() override;
 
     // Set when the box moved or changed size since the last flush: the next flush then
     // repaints the area the box left as well.
@@ -101,9 +103,6 @@ class PictureBox final : public QWidget, public Surface {
                     const std::vector<Shift>& shifts);
     // The clipped put for the window, made at the first need; none where it cannot be.
     X11RegionPut* ClippedPutFor(QWindow& handle);
-    // Before a reveal draws: on X, the canvas goes into the shared image the clipped puts
-    // send, at the box's place, so that a step's put copies no pixel of its own.
-    void MoveCanvasToServerImage();
     // The canvas takes its pixels out of the shared image into memory of its own.
     void LeaveServerImage();
     // The clipped put goes; a canvas in its image keeps its pixels and the memory stays.
@@ -132,8 +131,7 @@ class PictureBox final : public QWidget, public Surface {
     std::unique_ptr<X11RegionPut> clippedPut_;
     // A put that went while a reveal may still hold rows of the canvas in its image.
     std::unique_ptr<X11RegionPut> retiredPut_;
-    bool canvasShared_ = false;          // the canvas lies in clippedPut_'s image at canvasAt_
-    bool stayOutOfServerImage_ = false;  // until the next picture: it moves pixels
+    bool canvasShared_ = false;  // the canvas lies in clippedPut_'s image at canvasAt_
     QPoint canvasAt_;
     // Whether the window lies uncovered, so that the server can make the moves on it.
     std::unique_ptr<X11Visibility> visibility_;

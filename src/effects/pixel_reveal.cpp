@@ -13,6 +13,7 @@ namespace {
 // False when the effect must end with a full copy.
 bool Dissolve(Surface& dest, const Surface& source, int16_t width, int16_t height, int16_t step,
               int32_t budgetMs, int32_t limitMs, EffectEnv& env) {
+    dest.ExpectScatteredSteps();
     BlockGrid grid(dest, source, width, height, step);
     StepPacer pacer(env.clock, limitMs);
     const double q = static_cast<double>(height) / step;

@@ -176,11 +176,10 @@ void TestWindowPixels::everyStepOfAnEffectReachesTheWindow() {
     QCOMPARE(FirstDifference(*window_, *box_), QString());
     for (int y = 0; y < kHeight; y += 7)
         for (int x = 0; x < kWidth; x += 5) QCOMPARE(box_->Row(y)[x], source.At(x, y));
-    // Drawn in the image the puts send, where the X server reads them in place; the
-    // curtain, whose moves the server makes, draws apart.
-    if (path == PictureBox::FlushPath::ClippedPut)
-        QCOMPARE(box_->canvasInServerImage(),
-                 static_cast<TransitionKind>(kind) != TransitionKind::Curtain);
+    // The dissolve draws in the image the puts send, where the X server reads it in place.
+    QCOMPARE(box_->canvasInServerImage(),
+             path == PictureBox::FlushPath::ClippedPut &&
+                 static_cast<TransitionKind>(kind) == TransitionKind::Pixel);
     if (static_cast<TransitionKind>(kind) == TransitionKind::Curtain &&
         path == PictureBox::FlushPath::ClippedPut) {
         // The halves slide on the server: the images carry the new strips, a picture's
@@ -266,9 +265,11 @@ void TestWindowPixels::aStepOfManyRectanglesReachesTheWindow() {
 
 void TestWindowPixels::aCanvasInTheServerImageFollowsTheBoxAndTheNextPicture() {
     const PixelSurface source = SurfaceOf(Pattern(2));
+    box_->ExpectScatteredSteps();
+    QVERIFY(box_->canvasInServerImage());
     CopyRect(*box_, 0, 0, 50, 50, source, 0, 0);
     box_->Flush();
-    QVERIFY(box_->canvasInServerImage());
+    QCOMPARE(FirstDifference(*window_, *box_), QString());
     // The box moves away from where its canvas lies in the image: the steps after it must
     // not be put from there.
     const QRect before = box_->geometry();
