@@ -6,6 +6,8 @@
 //
 // Run:  cmake --preset dev && cmake --build --preset dev
 //       build/bin/bench_core_effects            (this file)
+//       build/bin/bench_core_effects --narrow   (rays and lines as on a processor without AVX2)
+//       build/bin/bench_core_effects --plain    (one sample at a time, as off x86-64)
 //       build/bin/bench_core_effects_schedule   (real clock: time / span and CPU / wall)
 
 #include <benchmark/benchmark.h>
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "effect_bench_support.h"
+#include "effects/block_grid.h"
 
 namespace brisolo::bench {
 namespace {
@@ -125,11 +128,19 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond);
         }
     // Five repetitions unless told otherwise; the summary takes the least of them.
-    std::vector<char*> args(argv, argv + argc);
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--narrow") == 0)
+            brisolo::BlockGrid::LimitWalk(brisolo::BlockGrid::Walk::Narrow);
+        else if (std::strcmp(argv[i], "--plain") == 0)
+            brisolo::BlockGrid::LimitWalk(brisolo::BlockGrid::Walk::Plain);
+        else
+            args.push_back(argv[i]);
+    }
     std::string repetitions = "--benchmark_repetitions=5";
     bool given = false;
-    for (int i = 1; i < argc; ++i)
-        given |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+    for (size_t i = 1; i < args.size(); ++i)
+        given |= std::strncmp(args[i], "--benchmark_repetitions", 23) == 0;
     if (!given) args.push_back(repetitions.data());
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());

@@ -198,7 +198,10 @@ PixelSize ShowWindow::LoadPicture1(const std::string& name) {
     if (!picturePutTried_ && isVisible() && windowHandle()) {
         picturePutTried_ = true;
         picturePut_ = X11PicturePut::ForWindow(*windowHandle());
-        if (picturePut_) loader_.jpeg().SetMemory(picturePut_);
+        if (picturePut_) {
+            loader_.jpeg().SetMemory(picturePut_);
+            bandPutter_ = std::make_unique<BandPutter>();
+        }
     }
     const QString path = PathOf(name);
     const JpegDecoder::VisiblePart visible = VisiblePart();
@@ -206,7 +209,7 @@ PixelSize ShowWindow::LoadPicture1(const std::string& name) {
     if (!place) {
         picture1_ = loader_.Load(path, visible);
     } else {
-        StreamedPicture stream(*picturePut_, std::move(place), rect());
+        StreamedPicture stream(*picturePut_, *bandPutter_, std::move(place), rect());
         try {
             picture1_ =
                 stream.Run([&](RowSink* sink) { return loader_.Load(path, visible, sink); });

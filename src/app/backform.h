@@ -94,6 +94,8 @@ class ShowWindow final : public QWidget, public ShowStage {
     // Before the loader, whose pool frees its buffers through it.
     std::shared_ptr<X11PicturePut> picturePut_;
     bool picturePutTried_ = false;
+    // Made with picturePut_: it puts the bands of the pictures that go on the window.
+    std::unique_ptr<BandPutter> bandPutter_;
     PictureLoader loader_;  // before the pictures, whose buffers it takes back
     // The picture that went to the screen while it decoded, and the box it went to.
     struct Streamed {

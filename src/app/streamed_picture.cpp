@@ -1,34 +1,61 @@
 #include "app/streamed_picture.h"
 
 #include <exception>
-#include <thread>
+#include <utility>
 
 #include "platform/x11_picture_put.h"
 
 namespace brisolo {
 
+BandPutter::BandPutter() : thread_([this] { Loop(); }) {}
+
+BandPutter::~BandPutter() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+void BandPutter::Wake(StreamedPicture* picture) {
+    {
+        std::lock_guard lock(mutex_);
+        pending_ = picture;
+    }
+    wake_.notify_one();
+}
+
+void BandPutter::Release(StreamedPicture* picture) {
+    std::unique_lock lock(mutex_);
+    if (pending_ == picture) pending_ = nullptr;
+    idle_.wait(lock, [&] { return running_ != picture; });
+}
+
+void BandPutter::Loop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || pending_; });
+        if (stop_) return;
+        running_ = std::exchange(pending_, nullptr);
+        lock.unlock();
+        running_->PutQueued();
+        lock.lock();
+        running_ = nullptr;
+        idle_.notify_all();
+    }
+}
+
 QImage StreamedPicture::Run(const std::function<QImage(RowSink*)>& decode) {
     QImage picture;
     std::exception_ptr error;
-    std::thread decoder([&] {
-        try {
-            picture = decode(this);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        std::lock_guard lock(mutex_);
-        decoded_ = true;
-        ready_.notify_one();
-    });
-    for (bool last = false; !last;) {
-        {
-            std::unique_lock lock(mutex_);
-            ready_.wait(lock, [this] { return decoded_ || !bands_.empty(); });
-            last = decoded_;
-        }
-        PutQueued();
+    try {
+        picture = decode(this);
+    } catch (...) {
+        error = std::current_exception();
     }
-    decoder.join();
+    putter_.Release(this);
+    PutQueued();
     // The step ends with the picture on the screen: a window's thread that went on at once
     // would compete with the server for the core the server was woken on.
     if (putAny_) put_.WaitForServer();
@@ -52,11 +79,13 @@ void StreamedPicture::RowsDone(const unsigned char* pixels, size_t bytesPerLine,
     {
         std::lock_guard lock(mutex_);
         bands_.push_back({pixels, bytesPerLine, top, bottom});
-        ready_.notify_one();
     }
     // The band that completes what the window shows goes out from here at once, without
     // waiting for the other thread to wake.
-    if (began_ && bottom > shown_.bottom()) PutQueued();
+    if (began_ && bottom > shown_.bottom())
+        PutQueued();
+    else
+        putter_.Wake(this);
 }
 
 void StreamedPicture::PutQueued() {

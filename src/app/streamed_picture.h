@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/jpeg_decoder.h"
@@ -15,6 +16,33 @@
 namespace brisolo {
 
 class X11PicturePut;
+class StreamedPicture;
+
+// A thread kept for the whole show that puts the bands a decode hands it, so that a step
+// starts and joins no thread of its own. It sleeps while nothing decodes.
+class BandPutter {
+  public:
+    BandPutter();
+    ~BandPutter();
+    BandPutter(const BandPutter&) = delete;
+    BandPutter& operator=(const BandPutter&) = delete;
+
+    // Has the thread put what `picture` has queued; calls before it wakes count once.
+    void Wake(StreamedPicture* picture);
+    // Returns once the thread is not putting for `picture` and will not start to.
+    void Release(StreamedPicture* picture);
+
+  private:
+    void Loop();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    StreamedPicture* pending_ = nullptr;
+    StreamedPicture* running_ = nullptr;
+    bool stop_ = false;
+    std::thread thread_;
+};
 
 // Puts a picture on the window band by band while it decodes, at a place its size decides
 // before the first row, so that only the last band is left to show when the decode ends.
@@ -24,12 +52,12 @@ class StreamedPicture final : public RowSink {
     // leave it off the screen. Called on the decoding thread. The window's area clips what
     // is put.
     using Place = std::function<std::optional<QPoint>(const QSize&)>;
-    StreamedPicture(X11PicturePut& put, Place place, const QRect& window)
-        : put_(put), place_(std::move(place)), window_(window) {}
+    StreamedPicture(X11PicturePut& put, BandPutter& putter, Place place, const QRect& window)
+        : put_(put), putter_(putter), place_(std::move(place)), window_(window) {}
 
-    // Runs `decode` with this sink on a thread of its own and puts each band from here as
-    // it arrives: the X server, woken by a thread that then waits, copies a band on a core
-    // of its own rather than on the decoder's. Rethrows what `decode` throws.
+    // Runs `decode` with this sink here and has the putter put each band as it arrives: the
+    // X server, woken by a thread that then waits, copies a band on a core of its own rather
+    // than on the decoder's. Rethrows what `decode` throws.
     QImage Run(const std::function<QImage(RowSink*)>& decode);
 
     bool Begin(const QSize& size) override;
@@ -40,16 +68,19 @@ class StreamedPicture final : public RowSink {
     // Every pixel of `picture` that the window shows went to it, from this very picture.
     bool Complete(const QImage& picture) const;
 
+    // Puts the bands queued so far, in their order whichever thread calls.
+    void PutQueued();
+
   private:
     struct Band {
         const unsigned char* pixels;
         size_t bytesPerLine;
         int top, bottom;
     };
-    void PutQueued();
     void PutBand(const Band& band);
 
     X11PicturePut& put_;
+    BandPutter& putter_;
     Place place_;
     QRect window_;
     // Set by Begin() on the decoding thread before the first band; read here after it.
@@ -59,9 +90,7 @@ class StreamedPicture final : public RowSink {
     QRect shown_;  // the part of the picture inside the window
 
     std::mutex mutex_;
-    std::condition_variable ready_;
     std::vector<Band> bands_;
-    bool decoded_ = false;
     std::mutex putting_;
 
     bool failed_ = false;

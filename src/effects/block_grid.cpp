@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "effects/effect_math.h"
 
@@ -27,7 +28,18 @@ inline void CopyPairs(uint32_t* to, const uint32_t* from, int pixels) {
     }
 }
 
+BlockGrid::Walk widestWalk = BlockGrid::Walk::Best;
+
+// The walk a grid takes: Best only where the processor has AVX2.
+BlockGrid::Walk ChooseWalk(BlockGrid::Walk asked) {
+    if (!BRISOLO_WIDE_WALK) return BlockGrid::Walk::Plain;
+    if (asked == BlockGrid::Walk::Best && !BlockGrid::HasWideWalk()) return BlockGrid::Walk::Narrow;
+    return asked;
+}
+
 }  // namespace
+
+void BlockGrid::LimitWalk(Walk widest) { widestWalk = widest; }
 
 bool BlockGrid::HasWideWalk() {
 #if BRISOLO_WIDE_WALK
@@ -42,7 +54,7 @@ BlockGrid::BlockGrid(Surface& dest, const Surface& source, int width, int height
     : dest_(dest),
       source_(source),
       step_(step),
-      wide_(walk == Walk::Best && HasWideWalk()),
+      walk_(ChooseWalk(std::max(walk, widestWalk))),
       pictureW_(std::min(dest.Width(), source.Width())),
       pictureH_(std::min(dest.Height(), source.Height())),
       columns_(RoundEven32(static_cast<double>(width) / step + 5) + 1),
@@ -78,25 +90,58 @@ int BlockGrid::SearchColumn(int bx, int from, int lastRow) const {
     return FirstFree(bx, 0, std::min(from, lastRow + 1) - 1);
 }
 
-void BlockGrid::CopyAlong(int x0, int dx, int y0, int dy, int divisor, int samples) {
-    // Room for the samples and for the wide walk's last full group of lanes.
+void BlockGrid::CopyAlong(int x0, int dx, int y0, int dy, int divisor, int samples, int track) {
+    // Room for the samples and for the vector walks' last full group of lanes.
     Reserve(static_cast<size_t>(samples) + kWideLanes + 1);
     uint64_t* const bits = bits_.data();
     const size_t words = static_cast<size_t>(words_);
 #if BRISOLO_WIDE_WALK
-    if (wide_) {
-        const size_t first = queuedCount_, end = FindNewWide(x0, dx, y0, dy, divisor, samples);
-        queuedCount_ = end;
+    if (walk_ != Walk::Plain) {
+        Track& last = tracks_[track];
+        if (last.blocks.size() < static_cast<size_t>(samples) + kWideLanes + 1)
+            last.blocks.resize(static_cast<size_t>(samples) + kWideLanes + 1, kNoBlock);
+        const bool sameX =
+            samples <= last.samples && x0 == last.x0 && dx == last.dx && divisor == last.divisor;
+        const bool sameY =
+            samples <= last.samples && y0 == last.y0 && dy == last.dy && divisor == last.divisor;
+        // The last ray again, or a part of it: every sample lies on a block it flagged.
+        if (sameX && sameY) return;
+        last = {std::move(last.blocks), x0, dx, y0, dy, divisor, samples};
+        uint32_t* const blocks = last.blocks.data();
+        const size_t first = queuedCount_;
+        size_t candidates;
+        if (walk_ == Walk::Best)
+            candidates =
+                sameY   ? FindCandidatesWide<kKeepY>(x0, dx, y0, dy, divisor, samples, blocks)
+                : sameX ? FindCandidatesWide<kKeepX>(x0, dx, y0, dy, divisor, samples, blocks)
+                        : FindCandidatesWide<kKeepNone>(x0, dx, y0, dy, divisor, samples, blocks);
+        else
+            candidates =
+                sameY   ? FindCandidatesNarrow<kKeepY>(x0, dx, y0, dy, divisor, samples, blocks)
+                : sameX ? FindCandidatesNarrow<kKeepX>(x0, dx, y0, dy, divisor, samples, blocks)
+                        : FindCandidatesNarrow<kKeepNone>(x0, dx, y0, dy, divisor, samples, blocks);
+        // The candidates that are not flagged yet stay in the queue, in order. Without
+        // branches, as below.
+        Block* const queue = queued_.data();
+        size_t count = first;
+        for (size_t k = first; k < candidates; ++k) {
+            const Block b = queue[k];
+            const uint64_t word = bits[static_cast<size_t>(b.x) * words + (b.y >> 6)];
+            queue[count] = b;
+            count += ((word >> (b.y & 63)) & 1u) ^ 1u;
+        }
         // The samples are monotone in x and in y, so a block recurs only in consecutive
         // samples, which the search drops: the blocks it found are distinct and can be
         // flagged afterwards.
-        const Block* const queue = queued_.data();
-        for (size_t k = first; k < end; ++k) {
+        for (size_t k = first; k < count; ++k) {
             const Block b = queue[k];
             bits[static_cast<size_t>(b.x) * words + (b.y >> 6)] |= uint64_t{1} << (b.y & 63);
         }
+        queuedCount_ = count;
         return;
     }
+#else
+    (void)track;
 #endif
     // Local copies: the flag words are 64-bit like the queue's count, and through the
     // members every store to a word would reload the count. Without branches: most samples
@@ -120,50 +165,37 @@ void BlockGrid::CopyAlong(int x0, int dx, int y0, int dy, int divisor, int sampl
 
 namespace {
 
-// One coordinate of kWideLanes consecutive samples j .. j + 7, as RoundedRamp keeps it:
-// whole part and twice the remainder less the divisor, all lanes moving 8 samples a step.
-struct WideRamp {
-    __m256i value, twice, stepWhole, stepTwice, divisorLess1, twiceDivisor;
-};
-
-[[gnu::target("avx2")]] WideRamp MakeWideRamp(int increment, int divisor, int offset) {
-    alignas(32) int value[8], twice[8];
-    for (int k = 0; k < 8; ++k) {
-        const int product = increment * k;
-        int whole = product / divisor, rest = product % divisor;
-        if (rest < 0) {
-            rest += divisor;
-            --whole;
-        }
-        value[k] = offset + whole;
-        twice[k] = 2 * rest - divisor;
-    }
-    int whole = 8 * increment / divisor, rest = 8 * increment % divisor;
+// floor(n / d) and the remainder, 0 <= rest < d.
+void DivideDown(int n, int d, int& whole, int& rest) {
+    whole = n / d;
+    rest = n % d;
     if (rest < 0) {
-        rest += divisor;
+        rest += d;
         --whole;
     }
-    return {_mm256_load_si256(reinterpret_cast<const __m256i*>(value)),
-            _mm256_load_si256(reinterpret_cast<const __m256i*>(twice)),
-            _mm256_set1_epi32(whole),
-            _mm256_set1_epi32(2 * rest),
-            _mm256_set1_epi32(divisor - 1),
-            _mm256_set1_epi32(2 * divisor)};
 }
 
-// round() of each lane, halves to even.
-[[gnu::target("avx2")]] inline __m256i Rounded(const WideRamp& r) {
-    const __m256i up = _mm256_cmpgt_epi32(r.twice, _mm256_setzero_si256());
-    const __m256i half = _mm256_cmpeq_epi32(r.twice, _mm256_setzero_si256());
-    const __m256i odd = _mm256_and_si256(_mm256_and_si256(half, r.value), _mm256_set1_epi32(1));
-    return _mm256_add_epi32(_mm256_sub_epi32(r.value, up), odd);
-}
+// One coordinate of `lanes` consecutive samples j .. j + lanes - 1, as RoundedRamp keeps it:
+// whole part and twice the remainder less the divisor, all lanes moving `lanes` samples a
+// step.
+struct LaneStart {
+    alignas(32) int value[8];
+    alignas(32) int twice[8];
+    int stepWhole, stepTwice;
+};
 
-[[gnu::target("avx2")]] inline void Advance(WideRamp& r) {
-    r.twice = _mm256_add_epi32(r.twice, r.stepTwice);
-    const __m256i carry = _mm256_cmpgt_epi32(r.twice, r.divisorLess1);
-    r.twice = _mm256_sub_epi32(r.twice, _mm256_and_si256(carry, r.twiceDivisor));
-    r.value = _mm256_sub_epi32(_mm256_add_epi32(r.value, r.stepWhole), carry);
+LaneStart StartLanes(int increment, int divisor, int offset, int lanes) {
+    LaneStart start{};
+    for (int k = 0; k < lanes; ++k) {
+        int whole = 0, rest = 0;
+        DivideDown(increment * k, divisor, whole, rest);
+        start.value[k] = offset + whole;
+        start.twice[k] = 2 * rest - divisor;
+    }
+    int rest = 0;
+    DivideDown(lanes * increment, divisor, start.stepWhole, rest);
+    start.stepTwice = 2 * rest;
+    return start;
 }
 
 // For each mask of kept lanes, the kept lanes' numbers in order, one byte each.
@@ -179,51 +211,165 @@ constexpr auto kCompress = [] {
     return table;
 }();
 
+struct NarrowRamp {
+    __m128i value, twice, stepWhole, stepTwice, divisorLess1, twiceDivisor;
+};
+
+NarrowRamp MakeNarrowRamp(int increment, int divisor, int offset) {
+    const LaneStart start = StartLanes(increment, divisor, offset, 4);
+    return {_mm_load_si128(reinterpret_cast<const __m128i*>(start.value)),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(start.twice)),
+            _mm_set1_epi32(start.stepWhole),
+            _mm_set1_epi32(start.stepTwice),
+            _mm_set1_epi32(divisor - 1),
+            _mm_set1_epi32(2 * divisor)};
+}
+
+// round() of each lane, halves to even.
+inline __m128i Rounded(const NarrowRamp& r) {
+    const __m128i up = _mm_cmpgt_epi32(r.twice, _mm_setzero_si128());
+    const __m128i half = _mm_cmpeq_epi32(r.twice, _mm_setzero_si128());
+    const __m128i odd = _mm_and_si128(_mm_and_si128(half, r.value), _mm_set1_epi32(1));
+    return _mm_add_epi32(_mm_sub_epi32(r.value, up), odd);
+}
+
+inline void Advance(NarrowRamp& r) {
+    r.twice = _mm_add_epi32(r.twice, r.stepTwice);
+    const __m128i carry = _mm_cmpgt_epi32(r.twice, r.divisorLess1);
+    r.twice = _mm_sub_epi32(r.twice, _mm_and_si128(carry, r.twiceDivisor));
+    r.value = _mm_sub_epi32(_mm_add_epi32(r.value, r.stepWhole), carry);
+}
+
+struct WideRamp {
+    __m256i value, twice, stepWhole, stepTwice, divisorLess1, twiceDivisor;
+};
+
+[[gnu::target("avx2")]] WideRamp MakeWideRamp(int increment, int divisor, int offset) {
+    const LaneStart start = StartLanes(increment, divisor, offset, 8);
+    return {_mm256_load_si256(reinterpret_cast<const __m256i*>(start.value)),
+            _mm256_load_si256(reinterpret_cast<const __m256i*>(start.twice)),
+            _mm256_set1_epi32(start.stepWhole),
+            _mm256_set1_epi32(start.stepTwice),
+            _mm256_set1_epi32(divisor - 1),
+            _mm256_set1_epi32(2 * divisor)};
+}
+
+[[gnu::target("avx2")]] inline __m256i Rounded(const WideRamp& r) {
+    const __m256i up = _mm256_cmpgt_epi32(r.twice, _mm256_setzero_si256());
+    const __m256i half = _mm256_cmpeq_epi32(r.twice, _mm256_setzero_si256());
+    const __m256i odd = _mm256_and_si256(_mm256_and_si256(half, r.value), _mm256_set1_epi32(1));
+    return _mm256_add_epi32(_mm256_sub_epi32(r.value, up), odd);
+}
+
+[[gnu::target("avx2")]] inline void Advance(WideRamp& r) {
+    r.twice = _mm256_add_epi32(r.twice, r.stepTwice);
+    const __m256i carry = _mm256_cmpgt_epi32(r.twice, r.divisorLess1);
+    r.twice = _mm256_sub_epi32(r.twice, _mm256_and_si256(carry, r.twiceDivisor));
+    r.value = _mm256_sub_epi32(_mm256_add_epi32(r.value, r.stepWhole), carry);
+}
+
 }  // namespace
 
-[[gnu::target("avx2,popcnt")]] size_t BlockGrid::FindNewWide(int x0, int dx, int y0, int dy,
-                                                             int divisor, int samples) {
+template <int kKept>
+[[gnu::target("avx2,popcnt")]] size_t BlockGrid::FindCandidatesWide(int x0, int dx, int y0, int dy,
+                                                                    int divisor, int samples,
+                                                                    uint32_t* track) {
     static_assert(sizeof(Block) == 4, "a block is x in the low and y in the high half-word");
-    WideRamp x = MakeWideRamp(dx, divisor, x0), y = MakeWideRamp(dy, divisor, y0);
-    const auto* const bits = reinterpret_cast<const int*>(bits_.data());
+    WideRamp x{}, y{};
+    if (kKept != kKeepX) x = MakeWideRamp(dx, divisor, x0);
+    if (kKept != kKeepY) y = MakeWideRamp(dy, divisor, y0);
     auto* const queue = reinterpret_cast<uint32_t*>(queued_.data());
-    const __m256i dwordsPerColumn = _mm256_set1_epi32(2 * words_);
-    const __m256i one = _mm256_set1_epi32(1);
     const __m256i previousLane = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
     __m256i j = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i last = _mm256_set1_epi32(samples);
+    const __m256i end = _mm256_set1_epi32(samples + 1);
     const __m256i eight = _mm256_set1_epi32(8);
     // The sample before the first: no block packs to all ones.
     __m256i before = _mm256_set1_epi32(-1);
     size_t count = queuedCount_;
     for (int group = 0; group <= samples; group += 8) {
-        const __m256i bx = Rounded(x), by = Rounded(y);
-        const __m256i inside = _mm256_cmpgt_epi32(_mm256_add_epi32(last, one), j);
-        const __m256i packed = _mm256_or_si256(bx, _mm256_slli_epi32(by, 16));
+        auto* const slot = reinterpret_cast<__m256i*>(track + group);
+        const __m256i earlier = _mm256_loadu_si256(slot);
+        __m256i packed;
+        if constexpr (kKept == kKeepX)
+            packed = _mm256_or_si256(_mm256_and_si256(earlier, _mm256_set1_epi32(0xffff)),
+                                     _mm256_slli_epi32(Rounded(y), 16));
+        else if constexpr (kKept == kKeepY)
+            packed = _mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(0xffff), earlier),
+                                     Rounded(x));
+        else
+            packed = _mm256_or_si256(Rounded(x), _mm256_slli_epi32(Rounded(y), 16));
+        const __m256i inside = _mm256_cmpgt_epi32(end, j);
         // Each lane's previous sample: the lanes moved up by one, the last group's last
         // sample in lane 0.
         const __m256i moved = _mm256_permutevar8x32_epi32(packed, previousLane);
         const __m256i previous = _mm256_blend_epi32(moved, before, 1);
         before = _mm256_permutevar8x32_epi32(packed, _mm256_set1_epi32(7));
-        // Lanes past the last sample read the first flag word instead of past the grid.
-        const __m256i index = _mm256_and_si256(
-            inside,
-            _mm256_add_epi32(_mm256_mullo_epi32(bx, dwordsPerColumn), _mm256_srli_epi32(by, 5)));
-        const __m256i word = _mm256_i32gather_epi32(bits, index, 4);
-        const __m256i flag = _mm256_and_si256(
-            _mm256_srlv_epi32(word, _mm256_and_si256(by, _mm256_set1_epi32(31))), one);
-        const __m256i copied =
-            _mm256_or_si256(_mm256_cmpeq_epi32(flag, one), _mm256_cmpeq_epi32(packed, previous));
-        const __m256i fresh = _mm256_andnot_si256(copied, inside);
+        // Samples past the last were not copied: the track keeps what it had there.
+        _mm256_storeu_si256(slot, _mm256_blendv_epi8(earlier, packed, inside));
+        const __m256i known = _mm256_or_si256(_mm256_cmpeq_epi32(packed, earlier),
+                                              _mm256_cmpeq_epi32(packed, previous));
+        const __m256i fresh = _mm256_andnot_si256(known, inside);
         const unsigned mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(fresh)));
         const __m256i order =
             _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(kCompress[mask])));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(queue + count),
                             _mm256_permutevar8x32_epi32(packed, order));
         count += static_cast<size_t>(__builtin_popcount(mask));
-        Advance(x);
-        Advance(y);
+        if (kKept != kKeepX) Advance(x);
+        if (kKept != kKeepY) Advance(y);
         j = _mm256_add_epi32(j, eight);
+    }
+    return count;
+}
+
+template <int kKept>
+size_t BlockGrid::FindCandidatesNarrow(int x0, int dx, int y0, int dy, int divisor, int samples,
+                                       uint32_t* track) {
+    NarrowRamp x{}, y{};
+    if (kKept != kKeepX) x = MakeNarrowRamp(dx, divisor, x0);
+    if (kKept != kKeepY) y = MakeNarrowRamp(dy, divisor, y0);
+    auto* const queue = reinterpret_cast<uint32_t*>(queued_.data());
+    __m128i j = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128i end = _mm_set1_epi32(samples + 1);
+    const __m128i four = _mm_set1_epi32(4);
+    // Lane 0: the sample before the first, which no block packs to.
+    __m128i before = _mm_cvtsi32_si128(-1);
+    alignas(16) uint32_t lanes[4];
+    size_t count = queuedCount_;
+    for (int group = 0; group <= samples; group += 4) {
+        auto* const slot = reinterpret_cast<__m128i*>(track + group);
+        const __m128i earlier = _mm_loadu_si128(slot);
+        __m128i packed;
+        if constexpr (kKept == kKeepX)
+            packed = _mm_or_si128(_mm_and_si128(earlier, _mm_set1_epi32(0xffff)),
+                                  _mm_slli_epi32(Rounded(y), 16));
+        else if constexpr (kKept == kKeepY)
+            packed = _mm_or_si128(_mm_andnot_si128(_mm_set1_epi32(0xffff), earlier), Rounded(x));
+        else
+            packed = _mm_or_si128(Rounded(x), _mm_slli_epi32(Rounded(y), 16));
+        const __m128i inside = _mm_cmpgt_epi32(end, j);
+        const __m128i previous = _mm_or_si128(_mm_slli_si128(packed, 4), before);
+        before = _mm_srli_si128(packed, 12);
+        _mm_storeu_si128(
+            slot, _mm_or_si128(_mm_and_si128(inside, packed), _mm_andnot_si128(inside, earlier)));
+        const __m128i known =
+            _mm_or_si128(_mm_cmpeq_epi32(packed, earlier), _mm_cmpeq_epi32(packed, previous));
+        const unsigned mask = static_cast<unsigned>(
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_andnot_si128(known, inside))));
+        if (kKept != kKeepX) Advance(x);
+        if (kKept != kKeepY) Advance(y);
+        j = _mm_add_epi32(j, four);
+        // Most groups near the centre keep nothing.
+        if (mask == 0) continue;
+        // Four stores whatever the mask: the next group overwrites those past the kept lanes.
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), packed);
+        const uint64_t order = kCompress[mask];
+        queue[count] = lanes[order & 3];
+        queue[count + 1] = lanes[(order >> 8) & 3];
+        queue[count + 2] = lanes[(order >> 16) & 3];
+        queue[count + 3] = lanes[(order >> 24) & 3];
+        // The kept lanes' count, four bits per mask: no popcnt instruction below AVX2.
+        count += (0x4332322132212110ull >> (4 * mask)) & 0xf;
     }
     return count;
 }
@@ -236,10 +382,14 @@ void BlockGrid::CopyQueued() {
     runs_.clear();
     const size_t n = queuedCount_;
     const int step = step_;
+    // Every block's rows are asked for ahead of their run, not only the first block's:
+    // a ray's runs are short, and a block left out is a run that waits for memory.
+    size_t prefetched = std::min(n, kPrefetchAhead);
     for (size_t k = 0; k < n;) {
         // A run of blocks side by side in one row, met left to right or right to left.
         const Block first = queued_[k];
-        if (k + kPrefetchAhead < n) Prefetch(queued_[k + kPrefetchAhead]);
+        for (const size_t ahead = std::min(n, k + kPrefetchAhead); prefetched < ahead;)
+            Prefetch(queued_[prefetched++]);
         int left = first.x, right = first.x;
         size_t end = k + 1;
         for (; end < n && queued_[end].y == first.y; ++end) {

@@ -6,7 +6,8 @@
 
 #include "effects/surface.h"
 
-// The wide walk needs AVX2, which the build cannot assume: it is chosen at run time.
+// The vector walks: four samples at a time with SSE2, which every x86-64 processor has, and
+// eight with AVX2, which the build cannot assume and is chosen at run time.
 #if defined(__x86_64__) && defined(__GNUC__)
 #define BRISOLO_WIDE_WALK 1
 #else
@@ -27,14 +28,19 @@ namespace brisolo {
 class BlockGrid {
   public:
     // How CopyAlong finds a ray's new blocks: eight samples at a time where the processor
-    // has AVX2 (Best), or one at a time. Both find the same blocks in the same order.
-    enum class Walk { Best, Plain };
+    // has AVX2 (Best), four at a time (Narrow, Best without AVX2), or one at a time (Plain,
+    // Best elsewhere). All find the same blocks in the same order.
+    enum class Walk { Best, Narrow, Plain };
 
     BlockGrid(Surface& dest, const Surface& source, int width, int height, int step,
               Walk walk = Walk::Best);
 
     // Whether this processor takes the eight-sample walk.
     static bool HasWideWalk();
+    // Grids made from now on take at most `widest`, whatever the processor has: the
+    // drawing benchmark measures the processors without AVX2 on this one.
+    static void LimitWalk(Walk widest);
+    static constexpr int kTracks = 2;
 
     int Columns() const { return columns_; }
     int Rows() const { return rows_; }
@@ -68,7 +74,11 @@ class BlockGrid {
     // is (x0 + round(dx * j / divisor), y0 + round(dy * j / divisor)), halves to even. The
     // rays and lines check their two end points once, and every sample between them lies
     // between them, so all must lie inside the grid.
-    void CopyAlong(int x0, int dx, int y0, int dy, int divisor, int samples);
+    // The vector walks remember each track's last ray: a sample on the block of the same
+    // sample of that ray was flagged by it. Consecutive rays of a sweep or lines of a turn
+    // mostly share their samples' blocks, so giving them the same track spares most of the
+    // flag tests; any track in 0..kTracks-1 gives the same result.
+    void CopyAlong(int x0, int dx, int y0, int dy, int divisor, int samples, int track = 0);
 
     // The first block of column bx, from row `from` on and wrapping to row 0 after row
     // `lastRow`, that has not been copied; -1 when rows 0 to lastRow are all copied.
@@ -98,10 +108,21 @@ class BlockGrid {
         uint16_t x, y;
     };
     static constexpr size_t kWideLanes = 8;
-    // Queues the samples' blocks that are neither flagged nor the sample before's block,
-    // eight samples at a time, without flagging them; the new queue count.
+    // Queues the samples' blocks that are neither the sample before's block nor the block of
+    // the same sample of the track's last ray, and records this ray's blocks in the track:
+    // eight or four samples at a time; the new queue count. The blocks queued are distinct
+    // and not yet tested against the flags.
 #if BRISOLO_WIDE_WALK
-    size_t FindNewWide(int x0, int dx, int y0, int dy, int divisor, int samples);
+    // Which coordinate of every sample repeats the track's last ray's: its ramp is the same,
+    // and so is its rounding, so the track holds it.
+    enum Kept { kKeepNone, kKeepX, kKeepY };
+    template <int kKept>
+    [[gnu::target("avx2,popcnt")]] size_t FindCandidatesWide(int x0, int dx, int y0, int dy,
+                                                             int divisor, int samples,
+                                                             uint32_t* track);
+    template <int kKept>
+    size_t FindCandidatesNarrow(int x0, int dx, int y0, int dy, int divisor, int samples,
+                                uint32_t* track);
 #endif
 
     void CopyNow(Block b) {
@@ -138,7 +159,7 @@ class BlockGrid {
     Surface& dest_;
     const Surface& source_;
     int step_;
-    bool wide_;
+    Walk walk_;
     int pictureW_;
     int pictureH_;
     // Each picture row's address in both surfaces, looked up once: a step copies a few
@@ -149,6 +170,14 @@ class BlockGrid {
     int rows_;
     int words_;
     std::vector<uint64_t> bits_;
+    // Per track, the packed blocks (x | y << 16) of its last ray's samples 0..samples,
+    // further on those of rays before, or kNoBlock: every block in it is flagged.
+    struct Track {
+        std::vector<uint32_t> blocks;
+        int x0 = 0, dx = 0, y0 = 0, dy = 0, divisor = 0, samples = -1;
+    };
+    Track tracks_[kTracks];
+    static constexpr uint32_t kNoBlock = 0xffffffffu;
     // Reserve() keeps a slot to spare past the queued blocks: it takes the writes of samples
     // on blocks copied before.
     std::vector<Block> queued_;

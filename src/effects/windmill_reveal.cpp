@@ -11,11 +11,13 @@ namespace {
 
 // From block (x0, y0) to block (x1, y1) in samples + 1 samples, the same count for every
 // line, so both lines of a step cover the longer side block by block. Sample j is
-// round((x1 - x0) * j / samples + x0), and likewise for y.
-bool DrawLine(BlockGrid& grid, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t samples) {
+// round((x1 - x0) * j / samples + x0), and likewise for y. Each of the two lines has a
+// track of its own: a line crosses mostly the blocks it crossed one step before.
+bool DrawLine(BlockGrid& grid, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t samples,
+              int track) {
     // Every sample rounds a point between the two end blocks, so it lies between them.
     if (!grid.Contains(x0, y0) || !grid.Contains(x1, y1)) return false;
-    grid.CopyAlong(x0, x1 - x0, y0, y1 - y0, samples, samples);
+    grid.CopyAlong(x0, x1 - x0, y0, y1 - y0, samples, samples, track);
     return true;
 }
 
@@ -55,8 +57,8 @@ bool Turn(Surface& dest, const Surface& source, int16_t width, int16_t height, i
             c = RoundEven32(blocks - i);
             e = i;
         }
-        if (!DrawLine(grid, 0, a, xR, b, longer)) return false;
-        if (!DrawLine(grid, c, 0, e, yB, longer)) return false;
+        if (!DrawLine(grid, 0, a, xR, b, longer, 0)) return false;
+        if (!DrawLine(grid, c, 0, e, yB, longer, 1)) return false;
         grid.CopyQueued();
         dest.Flush();
     }

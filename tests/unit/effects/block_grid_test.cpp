@@ -39,10 +39,11 @@ TEST(BlockGrid, RaysCopyTheBlocksOfTheirRoundedSamples) {
         int w, h, step;
     };
     const Size sizes[] = {{64, 48, 2}, {61, 37, 2}, {50, 70, 3}, {17, 9, 1}};
-    for (const BlockGrid::Walk walk : {BlockGrid::Walk::Best, BlockGrid::Walk::Plain})
+    for (const BlockGrid::Walk walk :
+         {BlockGrid::Walk::Best, BlockGrid::Walk::Narrow, BlockGrid::Walk::Plain})
         for (const Size& s : sizes) {
-            SCOPED_TRACE(::testing::Message() << s.w << "x" << s.h << " step " << s.step
-                                              << (walk == BlockGrid::Walk::Plain ? " plain" : ""));
+            SCOPED_TRACE(::testing::Message() << s.w << "x" << s.h << " step " << s.step << " walk "
+                                              << static_cast<int>(walk));
             const PixelSurface source = NewPicture(s.w, s.h);
             PixelSurface dest(s.w, s.h), expected(s.w, s.h);
             Paint(dest, OldPixel);
@@ -75,43 +76,104 @@ class DamageLog final : public PixelSurface {
     std::vector<std::array<int, 4>> rects;
 };
 
-TEST(BlockGrid, WideWalkQueuesWhatThePlainWalkQueues) {
-    if (!BlockGrid::HasWideWalk()) GTEST_SKIP() << "this processor takes the plain walk only";
-    // Long rays and lines in every direction, sample counts around multiples of eight and
-    // rays ending in the grid's last column and row, several to a step, so that later ones
-    // cross blocks queued but not yet copied; the damage must come in the same order.
+// The walks this processor can take besides the plain one.
+std::vector<BlockGrid::Walk> VectorWalks() {
+    std::vector<BlockGrid::Walk> walks;
+    if (BRISOLO_WIDE_WALK) walks.push_back(BlockGrid::Walk::Narrow);
+    if (BlockGrid::HasWideWalk()) walks.push_back(BlockGrid::Walk::Best);
+    return walks;
+}
+
+TEST(BlockGrid, VectorWalksQueueWhatThePlainWalkQueues) {
+    if (VectorWalks().empty()) GTEST_SKIP() << "this processor takes the plain walk only";
+    // Long rays and lines in every direction, sample counts around multiples of the lanes
+    // and rays ending in the grid's last column and row, several to a step, so that later
+    // ones cross blocks queued but not yet copied; the damage must come in the same order.
+    // Most rays follow the last one of their track as a sweep or a turn does (one end a block
+    // further on, sometimes fewer or more samples, a sample short, or twice as far), the rest jump
+    // anywhere.
     struct Size {
         int w, h, step;
     };
-    const Size sizes[] = {{1024, 768, 2}, {333, 1001, 2}, {129, 65, 3}, {40, 30, 1}};
-    for (const Size& s : sizes) {
-        SCOPED_TRACE(::testing::Message() << s.w << "x" << s.h << " step " << s.step);
-        const PixelSurface source = NewPicture(s.w, s.h);
-        DamageLog wide(s.w, s.h), plain(s.w, s.h);
-        Paint(wide, OldPixel);
-        Paint(plain, OldPixel);
-        BlockGrid wideGrid(wide, source, s.w, s.h, s.step, BlockGrid::Walk::Best);
-        BlockGrid plainGrid(plain, source, s.w, s.h, s.step, BlockGrid::Walk::Plain);
-        std::mt19937 random(static_cast<unsigned>(s.w * 7 + s.h));
-        const int columns = wideGrid.Columns(), rows = wideGrid.Rows();
-        std::uniform_int_distribution<int> col(0, columns - 1), row(0, rows - 1);
-        for (int ray = 0; ray < 400; ++ray) {
-            int x0 = col(random), y0 = row(random), x1 = col(random), y1 = row(random);
-            if (ray % 5 == 0) x1 = columns - 1;
-            if (ray % 7 == 0) y1 = rows - 1;
-            const int divisor = 1 + static_cast<int>(random() % 1200);
-            const bool line = ray % 2 == 1;
-            const int samples = line ? divisor : divisor / 2;
-            const int dx = line ? x1 - x0 : 2 * (x1 - x0), dy = line ? y1 - y0 : 2 * (y1 - y0);
-            wideGrid.CopyAlong(x0, dx, y0, dy, divisor, samples);
-            plainGrid.CopyAlong(x0, dx, y0, dy, divisor, samples);
-            if (ray % 3 == 0) continue;
-            wideGrid.CopyQueued();
+    const Size sizes[] = {{1024, 768, 2}, {333, 1001, 2}, {129, 65, 3}, {40, 30, 1}, {7, 5, 2}};
+    for (const BlockGrid::Walk walk : VectorWalks())
+        for (const Size& s : sizes) {
+            SCOPED_TRACE(::testing::Message() << s.w << "x" << s.h << " step " << s.step
+                                              << (walk == BlockGrid::Walk::Best ? " wide" : ""));
+            const PixelSurface source = NewPicture(s.w, s.h);
+            DamageLog fast(s.w, s.h), plain(s.w, s.h);
+            Paint(fast, OldPixel);
+            Paint(plain, OldPixel);
+            BlockGrid fastGrid(fast, source, s.w, s.h, s.step, walk);
+            BlockGrid plainGrid(plain, source, s.w, s.h, s.step, BlockGrid::Walk::Plain);
+            std::mt19937 random(static_cast<unsigned>(s.w * 7 + s.h));
+            const int columns = fastGrid.Columns(), rows = fastGrid.Rows();
+            std::uniform_int_distribution<int> col(0, columns - 1), row(0, rows - 1);
+            struct Ray {
+                int x0, y0, x1, y1, divisor, cut = 0;  // cut: samples left off at the end
+            };
+            Ray last[BlockGrid::kTracks] = {{columns / 2, rows / 2, 0, 0, 8},
+                                            {0, 0, 0, rows - 1, 8}};
+            for (int ray = 0; ray < 600; ++ray) {
+                const int track = ray < 2 ? 0 : static_cast<int>(random() % BlockGrid::kTracks);
+                Ray r = last[track];
+                switch (random() % 8) {
+                    case 0:  // anywhere
+                        // Short divisors make steep rays, a block or more per sample.
+                        r = {col(random),
+                             row(random),
+                             col(random),
+                             row(random),
+                             1 + static_cast<int>(random() % (ray % 4 == 0 ? 20 : 1200)),
+                             0};
+                        break;
+                    case 5:  // the same ray, twice as far: the samples so far stay
+                        if (r.x0 + 2 * (r.x1 - r.x0) >= 0 && r.x0 + 2 * (r.x1 - r.x0) < columns &&
+                            r.y0 + 2 * (r.y1 - r.y0) >= 0 && r.y0 + 2 * (r.y1 - r.y0) < rows)
+                            r = {r.x0,
+                                 r.y0,
+                                 r.x0 + 2 * (r.x1 - r.x0),
+                                 r.y0 + 2 * (r.y1 - r.y0),
+                                 2 * r.divisor,
+                                 0};
+                        break;
+                    case 1:  // a sample more or fewer
+                        r.divisor = std::max(1, r.divisor + static_cast<int>(random() % 3) - 1);
+                        break;
+                    case 6:  // the same ray, stopped a sample short or not
+                        r.cut = 1 - r.cut;
+                        break;
+                    case 2:  // the start moves, as a turning line's does
+                        r.y0 = std::clamp(r.y0 + static_cast<int>(random() % 3) - 1, 0, rows - 1);
+                        [[fallthrough]];
+                    default:  // the far end a block on
+                        r.x1 =
+                            std::clamp(r.x1 + static_cast<int>(random() % 3) - 1, 0, columns - 1);
+                        r.y1 = std::clamp(r.y1 + (ray % 4 == 0), 0, rows - 1);
+                }
+                if (ray % 5 == 0) r.x1 = columns - 1;
+                if (ray % 7 == 0) r.y1 = rows - 1;
+                // First a steep line of five samples, the lanes past it on blocks it did not
+                // copy, then the same line twice as far on its track.
+                if (ray < 2)
+                    r = {0, 0, columns / 2 / (2 - ray), rows / 3 / (2 - ray), 4 * (ray + 1), 0};
+                last[track] = r;
+                const bool line = ray % 2 == 1 || ray < 2;
+                const int samples = std::max(0, (line ? r.divisor : r.divisor / 2) - r.cut);
+                const int dx = line ? r.x1 - r.x0 : 2 * (r.x1 - r.x0);
+                const int dy = line ? r.y1 - r.y0 : 2 * (r.y1 - r.y0);
+                fastGrid.CopyAlong(r.x0, dx, r.y0, dy, r.divisor, samples, track);
+                plainGrid.CopyAlong(r.x0, dx, r.y0, dy, r.divisor, samples, track);
+                if (ray % 3 == 0) continue;
+                fastGrid.CopyQueued();
+                plainGrid.CopyQueued();
+                ASSERT_EQ(fast.rects, plain.rects) << "ray " << ray;
+            }
+            fastGrid.CopyQueued();
             plainGrid.CopyQueued();
-            ASSERT_EQ(wide.rects, plain.rects) << "ray " << ray;
+            EXPECT_EQ(fast.rects, plain.rects);
+            EXPECT_EQ(Mask(fast, s.w, s.h), Mask(plain, s.w, s.h));
         }
-        EXPECT_EQ(Mask(wide, s.w, s.h), Mask(plain, s.w, s.h));
-    }
 }
 
 TEST(BlockGrid, SingleBlocksAreCopiedAndReportedOnceEach) {
