@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         for (int run = 0; run < runs; ++run) {
             PixelSurface dest(kW, kH, 0x0000ff);
             WatchedClock clock(spinOnly);
-            Mt19937Random random;
+            Xoshiro256Random random;
             EffectEnv env{clock, random};
             const double cpu0 = CpuSeconds();
             const int64_t t0 = clock.NowUs();

@@ -33,7 +33,7 @@ inline const char* KindName(int kind) {
 // time of the last step the schedule reached (the scheduled span).
 inline int64_t RunWithoutWaiting(int kind, Surface& dest, const Surface& source, int w, int h) {
     FakeClock clock;
-    Mt19937Random random;
+    Xoshiro256Random random;
     EffectEnv env{clock, random};
     RunTransition(static_cast<int16_t>(kind), dest, source, w, h, 1000, env);
     return clock.NowMs();

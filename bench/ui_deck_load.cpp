@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
     app.errorDialog = std::make_unique<NoErrors>();
     app.lister = std::make_unique<PosixFileSystem>();
     app.clock = std::make_unique<SteadyClock>();
-    app.random = std::make_unique<Mt19937Random>(1);
+    app.random = std::make_unique<Xoshiro256Random>(1);
     auto chooser = std::make_unique<FixedChooser>();
     chooser->path = archive;
     app.archiveChooser = std::move(chooser);

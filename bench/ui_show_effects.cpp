@@ -184,7 +184,7 @@ std::unique_ptr<AppContext> MakeContext(const QString& root) {
     app->errorDialog = std::make_unique<QuietDialog>();
     app->lister = std::make_unique<PosixFileSystem>();
     app->clock = std::make_unique<SteadyClock>();
-    app->random = std::make_unique<Mt19937Random>(7);
+    app->random = std::make_unique<Xoshiro256Random>(7);
     QDir().mkpath(QString::fromStdString(app->paths.extractionFolder));
     return app;
 }
@@ -271,7 +271,7 @@ void MeasureEffects(const QString& root, PictureBox::FlushPath path, const char*
         if (onlyKind >= 0 && kind != onlyKind) continue;
         DrawnArea drawn(w, h);
         FakeClock fake(0);
-        Mt19937Random fakeRandom(3);
+        Xoshiro256Random fakeRandom(3);
         EffectEnv fakeEnv{fake, fakeRandom, nullptr, 0, 0};
         RunTransition(kind, drawn, PixelSurface(w, h, 0xffffffff), w, h, 1000, fakeEnv);
         const double spanMs = fake.NowUs() / 1000.0;

@@ -24,7 +24,7 @@ std::unique_ptr<AppContext> MakeAppContext() {
     app->clock = std::make_unique<SteadyClock>();
     const auto seed =
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    app->random = std::make_unique<Mt19937Random>(seed);
+    app->random = std::make_unique<Xoshiro256Random>(seed);
     app->openSound = [] { return SoundSystem::Open(); };
     return app;
 }

@@ -28,6 +28,7 @@ int64_t PictureBox::clippedPutPixels() const {
 void PictureBox::SetPicture(const QImage& picture) {
     canvas_ = picture;  // shared until a reveal draws on it
     writable_ = nullptr;
+    canvasShared_ = false;
     innerWidth_ = canvas_.width();
     innerHeight_ = canvas_.height();
     damage_.clear();
@@ -58,6 +59,7 @@ void PictureBox::SetInnerSize(int width, int height) {
         }
         canvas_ = grown;
         writable_ = nullptr;
+        canvasShared_ = false;
     } else if (width > innerWidth_ || height > innerHeight_) {
         // Canvas beyond the old inner size holds stale pixels from before a narrowing.
         writable_ = nullptr;  // the painter may detach the canvas
@@ -193,6 +195,8 @@ void PictureBox::FlushToBackingStore(const QRegion& region, const std::vector<Sh
     if (flushPath_ == FlushPath::ClippedPut && PutClipped(*handle, region, offset, shifts)) {
         // The backing store catches up only when the window system asks for its pixels.
         storeBehind_ |= region.boundingRect() | Targets(shifts).boundingRect();
+        // The next step draws into the image the server is reading.
+        if (canvasShared_) clippedPut_->WaitUntilRead();
         return;
     }
     // Moves the server may have made already are drawn over with the canvas's pixels.
@@ -215,30 +219,70 @@ bool PictureBox::PutClipped(QWindow& handle, const QRegion& region, QPoint offse
     if (devicePixelRatioF() != 1.0 || canvas_.depth() != 32 ||
         !QRect(0, 0, innerWidth_, innerHeight_).contains(region.boundingRect()))
         return false;
-    if (!clippedPutTried_) {
-        clippedPutTried_ = true;
-        // Seen before the window's own handler, which flushes the backing store as it is.
-        handle.installEventFilter(this);
-    }
-    // A window without the clipped put never gets one; one that outgrew it gets a new one.
-    if (clippedPutFailed_) return false;
+    // A canvas in the shared image is put from where it lies; a box that moved since
+    // would copy the image onto itself.
+    if (canvasShared_ && offset != canvasAt_) return false;
     const bool movable = !shifts.empty() && visibility_ && visibility_->uncovered();
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!clippedPut_) clippedPut_ = X11RegionPut::ForWindow(handle);
-        if (!clippedPut_) {
-            clippedPutFailed_ = true;
-            return false;
-        }
+        if (!ClippedPutFor(handle)) return false;
         // A second image has not seen the moves the first may have made: it, and a window
         // that may be covered, is sent the moved pixels themselves.
         if (attempt == 0 && movable
                 ? MoveOnServer(shifts, offset) && clippedPut_->Put(canvas_, region, offset)
                 : clippedPut_->Put(canvas_, region + Targets(shifts), offset))
             return true;
-        earlierPutPixels_ += clippedPut_->pixelsPut();
-        clippedPut_.reset();
+        RetireClippedPut();
     }
     return false;
+}
+
+X11RegionPut* PictureBox::ClippedPutFor(QWindow& handle) {
+    if (!clippedPutTried_) {
+        clippedPutTried_ = true;
+        // Seen before the window's own handler, which flushes the backing store as it is.
+        handle.installEventFilter(this);
+    }
+    // A window without the clipped put never gets one; one that outgrew it gets a new one.
+    if (clippedPutFailed_) return nullptr;
+    if (!clippedPut_) clippedPut_ = X11RegionPut::ForWindow(handle);
+    if (!clippedPut_) clippedPutFailed_ = true;
+    return clippedPut_.get();
+}
+
+void PictureBox::RetireClippedPut() {
+    earlierPutPixels_ += clippedPut_->pixelsPut();
+    if (canvasShared_) {
+        LeaveServerImage();
+        // A reveal under way still writes to the rows it looked up.
+        retiredPut_ = std::move(clippedPut_);
+    }
+    clippedPut_.reset();
+}
+
+void PictureBox::LeaveServerImage() {
+    canvas_ = canvas_.copy();
+    writable_ = nullptr;
+    canvasShared_ = false;
+}
+
+void PictureBox::ExpectScatteredSteps() {
+    QWidget* top = window();
+    QWindow* handle = top->windowHandle();
+    if (canvasShared_ || flushPath_ != FlushPath::ClippedPut || !handle || !handle->isExposed() ||
+        !isVisible() || devicePixelRatioF() != 1.0 || canvas_.format() != QImage::Format_RGB32 ||
+        !ClippedPutFor(*handle))
+        return;
+    const QPoint offset = mapTo(top, QPoint(0, 0));
+    QImage home = clippedPut_->ImageAt(QRect(offset, canvas_.size()));
+    if (home.isNull()) return;
+    clippedPut_->WaitUntilRead();
+    const auto bytes = static_cast<size_t>(canvas_.width()) * 4;
+    for (int y = 0; y < canvas_.height(); ++y)
+        std::memcpy(home.scanLine(y), canvas_.constScanLine(y), bytes);
+    canvas_ = home;
+    writable_ = nullptr;
+    canvasAt_ = offset;
+    canvasShared_ = true;
 }
 
 bool PictureBox::eventFilter(QObject* watched, QEvent* event) {

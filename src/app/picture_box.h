@@ -61,12 +61,17 @@ class PictureBox final : public QWidget, public Surface {
     void Damage(int x, int y, int w, int h) override { damage_.push_back(QRect(x, y, w, h)); }
     void Moved(int x, int y, int w, int h, int dx, int dy) override;
     void Flush() override;
+    // On X, the canvas goes into the shared image the clipped puts send, at the box's place,
+    // so that a step's put copies no pixel of its own.
+    void ExpectScatteredSteps() override;
 
     // Set when the box moved or changed size since the last flush: the next flush then
     // repaints the area the box left as well.
     void NoteGeometryChange(const QRect& before);
 
     int flushes() const { return flushes_; }
+    // Whether the canvas lies in the image that clipped puts send, so that they copy nothing.
+    bool canvasInServerImage() const { return canvasShared_; }
     // The pixels that flushes put on the screen by clipped image requests.
     int64_t clippedPutPixels() const;
 
@@ -96,6 +101,12 @@ class PictureBox final : public QWidget, public Surface {
     // the moves; false where that cannot be.
     bool PutClipped(QWindow& handle, const QRegion& region, QPoint offset,
                     const std::vector<Shift>& shifts);
+    // The clipped put for the window, made at the first need; none where it cannot be.
+    X11RegionPut* ClippedPutFor(QWindow& handle);
+    // The canvas takes its pixels out of the shared image into memory of its own.
+    void LeaveServerImage();
+    // The clipped put goes; a canvas in its image keeps its pixels and the memory stays.
+    void RetireClippedPut();
     // Has the X server make the step's moves on the window; false where one cannot be made.
     bool MoveOnServer(const std::vector<Shift>& shifts, QPoint offset);
     // Writes the canvas's part of `region` into the window's backing store, unflushed.
@@ -118,6 +129,10 @@ class PictureBox final : public QWidget, public Surface {
     QRect movedFrom_;
     FlushPath flushPath_ = FlushPath::ClippedPut;
     std::unique_ptr<X11RegionPut> clippedPut_;
+    // A put that went while a reveal may still hold rows of the canvas in its image.
+    std::unique_ptr<X11RegionPut> retiredPut_;
+    bool canvasShared_ = false;  // the canvas lies in clippedPut_'s image at canvasAt_
+    QPoint canvasAt_;
     // Whether the window lies uncovered, so that the server can make the moves on it.
     std::unique_ptr<X11Visibility> visibility_;
     bool clippedPutTried_ = false;

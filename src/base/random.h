@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <random>
 
 namespace brisolo {
 
@@ -11,17 +11,49 @@ class RandomSource {
     virtual ~RandomSource() = default;
     virtual double Next() = 0;
     virtual void Seed(uint64_t seed) = 0;
+    // The next `count` numbers, the same as that many calls of Next(); one call for a whole
+    // batch where a caller needs hundreds at a time.
+    virtual void Fill(double* values, size_t count) {
+        for (size_t i = 0; i < count; ++i) values[i] = Next();
+    }
 };
 
-class Mt19937Random final : public RandomSource {
+// xoshiro256++: statistically as good as a Mersenne twister for this use and several times
+// cheaper per number; its 256-bit state is filled from the seed by splitmix64, so that
+// nearby seeds (clock readings) give unrelated sequences.
+class Xoshiro256Random final : public RandomSource {
   public:
-    explicit Mt19937Random(uint64_t seed = 5489u) : engine_(seed) {}
+    explicit Xoshiro256Random(uint64_t seed = 5489u) { Xoshiro256Random::Seed(seed); }
     // The top 53 bits give every double in [0, 1) on a 2^-53 grid and never 1.0.
-    double Next() override { return static_cast<double>(engine_() >> 11) * 0x1.0p-53; }
-    void Seed(uint64_t seed) override { engine_.seed(seed); }
+    double Next() override { return static_cast<double>(NextBits() >> 11) * 0x1.0p-53; }
+    void Seed(uint64_t seed) override {
+        for (uint64_t& word : state_) {
+            seed += 0x9e3779b97f4a7c15u;
+            uint64_t z = seed;
+            z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+            z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+            word = z ^ (z >> 31);
+        }
+    }
+    void Fill(double* values, size_t count) override {
+        for (size_t i = 0; i < count; ++i) values[i] = Xoshiro256Random::Next();
+    }
 
   private:
-    std::mt19937_64 engine_;
+    static uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+    uint64_t NextBits() {
+        uint64_t* s = state_;
+        const uint64_t result = Rotl(s[0] + s[3], 23) + s[0];
+        const uint64_t t = s[1] << 17;
+        s[2] ^= s[0];
+        s[3] ^= s[1];
+        s[1] ^= s[2];
+        s[0] ^= s[3];
+        s[2] ^= t;
+        s[3] = Rotl(s[3], 45);
+        return result;
+    }
+    uint64_t state_[4];
 };
 
 }  // namespace brisolo

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "effects/block_grid.h"
 #include "effects/effect_math.h"
@@ -12,6 +13,7 @@ namespace {
 // False when the effect must end with a full copy.
 bool Dissolve(Surface& dest, const Surface& source, int16_t width, int16_t height, int16_t step,
               int32_t budgetMs, int32_t limitMs, EffectEnv& env) {
+    dest.ExpectScatteredSteps();
     BlockGrid grid(dest, source, width, height, step);
     StepPacer pacer(env.clock, limitMs);
     const double q = static_cast<double>(height) / step;
@@ -24,13 +26,17 @@ bool Dissolve(Surface& dest, const Surface& source, int16_t width, int16_t heigh
     const int16_t cols = RoundEven16(static_cast<double>(width) / step);
     // A probe that passes q wraps; the rows up to floor(q) are the ones it can stop at.
     const int lastRow = static_cast<int>(std::floor(q));
+    std::vector<double> draws(static_cast<size_t>(cols) + 1);
 
     for (int16_t k = 0; k <= rounds; ++k) {
         if (pacer.OverLimit()) return false;
         pacer.WaitUntilMs(pacer.StartMs() + int64_t{k} * msPerStep);
+        // A round's numbers in one call. Each round gives every column one block of rows 0 to
+        // lastRow, so a round past them finds its first column full and uses one number only.
+        env.random.Fill(draws.data(), k <= lastRow ? draws.size() : 1);
         for (int16_t c = 0; c <= cols; ++c) {
             // u * q is never negative, so cutting off the fraction is floor().
-            const auto start = static_cast<int16_t>(static_cast<int>(env.random.Next() * q));
+            const auto start = static_cast<int16_t>(static_cast<int>(draws[c] * q));
             // The walk down the column to the next free block, wrapping to row 0 after the
             // last row not above q; a column with none left (heights where q ends in .5)
             // ends the effect.

@@ -25,6 +25,10 @@ class Surface {
     // Puts what was damaged since the last flush on the screen, before returning.
     // Effects call it once per step, before they wait for the next one.
     virtual void Flush() {}
+    // Said before the first step by a reveal whose paced steps each draw many small blocks
+    // far apart: a surface may then move its pixels to where showing them costs no copy,
+    // at the price of waiting after each flush until they have been shown.
+    virtual void ExpectScatteredSteps() {}
 };
 
 // A surface in memory: Picture1's off-screen image, and every surface of the tests.

@@ -76,6 +76,16 @@ std::unique_ptr<X11RegionPut> X11RegionPut::ForWindow(QWindow& window) {
 
 int64_t X11RegionPut::pixelsPut() const { return state_->pixelsPut; }
 
+QImage X11RegionPut::ImageAt(const QRect& area) {
+    const State& s = *state_;
+    if (area.isEmpty() || !QRect(0, 0, s.width, s.height).contains(area)) return QImage();
+    const qsizetype stride = qsizetype{s.width} * 4;
+    return QImage(s.memory + area.y() * stride + area.x() * 4, area.width(), area.height(), stride,
+                  QImage::Format_RGB32);
+}
+
+void X11RegionPut::WaitUntilRead() { state_->WaitForServer(); }
+
 bool X11RegionPut::Move(const QRect& to, QPoint delta, QPoint offset) {
     State& s = *state_;
     const QRect window(0, 0, s.width, s.height);
@@ -111,11 +121,14 @@ bool X11RegionPut::Put(const QImage& pixels, const QRegion& region, QPoint offse
     }
     s.WaitForServer();
     const size_t stride = static_cast<size_t>(s.width) * 4;
+    // A picture that lies in the shared image where it is put is there already.
+    const bool inPlace = pixels.constBits() == s.memory + offset.y() * stride + offset.x() * 4 &&
+                         static_cast<size_t>(pixels.bytesPerLine()) == stride;
     s.clip.clear();
     for (const QRect& r : region) {
         const QRect to = r.translated(offset);
         const size_t rowBytes = static_cast<size_t>(r.width()) * 4;
-        for (int y = 0; y < r.height(); ++y)
+        for (int y = 0; y < r.height() && !inPlace; ++y)
             std::memcpy(s.memory + static_cast<size_t>(to.y() + y) * stride + to.x() * 4,
                         pixels.constScanLine(r.y() + y) + r.x() * 4, rowBytes);
         s.pixelsPut += int64_t{r.width()} * r.height();

@@ -38,6 +38,14 @@ class X11RegionPut {
     // The pixels of all rectangles put so far: what the X server was asked to copy.
     int64_t pixelsPut() const;
 
+    // The shared image's part under the window rectangle `area` as a picture of its own, or
+    // a null image where `area` reaches past the window. A picture drawn there and put at
+    // `area`'s corner goes to the server without a copy; it must not be written while a
+    // put may still be read, that is before WaitUntilRead().
+    QImage ImageAt(const QRect& area);
+    // Returns once the server has read the image of the last put.
+    void WaitUntilRead();
+
   private:
     struct State;
     explicit X11RegionPut(std::unique_ptr<State> state);

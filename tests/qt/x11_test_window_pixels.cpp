@@ -29,6 +29,7 @@ class TestWindowPixels : public QObject {
     void aCoveredWindowIsSentTheMovedPixels();
     void aStepOfManyRectanglesReachesTheWindow_data();
     void aStepOfManyRectanglesReachesTheWindow();
+    void aCanvasInTheServerImageFollowsTheBoxAndTheNextPicture();
 
   private:
     QWidget* window_ = nullptr;
@@ -165,7 +166,7 @@ void TestWindowPixels::everyStepOfAnEffectReachesTheWindow() {
             if (firstWrong.isEmpty()) ++wrongStep;
         }
     });
-    Mt19937Random random(5);
+    Xoshiro256Random random(5);
     EffectEnv env{clock, random, nullptr, 0, 0};
     const int64_t putBefore = box_->clippedPutPixels();
     RunTransition(static_cast<int16_t>(kind), *box_, source, kWidth, kHeight, 1000, env);
@@ -175,6 +176,10 @@ void TestWindowPixels::everyStepOfAnEffectReachesTheWindow() {
     QCOMPARE(FirstDifference(*window_, *box_), QString());
     for (int y = 0; y < kHeight; y += 7)
         for (int x = 0; x < kWidth; x += 5) QCOMPARE(box_->Row(y)[x], source.At(x, y));
+    // The dissolve draws in the image the puts send, where the X server reads it in place.
+    QCOMPARE(box_->canvasInServerImage(),
+             path == PictureBox::FlushPath::ClippedPut &&
+                 static_cast<TransitionKind>(kind) == TransitionKind::Pixel);
     if (static_cast<TransitionKind>(kind) == TransitionKind::Curtain &&
         path == PictureBox::FlushPath::ClippedPut) {
         // The halves slide on the server: the images carry the new strips, a picture's
@@ -226,7 +231,7 @@ void TestWindowPixels::aCoveredWindowIsSentTheMovedPixels() {
     CheckingClock clock([&] {
         if (firstWrong.isEmpty()) firstWrong = FirstDifference(*window_, *box_, covered);
     });
-    Mt19937Random random(5);
+    Xoshiro256Random random(5);
     EffectEnv env{clock, random, nullptr, 0, 0};
     RunTransition(static_cast<int16_t>(TransitionKind::Curtain), *box_, source, kWidth, kHeight,
                   1000, env);
@@ -254,6 +259,34 @@ void TestWindowPixels::aStepOfManyRectanglesReachesTheWindow() {
     const PixelSurface source = SurfaceOf(Pattern(2));
     for (const QRect& r : rects)
         CopyRect(*box_, r.x(), r.y(), r.width(), r.height(), source, r.x(), r.y());
+    box_->Flush();
+    QCOMPARE(FirstDifference(*window_, *box_), QString());
+}
+
+void TestWindowPixels::aCanvasInTheServerImageFollowsTheBoxAndTheNextPicture() {
+    const PixelSurface source = SurfaceOf(Pattern(2));
+    box_->ExpectScatteredSteps();
+    QVERIFY(box_->canvasInServerImage());
+    CopyRect(*box_, 0, 0, 50, 50, source, 0, 0);
+    box_->Flush();
+    QCOMPARE(FirstDifference(*window_, *box_), QString());
+    // The box moves away from where its canvas lies in the image: the steps after it must
+    // not be put from there.
+    const QRect before = box_->geometry();
+    box_->move(kBoxAt + QPoint(7, 5));
+    box_->NoteGeometryChange(before);
+    box_->Flush();
+    for (const QRect& r : {QRect(60, 30, 30, 40), QRect(61, 31, 100, 100)}) {
+        CopyRect(*box_, r.x(), r.y(), r.width(), r.height(), source, r.x(), r.y());
+        box_->Flush();
+        QCOMPARE(FirstDifference(*window_, *box_), QString());
+    }
+    // A new picture leaves the image; what the reveal drew stays out of it.
+    box_->SetPicture(Pattern(3));
+    QVERIFY(!box_->canvasInServerImage());
+    box_->repaint();
+    QTRY_COMPARE(FirstDifference(*window_, *box_), QString());
+    CopyRect(*box_, 10, 10, 20, 20, source, 10, 10);
     box_->Flush();
     QCOMPARE(FirstDifference(*window_, *box_), QString());
 }

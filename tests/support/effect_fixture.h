@@ -180,7 +180,7 @@ struct EffectRun {
 
     int width, height;
     FakeClock clock{0};
-    Mt19937Random random{1};
+    Xoshiro256Random random{1};
     EffectEnv env{clock, random};
     PixelSurface source;
     RecordingSurface dest;

@@ -67,7 +67,7 @@ struct TestContext {
         auto c = std::make_unique<FakeClock>();
         clock = c.get();
         app->clock = std::move(c);
-        app->random = std::make_unique<Mt19937Random>(1);
+        app->random = std::make_unique<Xoshiro256Random>(1);
     }
 
     QString Extraction() const { return QString::fromStdString(app->paths.extractionFolder); }

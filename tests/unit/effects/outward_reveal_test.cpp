@@ -172,7 +172,7 @@ TEST(OutwardReveal, ABoxThatChangesWidthShowsWhatItsStepsDrewIntoIt) {
     for (const Case c : {Case{-30, 4}, Case{30, 16}}) {
         SCOPED_TRACE(c.widthStep);
         FakeClock clock;
-        Mt19937Random random;
+        Xoshiro256Random random;
         ResizingBox box(16, 12, c.startWidth);
         EffectEnv env{clock, random, &box, 0, c.widthStep};
         const PixelSurface source = test::NewPicture(16, 12);

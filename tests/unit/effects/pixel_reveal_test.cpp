@@ -68,6 +68,12 @@ TEST(PixelReveal, HeightsWhereQEndsInAHalf) {
         const std::vector<Rect> full{{0, 0, 6, c.height}};
         EXPECT_EQ(run.dest.Drawn(run.dest.Flushes() - 1) == full, c.fullCopy);
         EXPECT_TRUE(test::AllNew(run.dest, 6, c.height));
+        // A number for each column decided and one for the column found full: the
+        // generator, seeded at the clock's 0, is left where drawing them one by one leaves it.
+        Xoshiro256Random alone(0);
+        const int draws = c.rounds * 4 + (c.fullCopy ? 1 : 0);
+        for (int i = 0; i < draws; ++i) alone.Next();
+        EXPECT_EQ(run.random.Next(), alone.Next());
     }
 }
 
