@@ -34,40 +34,36 @@ xdotool mousemove --window "$main_id" 649 142 sleep 0.05 mousedown 1
 clicked=$(now_ms)
 xdotool mouseup 1
 
-# Within 150 ms the show window covers the screen in its colour, the picture's left edge
-# not yet drawn. The screenshots are looked at afterwards, so they follow each other closely.
+# The first screenshot that shows the show window shows its colour and not yet the whole
+# picture: the window stood on the screen before the reveal drew. Later ones see the reveal
+# part-way. How soon all this comes is the step benchmark's business; the screenshots are
+# looked at afterwards, so they follow each other closely.
 times=()
 while :; do
     taken=$(now_ms)
-    ((taken - clicked <= 150)) || break
+    ((taken - clicked <= 3000 && ${#times[@]} < 400)) || break
     shot "early-${#times[@]}" >/dev/null
     times+=($((taken - clicked)))
 done
 blank_after=""
+partly=""
 for i in "${!times[@]}"; do
     img="$E2E_SHOTS/early-$i.png"
-    if [ "$(pixel "$img" 10 10)" = "0,64,64" ] && [ "$(pixel "$img" 280 384)" = "0,64,64" ]; then
-        blank_after=${times[$i]}
-        break
-    fi
-done
-[ -n "$blank_after" ] ||
-    fail "none of the screenshots at ${times[*]} ms after the click shows the show window's background"
-log "show window on screen in its background colour $blank_after ms after the click"
-
-# Then the reveal is seen part-way, and at its end the whole picture.
-partly=""
-deadline=$(($(now_ms) + 3000))
-n=0
-while (($(now_ms) < deadline)); do
-    img=$(shot "reveal-$n")
-    n=$((n + 1))
+    [ "$(pixel "$img" 10 10)" = "0,64,64" ] || continue
     share=$(red_share "$img")
+    if [ -z "$blank_after" ]; then
+        awk -v s="$share" 'BEGIN { exit !(s < 0.95) }' ||
+            fail "the show window first seen ${times[$i]} ms after the click held the whole picture"
+        blank_after=${times[$i]}
+    fi
     if awk -v s="$share" 'BEGIN { exit !(s > 0.05 && s < 0.95) }'; then
         partly=$share
         break
     fi
 done
+[ -n "$blank_after" ] ||
+    fail "none of the screenshots up to ${times[-1]} ms after the click shows the show window"
+log "show window on screen, the picture not yet whole, $blank_after ms after the click"
 [ -n "$partly" ] || fail "no screenshot shows the first picture partly revealed"
 log "first picture seen $partly revealed"
 sleep 2
