@@ -16,6 +16,7 @@
 #include "platform/font_warmup.h"
 #include "platform/instance_guard.h"
 #include "platform/qt_dialogs.h"
+#include "platform/session_bus_warmup.h"
 
 namespace brisolo {
 
@@ -44,8 +45,9 @@ QString DeckArgument(const QStringList& arguments) {
     return {};
 }
 
-int Main(int argc, char** argv) {
-    QApplication qapp(argc, argv);
+namespace {
+
+int Run() {
     // The system's fonts are read meanwhile: the window's first caption needs them.
     const FontDatabaseWarmup fonts;
     QApplication::setApplicationName("Brisolo");
@@ -86,6 +88,16 @@ int Main(int argc, char** argv) {
     if (!deckPath.isEmpty())
         QTimer::singleShot(0, &window, [&window, deckPath] { window.OpenDeckFile(deckPath); });
     return QApplication::exec();
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+    SessionBusWarmup bus(argc, argv);
+    QApplication qapp(argc, argv);
+    const int status = Run();
+    bus.Wait();
+    return status;
 }
 
 }  // namespace brisolo
