@@ -47,9 +47,9 @@ QString DeckArgument(const QStringList& arguments) {
 
 namespace {
 
-int Run() {
+int Run(const FontConfigWarmup& fontConfig) {
     // The system's fonts are read meanwhile: the window's first caption needs them.
-    const FontDatabaseWarmup fonts;
+    const FontDatabaseWarmup fonts(fontConfig);
     QApplication::setApplicationName("Brisolo");
     QApplication::setOrganizationName("Brisolo");
     QApplication::setApplicationVersion(kProgramVersion);
@@ -93,9 +93,10 @@ int Run() {
 }  // namespace
 
 int Main(int argc, char** argv) {
+    const FontConfigWarmup fontConfig;
     SessionBusWarmup bus(argc, argv);
     QApplication qapp(argc, argv);
-    const int status = Run();
+    const int status = Run(fontConfig);
     bus.Wait();
     return status;
 }
