@@ -47,9 +47,9 @@ QString DeckArgument(const QStringList& arguments) {
 
 namespace {
 
-int Run(const FontConfigWarmup& fontConfig) {
+int Run() {
     // The system's fonts are read meanwhile: the window's first caption needs them.
-    const FontDatabaseWarmup fonts(fontConfig);
+    const FontDatabaseWarmup fonts;
     QApplication::setApplicationName("Brisolo");
     QApplication::setOrganizationName("Brisolo");
     QApplication::setApplicationVersion(kProgramVersion);
@@ -93,10 +93,9 @@ int Run(const FontConfigWarmup& fontConfig) {
 }  // namespace
 
 int Main(int argc, char** argv) {
-    const FontConfigWarmup fontConfig;
     SessionBusWarmup bus(argc, argv);
     QApplication qapp(argc, argv);
-    const int status = Run(fontConfig);
+    const int status = Run();
     bus.Wait();
     return status;
 }
