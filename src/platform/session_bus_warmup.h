@@ -4,14 +4,14 @@
 
 namespace brisolo {
 
-// Connects to the session bus on a thread of its own, from before the application object on:
-// on a desktop, Qt's accessibility support connects at the window's first caption and waits
-// for the bus, which without a running one is first launched for the display. The first
-// caption then finds the connection made, or waits only for the rest of it.
+// On a desktop, Qt's accessibility support connects to the session bus at the window's first
+// caption and waits for it. Where no bus is named and none is in the runtime folder, the bus is
+// looked up through the display by a helper program of libdbus, which takes longer than the
+// whole window: that connection is then made on a thread of its own from before the application
+// object on, and the first caption finds it made. A bus at hand is connected to as before.
 class SessionBusWarmup {
   public:
-    // Connects when the program will show its windows on a desktop (argv names the platform
-    // as QApplication reads it); otherwise starts nothing.
+    // argv names the platform as QApplication reads it.
     SessionBusWarmup(int argc, char** argv);
     ~SessionBusWarmup();
     SessionBusWarmup(const SessionBusWarmup&) = delete;
@@ -27,5 +27,9 @@ class SessionBusWarmup {
 // Whether the windows go to a desktop's display (X11 or Wayland), by Qt's choice of platform:
 // a "-platform" argument, else QT_QPA_PLATFORM, else X11.
 bool ShowsOnDesktop(int argc, char** argv, const char* platformVariable);
+
+// Whether libdbus must look the session bus up through the display: no address is named
+// (DBUS_SESSION_BUS_ADDRESS) and the runtime folder holds no "bus" socket.
+bool SessionBusLookedUpThroughDisplay(const char* busAddress, const char* runtimeFolder);
 
 }  // namespace brisolo
