@@ -55,19 +55,11 @@ BlockGrid::BlockGrid(Surface& dest, const Surface& source, int width, int height
       source_(source),
       step_(step),
       walk_(ChooseWalk(std::max(walk, widestWalk))),
-      pictureW_(std::min(dest.Width(), source.Width())),
-      pictureH_(std::min(dest.Height(), source.Height())),
+      table_(dest, source),
       columns_(RoundEven32(static_cast<double>(width) / step + 5) + 1),
       rows_(RoundEven32(static_cast<double>(height) / step + 5) + 1),
       words_((rows_ + 63) / 64),
-      bits_(static_cast<size_t>(columns_) * static_cast<size_t>(words_), 0) {
-    destRows_.reserve(static_cast<size_t>(std::max(pictureH_, 0)));
-    sourceRows_.reserve(destRows_.capacity());
-    for (int y = 0; y < pictureH_; ++y) {
-        destRows_.push_back(dest.Row(y));
-        sourceRows_.push_back(source.Row(y));
-    }
-}
+      bits_(static_cast<size_t>(columns_) * static_cast<size_t>(words_), 0) {}
 
 int BlockGrid::FirstFree(int bx, int from, int to) const {
     // Rows from..to inclusive, a word at a time.
@@ -404,20 +396,18 @@ void BlockGrid::CopyQueued() {
         k = end;
         const int x = left * step, y = first.y * step;
         const int w = (right - left + 1) * step;
-        if (x + w > pictureW_ || y + step > pictureH_) {
+        if (x + w > table_.Width() || y + step > table_.Height()) {
             runs_.push_back({x, y, w, true});
         } else if (end <= copiedAhead_) {
             runs_.push_back({x, y, w, false});
         } else if (step == 2 && w <= kInlineRun) {
             // The rays' usual case, a few blocks: 8 bytes at a time, where a call of memcpy
             // per row would cost more than its pixels.
-            CopyPairs(destRows_[y] + x, sourceRows_[y] + x, w);
-            CopyPairs(destRows_[y + 1] + x, sourceRows_[y + 1] + x, w);
+            CopyPairs(table_.Dest(y) + x, table_.Source(y) + x, w);
+            CopyPairs(table_.Dest(y + 1) + x, table_.Source(y + 1) + x, w);
             runs_.push_back({x, y, w, false});
         } else {
-            const size_t bytes = static_cast<size_t>(w) * sizeof(uint32_t);
-            for (int r = y; r < y + step; ++r)
-                std::memcpy(destRows_[r] + x, sourceRows_[r] + x, bytes);
+            table_.Copy(x, y, w, step);
             runs_.push_back({x, y, w, false});
         }
     }

@@ -127,14 +127,8 @@ class BlockGrid {
 
     void CopyNow(Block b) {
         const int x = b.x * step_, y = b.y * step_;
-        if (x + step_ > pictureW_ || y + step_ > pictureH_) return;  // CopyQueued() clips it
-        if (step_ == 2) {
-            std::memcpy(destRows_[y] + x, sourceRows_[y] + x, 8);
-            std::memcpy(destRows_[y + 1] + x, sourceRows_[y + 1] + x, 8);
-            return;
-        }
-        for (int r = y; r < y + step_; ++r)
-            for (int i = 0; i < step_; ++i) destRows_[r][x + i] = sourceRows_[r][x + i];
+        if (table_.Inside(x, y, step_, step_))
+            table_.Copy(x, y, step_, step_);  // CopyQueued() clips the rest
     }
     static constexpr size_t kCopyBehind = 16;
 
@@ -142,11 +136,11 @@ class BlockGrid {
     // blocks of a step lie on rows far apart, and each would otherwise wait for memory.
     void Prefetch(Block b) const {
         const int x = b.x * step_, y = b.y * step_;
-        if (x >= pictureW_ || y + 1 >= pictureH_) return;
-        __builtin_prefetch(sourceRows_[y] + x);
-        __builtin_prefetch(sourceRows_[y + 1] + x);
-        __builtin_prefetch(destRows_[y] + x, 1);
-        __builtin_prefetch(destRows_[y + 1] + x, 1);
+        if (x >= table_.Width() || y + 1 >= table_.Height()) return;
+        __builtin_prefetch(table_.Source(y) + x);
+        __builtin_prefetch(table_.Source(y + 1) + x);
+        __builtin_prefetch(table_.Dest(y) + x, 1);
+        __builtin_prefetch(table_.Dest(y + 1) + x, 1);
     }
     static constexpr size_t kPrefetchAhead = 16;
 
@@ -160,12 +154,7 @@ class BlockGrid {
     const Surface& source_;
     int step_;
     Walk walk_;
-    int pictureW_;
-    int pictureH_;
-    // Each picture row's address in both surfaces, looked up once: a step copies a few
-    // pixels from each of hundreds of rows.
-    std::vector<uint32_t*> destRows_;
-    std::vector<const uint32_t*> sourceRows_;
+    RowTable table_;
     int columns_;
     int rows_;
     int words_;
