@@ -90,15 +90,31 @@ void BlockGrid::CopyAlong(int x0, int dx, int y0, int dy, int divisor, int sampl
 #if BRISOLO_WIDE_WALK
     if (walk_ != Walk::Plain) {
         Track& last = tracks_[track];
-        if (last.blocks.size() < static_cast<size_t>(samples) + kWideLanes + 1)
-            last.blocks.resize(static_cast<size_t>(samples) + kWideLanes + 1, kNoBlock);
+        const bool halves =
+            walk_ == Walk::Narrow && divisor <= kMaxHalfDivisor && samples <= kMaxHalfSamples;
+        const size_t length = static_cast<size_t>(samples) + kWideLanes + 1;
+        if (halves != last.halves) {
+            // What the track holds in the other form says nothing to this walk.
+            last.halves = halves;
+            last.samples = -1;
+            std::fill(last.blocks.begin(), last.blocks.end(), kNoBlock);
+            std::fill(last.xs.begin(), last.xs.end(), uint16_t{0xffff});
+            std::fill(last.ys.begin(), last.ys.end(), uint16_t{0xffff});
+        }
+        if (halves && last.xs.size() < length) {
+            last.xs.resize(length, 0xffff);
+            last.ys.resize(length, 0xffff);
+        } else if (!halves && last.blocks.size() < length) {
+            last.blocks.resize(length, kNoBlock);
+        }
         const bool sameX =
             samples <= last.samples && x0 == last.x0 && dx == last.dx && divisor == last.divisor;
         const bool sameY =
             samples <= last.samples && y0 == last.y0 && dy == last.dy && divisor == last.divisor;
         // The last ray again, or a part of it: every sample lies on a block it flagged.
         if (sameX && sameY) return;
-        last = {std::move(last.blocks), x0, dx, y0, dy, divisor, samples};
+        last.x0 = x0, last.dx = dx, last.y0 = y0, last.dy = dy;
+        last.divisor = divisor, last.samples = samples;
         uint32_t* const blocks = last.blocks.data();
         const size_t first = queuedCount_;
         size_t candidates;
@@ -107,27 +123,31 @@ void BlockGrid::CopyAlong(int x0, int dx, int y0, int dy, int divisor, int sampl
                 sameY   ? FindCandidatesWide<kKeepY>(x0, dx, y0, dy, divisor, samples, blocks)
                 : sameX ? FindCandidatesWide<kKeepX>(x0, dx, y0, dy, divisor, samples, blocks)
                         : FindCandidatesWide<kKeepNone>(x0, dx, y0, dy, divisor, samples, blocks);
+        else if (halves)
+            candidates = sameY   ? FindCandidatesHalves<kKeepY>(x0, dx, y0, dy, divisor, samples,
+                                                              last.xs.data(), last.ys.data())
+                         : sameX ? FindCandidatesHalves<kKeepX>(x0, dx, y0, dy, divisor, samples,
+                                                                last.xs.data(), last.ys.data())
+                                 : FindCandidatesHalves<kKeepNone>(x0, dx, y0, dy, divisor, samples,
+                                                                   last.xs.data(), last.ys.data());
         else
             candidates =
                 sameY   ? FindCandidatesNarrow<kKeepY>(x0, dx, y0, dy, divisor, samples, blocks)
                 : sameX ? FindCandidatesNarrow<kKeepX>(x0, dx, y0, dy, divisor, samples, blocks)
                         : FindCandidatesNarrow<kKeepNone>(x0, dx, y0, dy, divisor, samples, blocks);
-        // The candidates that are not flagged yet stay in the queue, in order. Without
-        // branches, as below.
+        // The candidates that are not flagged yet stay in the queue, in order, and are
+        // flagged at once. Without branches, as below. The samples are monotone in x and in
+        // y, so a block recurs only in consecutive samples, which the search drops: the
+        // candidates are distinct, and flagging one changes no later one's test.
         Block* const queue = queued_.data();
         size_t count = first;
         for (size_t k = first; k < candidates; ++k) {
             const Block b = queue[k];
-            const uint64_t word = bits[static_cast<size_t>(b.x) * words + (b.y >> 6)];
+            uint64_t& word = bits[static_cast<size_t>(b.x) * words + (b.y >> 6)];
+            const uint64_t was = word;
+            word = was | uint64_t{1} << (b.y & 63);
             queue[count] = b;
-            count += ((word >> (b.y & 63)) & 1u) ^ 1u;
-        }
-        // The samples are monotone in x and in y, so a block recurs only in consecutive
-        // samples, which the search drops: the blocks it found are distinct and can be
-        // flagged afterwards.
-        for (size_t k = first; k < count; ++k) {
-            const Block b = queue[k];
-            bits[static_cast<size_t>(b.x) * words + (b.y >> 6)] |= uint64_t{1} << (b.y & 63);
+            count += ((was >> (b.y & 63)) & 1u) ^ 1u;
         }
         queuedCount_ = count;
         return;
@@ -231,6 +251,52 @@ inline void Advance(NarrowRamp& r) {
     r.twice = _mm_sub_epi32(r.twice, _mm_and_si128(carry, r.twiceDivisor));
     r.value = _mm_sub_epi32(_mm_add_epi32(r.value, r.stepWhole), carry);
 }
+
+// The narrow ramp in 16-bit lanes, eight samples a step: the values are taken modulo 2^16,
+// which keeps every block coordinate exact, and the doubled remainders stay below
+// 3 * kMaxHalfDivisor.
+struct HalfRamp {
+    __m128i value, twice, stepWhole, stepTwice, divisorLess1, twiceDivisor;
+};
+
+HalfRamp MakeHalfRamp(int increment, int divisor, int offset) {
+    const LaneStart start = StartLanes(increment, divisor, offset, 8);
+    const auto half = [](const int* v) {
+        return _mm_setr_epi16(static_cast<int16_t>(v[0]), static_cast<int16_t>(v[1]),
+                              static_cast<int16_t>(v[2]), static_cast<int16_t>(v[3]),
+                              static_cast<int16_t>(v[4]), static_cast<int16_t>(v[5]),
+                              static_cast<int16_t>(v[6]), static_cast<int16_t>(v[7]));
+    };
+    return {half(start.value),
+            half(start.twice),
+            _mm_set1_epi16(static_cast<int16_t>(start.stepWhole)),
+            _mm_set1_epi16(static_cast<int16_t>(start.stepTwice)),
+            _mm_set1_epi16(static_cast<int16_t>(divisor - 1)),
+            _mm_set1_epi16(static_cast<int16_t>(2 * divisor))};
+}
+
+inline __m128i Rounded(const HalfRamp& r) {
+    const __m128i up = _mm_cmpgt_epi16(r.twice, _mm_setzero_si128());
+    const __m128i half = _mm_cmpeq_epi16(r.twice, _mm_setzero_si128());
+    const __m128i odd = _mm_and_si128(_mm_and_si128(half, r.value), _mm_set1_epi16(1));
+    return _mm_add_epi16(_mm_sub_epi16(r.value, up), odd);
+}
+
+inline void Advance(HalfRamp& r) {
+    r.twice = _mm_add_epi16(r.twice, r.stepTwice);
+    const __m128i carry = _mm_cmpgt_epi16(r.twice, r.divisorLess1);
+    r.twice = _mm_sub_epi16(r.twice, _mm_and_si128(carry, r.twiceDivisor));
+    r.value = _mm_sub_epi16(_mm_add_epi16(r.value, r.stepWhole), carry);
+}
+
+// The kept lanes' count of each mask of eight.
+constexpr auto kKeptCount = [] {
+    std::array<uint8_t, 256> table{};
+    for (int mask = 0; mask < 256; ++mask)
+        table[static_cast<size_t>(mask)] =
+            static_cast<uint8_t>(std::popcount(static_cast<unsigned>(mask)));
+    return table;
+}();
 
 struct WideRamp {
     __m256i value, twice, stepWhole, stepTwice, divisorLess1, twiceDivisor;
@@ -362,6 +428,74 @@ size_t BlockGrid::FindCandidatesNarrow(int x0, int dx, int y0, int dy, int divis
         queue[count + 3] = lanes[(order >> 24) & 3];
         // The kept lanes' count, four bits per mask: no popcnt instruction below AVX2.
         count += (0x4332322132212110ull >> (4 * mask)) & 0xf;
+    }
+    return count;
+}
+
+template <int kKept>
+size_t BlockGrid::FindCandidatesHalves(int x0, int dx, int y0, int dy, int divisor, int samples,
+                                       uint16_t* trackX, uint16_t* trackY) {
+    HalfRamp x{}, y{};
+    if (kKept != kKeepX) x = MakeHalfRamp(dx, divisor, x0);
+    if (kKept != kKeepY) y = MakeHalfRamp(dy, divisor, y0);
+    auto* const queue = reinterpret_cast<uint32_t*>(queued_.data());
+    __m128i j = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i end = _mm_set1_epi16(static_cast<int16_t>(samples + 1));
+    const __m128i eight = _mm_set1_epi16(8);
+    // Lane 0: the sample before the first, which no block is.
+    __m128i beforeX = _mm_cvtsi32_si128(0xffff), beforeY = beforeX;
+    alignas(16) uint32_t lanes[8];
+    size_t count = queuedCount_;
+    for (int group = 0; group <= samples; group += 8) {
+        auto* const slotX = reinterpret_cast<__m128i*>(trackX + group);
+        auto* const slotY = reinterpret_cast<__m128i*>(trackY + group);
+        const __m128i earlierX = _mm_loadu_si128(slotX), earlierY = _mm_loadu_si128(slotY);
+        const __m128i bx = kKept == kKeepX ? earlierX : Rounded(x);
+        const __m128i by = kKept == kKeepY ? earlierY : Rounded(y);
+        const __m128i inside = _mm_cmpgt_epi16(end, j);
+        const __m128i previousX = _mm_or_si128(_mm_slli_si128(bx, 2), beforeX);
+        const __m128i previousY = _mm_or_si128(_mm_slli_si128(by, 2), beforeY);
+        beforeX = _mm_srli_si128(bx, 14);
+        beforeY = _mm_srli_si128(by, 14);
+        // Samples past the last were not copied: the track keeps what it had there. A kept
+        // coordinate is the track's own.
+        if (kKept != kKeepX)
+            _mm_storeu_si128(
+                slotX, _mm_or_si128(_mm_and_si128(inside, bx), _mm_andnot_si128(inside, earlierX)));
+        if (kKept != kKeepY)
+            _mm_storeu_si128(
+                slotY, _mm_or_si128(_mm_and_si128(inside, by), _mm_andnot_si128(inside, earlierY)));
+        __m128i same;
+        if constexpr (kKept == kKeepX)
+            same = _mm_cmpeq_epi16(by, earlierY);
+        else if constexpr (kKept == kKeepY)
+            same = _mm_cmpeq_epi16(bx, earlierX);
+        else
+            same = _mm_and_si128(_mm_cmpeq_epi16(bx, earlierX), _mm_cmpeq_epi16(by, earlierY));
+        const __m128i repeated =
+            _mm_and_si128(_mm_cmpeq_epi16(bx, previousX), _mm_cmpeq_epi16(by, previousY));
+        const __m128i fresh = _mm_andnot_si128(_mm_or_si128(same, repeated), inside);
+        const unsigned mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(fresh, _mm_setzero_si128())));
+        if (kKept != kKeepX) Advance(x);
+        if (kKept != kKeepY) Advance(y);
+        j = _mm_add_epi16(j, eight);
+        // Most groups near the centre keep nothing.
+        if (mask == 0) continue;
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_unpacklo_epi16(bx, by));
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes + 4), _mm_unpackhi_epi16(bx, by));
+        // Eight stores whatever the mask: the next group overwrites those past the kept lanes.
+        const uint64_t order = kCompress[mask];
+        uint32_t* const to = queue + count;
+        to[0] = lanes[order & 7];
+        to[1] = lanes[(order >> 8) & 7];
+        to[2] = lanes[(order >> 16) & 7];
+        to[3] = lanes[(order >> 24) & 7];
+        to[4] = lanes[(order >> 32) & 7];
+        to[5] = lanes[(order >> 40) & 7];
+        to[6] = lanes[(order >> 48) & 7];
+        to[7] = lanes[(order >> 56) & 7];
+        count += kKeptCount[mask];
     }
     return count;
 }

@@ -123,6 +123,14 @@ class BlockGrid {
     template <int kKept>
     size_t FindCandidatesNarrow(int x0, int dx, int y0, int dy, int divisor, int samples,
                                 uint32_t* track);
+    // The four-sample walk with eight samples at a time in 16-bit lanes, for rays and lines
+    // whose ramps fit them (kMaxHalfDivisor); the track as x and y arrays.
+    template <int kKept>
+    size_t FindCandidatesHalves(int x0, int dx, int y0, int dy, int divisor, int samples,
+                                uint16_t* trackX, uint16_t* trackY);
+    // A ramp's doubled remainder reaches three times its divisor before it is carried.
+    static constexpr int kMaxHalfDivisor = 32767 / 3;
+    static constexpr int kMaxHalfSamples = 32767 - 8;
 #endif
 
     void CopyNow(Block b) {
@@ -160,9 +168,13 @@ class BlockGrid {
     int words_;
     std::vector<uint64_t> bits_;
     // Per track, the packed blocks (x | y << 16) of its last ray's samples 0..samples,
-    // further on those of rays before, or kNoBlock: every block in it is flagged.
+    // further on those of rays before, or kNoBlock: every block in it is flagged. The
+    // half-word walk keeps the same in two arrays, x and y apart (`halves`), and 0xffff in
+    // both for no block.
     struct Track {
         std::vector<uint32_t> blocks;
+        std::vector<uint16_t> xs, ys;
+        bool halves = false;
         int x0 = 0, dx = 0, y0 = 0, dy = 0, divisor = 0, samples = -1;
     };
     Track tracks_[kTracks];
