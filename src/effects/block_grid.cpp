@@ -223,70 +223,71 @@ constexpr auto kCompress = [] {
     return table;
 }();
 
-struct NarrowRamp {
-    __m128i value, twice, stepWhole, stepTwice, divisorLess1, twiceDivisor;
+// The SSE2 ramps, in 32-bit lanes (four samples a step) or 16-bit ones (eight). In 16 bits
+// the values are taken modulo 2^16, which keeps every block coordinate exact, and the
+// doubled remainders stay below 3 * kMaxHalfDivisor.
+template <int kBits>
+struct SseLanes;
+
+template <>
+struct SseLanes<32> {
+    static constexpr int kCount = 4;
+    static __m128i Load(const int* v) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(v));
+    }
+    static __m128i Set(int v) { return _mm_set1_epi32(v); }
+    static __m128i Add(__m128i a, __m128i b) { return _mm_add_epi32(a, b); }
+    static __m128i Sub(__m128i a, __m128i b) { return _mm_sub_epi32(a, b); }
+    static __m128i Greater(__m128i a, __m128i b) { return _mm_cmpgt_epi32(a, b); }
+    static __m128i Equal(__m128i a, __m128i b) { return _mm_cmpeq_epi32(a, b); }
 };
 
-NarrowRamp MakeNarrowRamp(int increment, int divisor, int offset) {
-    const LaneStart start = StartLanes(increment, divisor, offset, 4);
-    return {_mm_load_si128(reinterpret_cast<const __m128i*>(start.value)),
-            _mm_load_si128(reinterpret_cast<const __m128i*>(start.twice)),
-            _mm_set1_epi32(start.stepWhole),
-            _mm_set1_epi32(start.stepTwice),
-            _mm_set1_epi32(divisor - 1),
-            _mm_set1_epi32(2 * divisor)};
-}
-
-// round() of each lane, halves to even.
-inline __m128i Rounded(const NarrowRamp& r) {
-    const __m128i up = _mm_cmpgt_epi32(r.twice, _mm_setzero_si128());
-    const __m128i half = _mm_cmpeq_epi32(r.twice, _mm_setzero_si128());
-    const __m128i odd = _mm_and_si128(_mm_and_si128(half, r.value), _mm_set1_epi32(1));
-    return _mm_add_epi32(_mm_sub_epi32(r.value, up), odd);
-}
-
-inline void Advance(NarrowRamp& r) {
-    r.twice = _mm_add_epi32(r.twice, r.stepTwice);
-    const __m128i carry = _mm_cmpgt_epi32(r.twice, r.divisorLess1);
-    r.twice = _mm_sub_epi32(r.twice, _mm_and_si128(carry, r.twiceDivisor));
-    r.value = _mm_sub_epi32(_mm_add_epi32(r.value, r.stepWhole), carry);
-}
-
-// The narrow ramp in 16-bit lanes, eight samples a step: the values are taken modulo 2^16,
-// which keeps every block coordinate exact, and the doubled remainders stay below
-// 3 * kMaxHalfDivisor.
-struct HalfRamp {
-    __m128i value, twice, stepWhole, stepTwice, divisorLess1, twiceDivisor;
-};
-
-HalfRamp MakeHalfRamp(int increment, int divisor, int offset) {
-    const LaneStart start = StartLanes(increment, divisor, offset, 8);
-    const auto half = [](const int* v) {
+template <>
+struct SseLanes<16> {
+    static constexpr int kCount = 8;
+    static __m128i Load(const int* v) {
         return _mm_setr_epi16(static_cast<int16_t>(v[0]), static_cast<int16_t>(v[1]),
                               static_cast<int16_t>(v[2]), static_cast<int16_t>(v[3]),
                               static_cast<int16_t>(v[4]), static_cast<int16_t>(v[5]),
                               static_cast<int16_t>(v[6]), static_cast<int16_t>(v[7]));
-    };
-    return {half(start.value),
-            half(start.twice),
-            _mm_set1_epi16(static_cast<int16_t>(start.stepWhole)),
-            _mm_set1_epi16(static_cast<int16_t>(start.stepTwice)),
-            _mm_set1_epi16(static_cast<int16_t>(divisor - 1)),
-            _mm_set1_epi16(static_cast<int16_t>(2 * divisor))};
+    }
+    static __m128i Set(int v) { return _mm_set1_epi16(static_cast<int16_t>(v)); }
+    static __m128i Add(__m128i a, __m128i b) { return _mm_add_epi16(a, b); }
+    static __m128i Sub(__m128i a, __m128i b) { return _mm_sub_epi16(a, b); }
+    static __m128i Greater(__m128i a, __m128i b) { return _mm_cmpgt_epi16(a, b); }
+    static __m128i Equal(__m128i a, __m128i b) { return _mm_cmpeq_epi16(a, b); }
+};
+
+template <int kBits>
+struct SseRamp {
+    __m128i value, twice, stepWhole, stepTwice, divisorLess1, twiceDivisor;
+};
+
+template <int kBits>
+SseRamp<kBits> MakeSseRamp(int increment, int divisor, int offset) {
+    using L = SseLanes<kBits>;
+    const LaneStart start = StartLanes(increment, divisor, offset, L::kCount);
+    return {L::Load(start.value),    L::Load(start.twice), L::Set(start.stepWhole),
+            L::Set(start.stepTwice), L::Set(divisor - 1),  L::Set(2 * divisor)};
 }
 
-inline __m128i Rounded(const HalfRamp& r) {
-    const __m128i up = _mm_cmpgt_epi16(r.twice, _mm_setzero_si128());
-    const __m128i half = _mm_cmpeq_epi16(r.twice, _mm_setzero_si128());
-    const __m128i odd = _mm_and_si128(_mm_and_si128(half, r.value), _mm_set1_epi16(1));
-    return _mm_add_epi16(_mm_sub_epi16(r.value, up), odd);
+// round() of each lane, halves to even.
+template <int kBits>
+inline __m128i Rounded(const SseRamp<kBits>& r) {
+    using L = SseLanes<kBits>;
+    const __m128i up = L::Greater(r.twice, _mm_setzero_si128());
+    const __m128i half = L::Equal(r.twice, _mm_setzero_si128());
+    const __m128i odd = _mm_and_si128(_mm_and_si128(half, r.value), L::Set(1));
+    return L::Add(L::Sub(r.value, up), odd);
 }
 
-inline void Advance(HalfRamp& r) {
-    r.twice = _mm_add_epi16(r.twice, r.stepTwice);
-    const __m128i carry = _mm_cmpgt_epi16(r.twice, r.divisorLess1);
-    r.twice = _mm_sub_epi16(r.twice, _mm_and_si128(carry, r.twiceDivisor));
-    r.value = _mm_sub_epi16(_mm_add_epi16(r.value, r.stepWhole), carry);
+template <int kBits>
+inline void Advance(SseRamp<kBits>& r) {
+    using L = SseLanes<kBits>;
+    r.twice = L::Add(r.twice, r.stepTwice);
+    const __m128i carry = L::Greater(r.twice, r.divisorLess1);
+    r.twice = L::Sub(r.twice, _mm_and_si128(carry, r.twiceDivisor));
+    r.value = L::Sub(L::Add(r.value, r.stepWhole), carry);
 }
 
 // The kept lanes' count of each mask of eight.
@@ -383,9 +384,9 @@ template <int kKept>
 template <int kKept>
 size_t BlockGrid::FindCandidatesNarrow(int x0, int dx, int y0, int dy, int divisor, int samples,
                                        uint32_t* track) {
-    NarrowRamp x{}, y{};
-    if (kKept != kKeepX) x = MakeNarrowRamp(dx, divisor, x0);
-    if (kKept != kKeepY) y = MakeNarrowRamp(dy, divisor, y0);
+    SseRamp<32> x{}, y{};
+    if (kKept != kKeepX) x = MakeSseRamp<32>(dx, divisor, x0);
+    if (kKept != kKeepY) y = MakeSseRamp<32>(dy, divisor, y0);
     auto* const queue = reinterpret_cast<uint32_t*>(queued_.data());
     __m128i j = _mm_setr_epi32(0, 1, 2, 3);
     const __m128i end = _mm_set1_epi32(samples + 1);
@@ -435,9 +436,9 @@ size_t BlockGrid::FindCandidatesNarrow(int x0, int dx, int y0, int dy, int divis
 template <int kKept>
 size_t BlockGrid::FindCandidatesHalves(int x0, int dx, int y0, int dy, int divisor, int samples,
                                        uint16_t* trackX, uint16_t* trackY) {
-    HalfRamp x{}, y{};
-    if (kKept != kKeepX) x = MakeHalfRamp(dx, divisor, x0);
-    if (kKept != kKeepY) y = MakeHalfRamp(dy, divisor, y0);
+    SseRamp<16> x{}, y{};
+    if (kKept != kKeepX) x = MakeSseRamp<16>(dx, divisor, x0);
+    if (kKept != kKeepY) y = MakeSseRamp<16>(dy, divisor, y0);
     auto* const queue = reinterpret_cast<uint32_t*>(queued_.data());
     __m128i j = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
     const __m128i end = _mm_set1_epi16(static_cast<int16_t>(samples + 1));
