@@ -506,8 +506,11 @@ size_t BlockGrid::FindCandidatesHalves(int x0, int dx, int y0, int dy, int divis
 void BlockGrid::CopyQueued() {
     // The pixels first, in a loop of nothing but copies so that the rows' cache misses
     // overlap; the damage of each run afterwards, in the same order.
-    runs_.clear();
     const size_t n = queuedCount_;
+    // A run a block at the most: written by index, without a capacity test per run.
+    if (runs_.size() < n) runs_.resize(n);
+    Run* const runs = runs_.data();
+    size_t count = 0;
     const int step = step_;
     // Every block's rows are asked for ahead of their run, not only the first block's:
     // a ray's runs are short, and a block left out is a run that waits for memory.
@@ -531,24 +534,22 @@ void BlockGrid::CopyQueued() {
         k = end;
         const int x = left * step, y = first.y * step;
         const int w = (right - left + 1) * step;
-        if (x + w > table_.Width() || y + step > table_.Height()) {
-            runs_.push_back({x, y, w, true});
-        } else if (end <= copiedAhead_) {
-            runs_.push_back({x, y, w, false});
-        } else if (step == 2 && w <= kInlineRun) {
+        const bool clipped = x + w > table_.Width() || y + step > table_.Height();
+        runs[count++] = {x, y, w, clipped};
+        if (clipped || end <= copiedAhead_) continue;
+        if (step == 2 && w <= kInlineRun) {
             // The rays' usual case, a few blocks: 8 bytes at a time, where a call of memcpy
             // per row would cost more than its pixels.
             CopyPairs(table_.Dest(y) + x, table_.Source(y) + x, w);
             CopyPairs(table_.Dest(y + 1) + x, table_.Source(y + 1) + x, w);
-            runs_.push_back({x, y, w, false});
         } else {
             table_.Copy(x, y, w, step);
-            runs_.push_back({x, y, w, false});
         }
     }
     queuedCount_ = 0;
     copiedAhead_ = 0;
-    for (const Run& run : runs_) {
+    for (size_t k = 0; k < count; ++k) {
+        const Run& run = runs[k];
         if (run.clipped)
             CopyRect(dest_, run.x, run.y, run.w, step, source_, run.x, run.y);  // at the edges
         else
