@@ -1,9 +1,9 @@
 // Drawing cost of the six reveals without any waiting (fake clock), at 1024 x 768 and
 // 1920 x 1080, each beside its floor: a plain scanline copy of exactly the rectangles the
 // effect drew, recorded from one run. The summary gives each effect's least cost over the
-// rounds as a share of its scheduled span and as a multiple of its floor (goals: <= 5 % of
-// the span at 1024 x 768, <= 1.5x the floor at both sizes), and the median of the rounds'
-// own ratios.
+// rounds as a share of its scheduled span and as a multiple of its floor's least cost
+// ("x floor"; goals: <= 5 % of the span at 1024 x 768, <= 1.5x the floor at both sizes),
+// and the median of the rounds' own ratios ("median"), which one lucky round cannot move.
 //
 // How the two are made comparable: the effect and its floor copy between the same two
 // buffers (one source and one destination per size, every page written before the first
@@ -11,12 +11,12 @@
 // a page after the source within its page: where source and destination rows share their
 // offsets within 4 KiB pages (two large mallocs do; at 1024 pixels a row is a page), every
 // load of the next row waits for the stores to the last one as if they overlapped, and
-// that alone made the same copy up to three times slower. Which offsets separately
-// allocated buffers got depended on the order of the allocations, so the floors used to
-// move by 2x between runs and beside the effects. Effect and floor are timed in pairs, one
-// after the other and in alternating order, round after round, so that a slower or busier
-// stretch of this shared virtual machine falls on both; each time is one whole reveal,
-// after an untimed round.
+// that alone made the floor's copy up to three times slower. Which offsets separately
+// allocated buffers got depended on the order of the allocations, so an effect and its
+// floor could meet different ones. Effect and floor are timed in pairs, one after the
+// other and in alternating order, round after round, so that a slower or busier stretch
+// of this shared virtual machine falls on both; each time is one whole reveal, after an
+// untimed round.
 //
 // Run:  cmake --preset dev && cmake --build --preset dev
 //       build/bin/bench_core_effects            (this file)
