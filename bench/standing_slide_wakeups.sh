@@ -24,6 +24,11 @@ convert -size 320x240 xc:'#30a030' "$EXTRACT_DIR/000001__Frage.jpg"
 sox -q -n -r 44100 -c 2 "$EXTRACT_DIR/000001__Frage.wav" synth 0.5 sine 440 vol 0.3
 
 start_x 1024x768
+# A session bus of its own, as every desktop has: without one, Qt's accessibility support
+# finds no accessibility bus and gives up on it only after a time-out, a wake-up no
+# desktop user's program has.
+eval "$(dbus-launch --sh-syntax)"
+E2E_PIDS+=("$DBUS_SESSION_BUS_PID")
 export SDL_AUDIODRIVER=$DRIVER
 start_brisolo
 main_id=$(wait_main_window) || fail "main window did not appear"

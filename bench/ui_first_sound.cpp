@@ -1,17 +1,20 @@
-// Delay of the first sound after a silence: from the call that starts a wave to its first
-// non-zero sample written to the device. SDL's disk driver stands in for the sound card (it
-// writes each mixed buffer to a file when a card would get it), so this runs anywhere:
+// Delay of the first sound after a silence: from the call that starts a wave to the moment
+// the mixer hands the device the buffer with its first non-zero sample, plus that sample's
+// place in the buffer. SDL's disk driver stands in for the sound card, so this runs
+// anywhere; the buffers are seen through SDL_mixer's post-mix hook as the mixer finishes
+// them, because the disk driver's file is written through stdio, which holds every other
+// buffer back until the next one (23 ms that no sound card adds).
 //   build/bin/bench_ui_first_sound [TRIALS]
 // Between trials the wave has ended and the program is silent for a random while, as between
-// two cards of a show. The disk driver writes through stdio, which holds every other 4 KiB
-// buffer back until the next one: a result near 23 ms is that buffer, not the mixer.
-#include <fcntl.h>
-#include <sys/stat.h>
+// two cards of a show. The printed figures leave out the card's own output latency.
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,20 +28,26 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-constexpr long kFrameBytes = 2 * brisolo::SoundSystem::kChannels;
+constexpr double kRate = brisolo::SoundSystem::kRate;
 
-long FileFrames(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 ? st.st_size / kFrameBytes : 0;
-}
+// Set by the trial before it starts the wave; the mixer's thread takes it and stores when the
+// first non-zero sample went to the device, in steady-clock nanoseconds.
+std::atomic<bool> armed{false};
+std::atomic<int64_t> heardNs{-1};
 
-// Index of the first frame at or after `from` with a non-zero sample, or -1.
-long FirstSound(int fd, long from, long to) {
-    std::vector<int16_t> buf(static_cast<size_t>(to - from) * brisolo::SoundSystem::kChannels);
-    const ssize_t got = pread(fd, buf.data(), buf.size() * 2, from * kFrameBytes);
-    for (ssize_t i = 0; i < got / 2; ++i)
-        if (buf[static_cast<size_t>(i)] != 0) return from + i / brisolo::SoundSystem::kChannels;
-    return -1;
+void PostMix(void*, uint8_t* stream, int bytes) {
+    if (!armed.load(std::memory_order_acquire)) return;
+    const auto* samples = reinterpret_cast<const int16_t*>(stream);
+    const int count = bytes / 2;
+    for (int i = 0; i < count; ++i)
+        if (samples[i] != 0) {
+            const double frame = i / brisolo::SoundSystem::kChannels;
+            const auto now = Clock::now().time_since_epoch();
+            heardNs.store(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() +
+                          static_cast<int64_t>(frame / kRate * 1e9));
+            armed.store(false, std::memory_order_release);
+            return;
+        }
 }
 
 void Idle(std::chrono::milliseconds ms) {
@@ -65,29 +74,33 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     auto sound = brisolo::SoundSystem::Open();
     if (!sound->available()) return 2;
-    const int fd = open(mix.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 2;
+    // The mixer the program has loaded, not a second copy of it.
+    void* mixer = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    using SetPostMix = void (*)(void (*)(void*, uint8_t*, int), void*);
+    const auto setPostMix =
+        mixer ? reinterpret_cast<SetPostMix>(dlsym(mixer, "Mix_SetPostMix")) : nullptr;
+    if (!setPostMix) return 2;
+    setPostMix(PostMix, nullptr);
     std::mt19937 gen(7);
     std::uniform_int_distribution<int> gap(150, 450);
     std::vector<double> delays;
     for (int t = 0; t < trials; ++t) {
         Idle(std::chrono::milliseconds(gap(gen)));
-        const long from = FileFrames(mix);
+        heardNs.store(-1);
+        armed.store(true, std::memory_order_release);
         const auto start = Clock::now();
         sound->waves().PlayAsync(wave);
-        long found = -1;
-        while (found < 0 && Clock::now() - start < std::chrono::seconds(2)) {
-            const long to = FileFrames(mix);
-            if (to > from) found = FirstSound(fd, from, to);
-            if (found < 0) usleep(200);
-        }
-        if (found < 0) {
+        while (heardNs.load() < 0 && Clock::now() - start < std::chrono::seconds(2)) usleep(200);
+        const int64_t heard = heardNs.load();
+        if (heard < 0) {
             std::fprintf(stderr, "trial %d: the wave never reached the device\n", t);
             return 1;
         }
-        delays.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        const int64_t startNs =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+        delays.push_back(static_cast<double>(heard - startNs) / 1e6);
     }
-    close(fd);
+    setPostMix(nullptr, nullptr);
     sound.reset();
     fs::remove_all(dir);
     std::sort(delays.begin(), delays.end());

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
@@ -80,6 +81,10 @@ void ShowWindow::ComeOnScreen() {
     setFocus();
     inhibitor_ = std::make_unique<ScreenSaverInhibitor>("Diashow");
     pointerTimer_->start();
+    // Qt's pixmap cache ages its entries on a timer for as long as it holds any: every 10 to
+    // 30 s it would wake a show that stands still. Nothing the show paints comes from it,
+    // and the main window fills it again when it comes back.
+    QPixmapCache::clear();
 }
 
 void ShowWindow::PresentBlank() {

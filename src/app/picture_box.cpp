@@ -36,6 +36,8 @@ void PictureBox::SetPicture(const QImage& picture) {
 }
 
 void PictureBox::SetShownPicture(const QImage& picture) {
+    // The picture came on Qt's connection.
+    SettleScreen();
     SetPicture(picture);
     damagedAll_ = false;
     storeBehind_ = QRect(0, 0, innerWidth_, innerHeight_);
@@ -72,6 +74,11 @@ void PictureBox::SetInnerSize(int width, int height) {
 }
 
 void PictureBox::NoteGeometryChange(const QRect& before) { movedFrom_ |= before; }
+
+void PictureBox::SettleScreen() {
+    if (clippedPut_) clippedPut_->YieldToQt();
+    if (retiredPut_) retiredPut_->YieldToQt();
+}
 
 void PictureBox::Moved(int x, int y, int w, int h, int dx, int dy) {
     const QRect to(x, y, w, h);
@@ -175,6 +182,7 @@ void PictureBox::Flush() {
     ++flushes_;
     if (!moved.isNull()) {
         // The box moved: the parent paints the uncovered background and the box together.
+        SettleScreen();
         parentWidget()->repaint(moved | geometry());
         return;
     }
@@ -200,6 +208,7 @@ void PictureBox::FlushToBackingStore(const QRegion& region, const std::vector<Sh
         return;
     }
     // Moves the server may have made already are drawn over with the canvas's pixels.
+    SettleScreen();
     const QRegion all = region + Targets(shifts);
     WriteToStore(all, offset);
     store->flush(all.translated(offset), handle);
@@ -250,6 +259,7 @@ X11RegionPut* PictureBox::ClippedPutFor(QWindow& handle) {
 }
 
 void PictureBox::RetireClippedPut() {
+    clippedPut_->YieldToQt();
     earlierPutPixels_ += clippedPut_->pixelsPut();
     if (canvasShared_) {
         LeaveServerImage();
@@ -286,6 +296,8 @@ void PictureBox::ExpectScatteredSteps() {
 }
 
 bool PictureBox::eventFilter(QObject* watched, QEvent* event) {
+    // The window's own handler flushes the backing store onto what the puts drew.
+    if (event->type() == QEvent::Expose) SettleScreen();
     if (event->type() == QEvent::Expose && !storeBehind_.isEmpty() && window()->windowHandle()) {
         WriteToStore(storeBehind_ & QRect(0, 0, innerWidth_, innerHeight_),
                      mapTo(window(), QPoint(0, 0)));
@@ -350,6 +362,8 @@ void PictureBox::showEvent(QShowEvent* event) {
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {
+    // Qt flushes this paint after the puts sent so far.
+    SettleScreen();
     // A paint of the whole picture puts what SetPicture() changed on the screen already.
     if (event->region().contains(QRect(0, 0, innerWidth_, innerHeight_))) damagedAll_ = false;
     QPainter p(this);

@@ -69,6 +69,10 @@ class PictureBox final : public QWidget, public Surface {
     // repaints the area the box left as well.
     void NoteGeometryChange(const QRect& before);
 
+    // Returns once the X server has drawn everything the box has flushed, so that Qt's
+    // drawing and any other client's request come after it.
+    void SettleScreen();
+
     int flushes() const { return flushes_; }
     // Whether the canvas lies in the image that clipped puts send, so that they copy nothing.
     bool canvasInServerImage() const { return canvasShared_; }

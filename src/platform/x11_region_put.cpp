@@ -17,7 +17,15 @@
 namespace brisolo {
 
 struct X11RegionPut::State {
+    // A connection of the put's own where one can be had: a reply on Qt's connection is read
+    // by Qt's event thread, which then wakes the waiting one, and a reveal without waits pays
+    // those two wake-ups at every step. Requests on two connections have no order with each
+    // other, so each side waits for the other's at the points where their drawing meets.
     xcb_connection_t* conn = nullptr;
+    xcb_connection_t* qt = nullptr;
+    bool own = false;
+    // Qt's connection may hold drawing on the window that this one must not overtake.
+    bool qtAhead = true;
     xcb_window_t window = 0;
     xcb_gcontext_t gc = 0;
     xcb_gcontext_t copyGc = 0;  // unclipped, for the moves
@@ -38,15 +46,67 @@ struct X11RegionPut::State {
         pending = false;
     }
 
+    // A round trip after every request sent so far.
+    void Fence() {
+        WaitForServer();
+        fence = xcb_get_input_focus(conn);
+        pending = true;
+    }
+
+    // Before a request that draws: Qt's drawing, sent earlier, has been done.
+    void FollowQt() {
+        if (!qtAhead) return;
+        qtAhead = false;
+        if (own) std::free(xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));
+    }
+
+    // Nobody reads this connection's events: the errors a window that went away brings
+    // would pile up in it.
+    void DropEvents() {
+        if (!own) return;
+        while (xcb_generic_event_t* event = xcb_poll_for_queued_event(conn)) std::free(event);
+    }
+
     ~State() {
         WaitForServer();
-        if (segment) xcb_shm_detach(conn, segment);
-        if (gc) xcb_free_gc(conn, gc);
-        if (copyGc) xcb_free_gc(conn, copyGc);
-        if (conn) xcb_flush(conn);
+        if (own) {
+            // The server frees the segment's attachment and the contexts with the connection.
+            xcb_disconnect(conn);
+        } else {
+            if (segment) xcb_shm_detach(conn, segment);
+            if (gc) xcb_free_gc(conn, gc);
+            if (copyGc) xcb_free_gc(conn, copyGc);
+            if (conn) xcb_flush(conn);
+        }
         if (memory) shmdt(memory);
     }
 };
+
+namespace {
+
+// A connection of our own to the server Qt shows `window` on, or none: the window must be
+// there at the size Qt's connection reported, and the server must take shared memory.
+xcb_connection_t* OwnConnection(uint32_t window, int width, int height) {
+    xcb_connection_t* conn = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(conn)) {
+        xcb_disconnect(conn);
+        return nullptr;
+    }
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
+    const bool same = geometry && geometry->width == width && geometry->height == height;
+    std::free(geometry);
+    xcb_shm_query_version_reply_t* shm =
+        same ? xcb_shm_query_version_reply(conn, xcb_shm_query_version(conn), nullptr) : nullptr;
+    if (!shm) {
+        xcb_disconnect(conn);
+        return nullptr;
+    }
+    std::free(shm);
+    return conn;
+}
+
+}  // namespace
 
 X11RegionPut::X11RegionPut(std::unique_ptr<State> state) : state_(std::move(state)) {}
 X11RegionPut::~X11RegionPut() = default;
@@ -54,12 +114,15 @@ X11RegionPut::~X11RegionPut() = default;
 std::unique_ptr<X11RegionPut> X11RegionPut::ForWindow(QWindow& window) {
     const std::optional<X11ShmWindow> target = ProbeShmWindow(window);
     if (!target || target->width <= 0 || target->height <= 0) return nullptr;
-    xcb_connection_t* conn = target->conn;
     const xcb_window_t id = target->id;
     const int width = target->width, height = target->height;
 
     auto state = std::make_unique<State>();
-    state->conn = conn;
+    state->qt = target->conn;
+    state->conn = OwnConnection(id, width, height);
+    state->own = state->conn != nullptr;
+    if (!state->own) state->conn = target->conn;
+    xcb_connection_t* conn = state->conn;
     state->window = id;
     state->width = width;
     state->height = height;
@@ -86,6 +149,19 @@ QImage X11RegionPut::ImageAt(const QRect& area) {
 
 void X11RegionPut::WaitUntilRead() { state_->WaitForServer(); }
 
+void X11RegionPut::YieldToQt() {
+    State& s = *state_;
+    if (s.own && s.unsent) {
+        // Moves not yet followed by a put.
+        s.Fence();
+        s.unsent = false;
+        xcb_flush(s.conn);
+    }
+    s.WaitForServer();
+    s.DropEvents();
+    s.qtAhead = true;
+}
+
 bool X11RegionPut::Move(const QRect& to, QPoint delta, QPoint offset) {
     State& s = *state_;
     const QRect window(0, 0, s.width, s.height);
@@ -98,6 +174,7 @@ bool X11RegionPut::Move(const QRect& to, QPoint delta, QPoint offset) {
         const uint32_t noExposures = 0;
         xcb_create_gc(s.conn, s.copyGc, s.window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
     }
+    s.FollowQt();
     const QRect source = target.translated(-delta);
     const auto copy = [&](xcb_drawable_t from, QPoint at, xcb_drawable_t to, QPoint place) {
         xcb_copy_area(s.conn, from, to, s.copyGc, static_cast<int16_t>(at.x()),
@@ -115,11 +192,15 @@ bool X11RegionPut::Put(const QImage& pixels, const QRegion& region, QPoint offse
     const QRect bounds = region.boundingRect().translated(offset);
     if (!QRect(0, 0, s.width, s.height).contains(bounds)) return false;
     if (bounds.isEmpty()) {
+        // Only moves: they are waited for like a put's image.
+        if (s.unsent && s.own) s.Fence();
         if (s.unsent) xcb_flush(s.conn);
         s.unsent = false;
         return true;
     }
     s.WaitForServer();
+    s.DropEvents();
+    s.FollowQt();
     const size_t stride = static_cast<size_t>(s.width) * 4;
     // A picture that lies in the shared image where it is put is there already.
     const bool inPlace = pixels.constBits() == s.memory + offset.y() * stride + offset.x() * 4 &&
@@ -144,8 +225,7 @@ bool X11RegionPut::Put(const QImage& pixels, const QRegion& region, QPoint offse
                       static_cast<uint16_t>(bounds.height()), static_cast<int16_t>(bounds.x()),
                       static_cast<int16_t>(bounds.y()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, s.segment,
                       0);
-    s.fence = xcb_get_input_focus(s.conn);
-    s.pending = true;
+    s.Fence();
     s.unsent = false;
     xcb_flush(s.conn);
     return true;

@@ -45,6 +45,9 @@ class X11RegionPut {
     QImage ImageAt(const QRect& area);
     // Returns once the server has read the image of the last put.
     void WaitUntilRead();
+    // Called before Qt draws on the window: returns once the server has done every request
+    // sent so far, and has the next put wait until it has done Qt's too.
+    void YieldToQt();
 
   private:
     struct State;

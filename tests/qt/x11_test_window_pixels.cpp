@@ -61,10 +61,11 @@ PixelSurface SurfaceOf(const QImage& image) {
     return surface;
 }
 
-// The first pixel where the window, read back on the connection the box puts through (so
-// after everything it sent), differs from the box's canvas; empty when none does. Pixels
-// under `covered` (box coordinates) are not looked at: the window has none there.
+// The first pixel where the window, read back once the box has settled what it sent,
+// differs from the box's canvas; empty when none does. Pixels under `covered` (box
+// coordinates) are not looked at: the window has none there.
 QString FirstDifference(QWidget& window, PictureBox& box, const QRect& covered = QRect()) {
+    box.SettleScreen();
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* conn = x11->connection();
     const QPoint at = box.mapTo(&window, QPoint(0, 0));
