@@ -1,6 +1,5 @@
 #include "app/streamed_picture.h"
 
-#include <chrono>
 #include <exception>
 #include <utility>
 
@@ -8,13 +7,6 @@
 #include "platform/x11_picture_put.h"
 
 namespace brisolo {
-
-namespace {
-// How often the thread looks for bands while a decode runs. Waking it for each band would
-// cost the decoding thread a wake-up of another core each time; a band that waits this long
-// still goes out while the next decodes.
-constexpr auto kPollWhileDecoding = std::chrono::microseconds(100);
-}  // namespace
 
 BandPutter::BandPutter() : thread_([this] { Loop(); }) {}
 
@@ -28,20 +20,16 @@ BandPutter::~BandPutter() {
 }
 
 void BandPutter::Wake(StreamedPicture* picture) {
-    bool asleep;
     {
         std::lock_guard lock(mutex_);
         pending_ = picture;
-        asleep = !polling_;
-        polling_ = true;
     }
-    if (asleep) wake_.notify_one();
+    wake_.notify_one();
 }
 
 void BandPutter::Release(StreamedPicture* picture) {
     std::unique_lock lock(mutex_);
     if (pending_ == picture) pending_ = nullptr;
-    polling_ = false;
     idle_.wait(lock, [&] { return running_ != picture; });
 }
 
@@ -52,13 +40,8 @@ void BandPutter::KeepOffCpu(int cpu) {
 void BandPutter::Loop() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        const auto due = [this] { return stop_ || pending_; };
-        if (polling_)
-            wake_.wait_for(lock, kPollWhileDecoding, due);
-        else
-            wake_.wait(lock, due);
+        wake_.wait(lock, [this] { return stop_ || pending_; });
         if (stop_) return;
-        if (!pending_) continue;
         running_ = std::exchange(pending_, nullptr);
         lock.unlock();
         running_->PutQueued();

@@ -19,8 +19,7 @@ class X11PicturePut;
 class StreamedPicture;
 
 // A thread kept for the whole show that puts the bands a decode hands it, so that a step
-// starts and joins no thread of its own. The first band of a decode wakes it; until the
-// decode is released it then looks for bands by itself. It sleeps while nothing decodes.
+// starts and joins no thread of its own. It sleeps while nothing decodes.
 class BandPutter {
   public:
     BandPutter();
@@ -28,7 +27,7 @@ class BandPutter {
     BandPutter(const BandPutter&) = delete;
     BandPutter& operator=(const BandPutter&) = delete;
 
-    // Has the thread put what `picture` has queued, soon; calls before it puts count once.
+    // Has the thread put what `picture` has queued; calls before it wakes count once.
     void Wake(StreamedPicture* picture);
     // Returns once the thread is not putting for `picture` and will not start to.
     void Release(StreamedPicture* picture);
@@ -46,7 +45,6 @@ class BandPutter {
     StreamedPicture* pending_ = nullptr;
     StreamedPicture* running_ = nullptr;
     bool stop_ = false;
-    bool polling_ = false;  // a decode runs: the thread looks for bands without being woken
     int avoidedCpu_ = -1;
     std::thread thread_;
 };
