@@ -55,19 +55,11 @@ BlockGrid::BlockGrid(Surface& dest, const Surface& source, int width, int height
       source_(source),
       step_(step),
       walk_(ChooseWalk(std::max(walk, widestWalk))),
-      pictureW_(std::min(dest.Width(), source.Width())),
-      pictureH_(std::min(dest.Height(), source.Height())),
+      table_(dest, source),
       columns_(RoundEven32(static_cast<double>(width) / step + 5) + 1),
       rows_(RoundEven32(static_cast<double>(height) / step + 5) + 1),
       words_((rows_ + 63) / 64),
-      bits_(static_cast<size_t>(columns_) * static_cast<size_t>(words_), 0) {
-    destRows_.reserve(static_cast<size_t>(std::max(pictureH_, 0)));
-    sourceRows_.reserve(destRows_.capacity());
-    for (int y = 0; y < pictureH_; ++y) {
-        destRows_.push_back(dest.Row(y));
-        sourceRows_.push_back(source.Row(y));
-    }
-}
+      bits_(static_cast<size_t>(columns_) * static_cast<size_t>(words_), 0) {}
 
 int BlockGrid::FirstFree(int bx, int from, int to) const {
     // Rows from..to inclusive, a word at a time.
@@ -98,15 +90,31 @@ void BlockGrid::CopyAlong(int x0, int dx, int y0, int dy, int divisor, int sampl
 #if BRISOLO_WIDE_WALK
     if (walk_ != Walk::Plain) {
         Track& last = tracks_[track];
-        if (last.blocks.size() < static_cast<size_t>(samples) + kWideLanes + 1)
-            last.blocks.resize(static_cast<size_t>(samples) + kWideLanes + 1, kNoBlock);
+        const bool halves =
+            walk_ == Walk::Narrow && divisor <= kMaxHalfDivisor && samples <= kMaxHalfSamples;
+        const size_t length = static_cast<size_t>(samples) + kWideLanes + 1;
+        if (halves != last.halves) {
+            // What the track holds in the other form says nothing to this walk.
+            last.halves = halves;
+            last.samples = -1;
+            std::fill(last.blocks.begin(), last.blocks.end(), kNoBlock);
+            std::fill(last.xs.begin(), last.xs.end(), uint16_t{0xffff});
+            std::fill(last.ys.begin(), last.ys.end(), uint16_t{0xffff});
+        }
+        if (halves && last.xs.size() < length) {
+            last.xs.resize(length, 0xffff);
+            last.ys.resize(length, 0xffff);
+        } else if (!halves && last.blocks.size() < length) {
+            last.blocks.resize(length, kNoBlock);
+        }
         const bool sameX =
             samples <= last.samples && x0 == last.x0 && dx == last.dx && divisor == last.divisor;
         const bool sameY =
             samples <= last.samples && y0 == last.y0 && dy == last.dy && divisor == last.divisor;
         // The last ray again, or a part of it: every sample lies on a block it flagged.
         if (sameX && sameY) return;
-        last = {std::move(last.blocks), x0, dx, y0, dy, divisor, samples};
+        last.x0 = x0, last.dx = dx, last.y0 = y0, last.dy = dy;
+        last.divisor = divisor, last.samples = samples;
         uint32_t* const blocks = last.blocks.data();
         const size_t first = queuedCount_;
         size_t candidates;
@@ -115,27 +123,31 @@ void BlockGrid::CopyAlong(int x0, int dx, int y0, int dy, int divisor, int sampl
                 sameY   ? FindCandidatesWide<kKeepY>(x0, dx, y0, dy, divisor, samples, blocks)
                 : sameX ? FindCandidatesWide<kKeepX>(x0, dx, y0, dy, divisor, samples, blocks)
                         : FindCandidatesWide<kKeepNone>(x0, dx, y0, dy, divisor, samples, blocks);
+        else if (halves)
+            candidates = sameY   ? FindCandidatesHalves<kKeepY>(x0, dx, y0, dy, divisor, samples,
+                                                              last.xs.data(), last.ys.data())
+                         : sameX ? FindCandidatesHalves<kKeepX>(x0, dx, y0, dy, divisor, samples,
+                                                                last.xs.data(), last.ys.data())
+                                 : FindCandidatesHalves<kKeepNone>(x0, dx, y0, dy, divisor, samples,
+                                                                   last.xs.data(), last.ys.data());
         else
             candidates =
                 sameY   ? FindCandidatesNarrow<kKeepY>(x0, dx, y0, dy, divisor, samples, blocks)
                 : sameX ? FindCandidatesNarrow<kKeepX>(x0, dx, y0, dy, divisor, samples, blocks)
                         : FindCandidatesNarrow<kKeepNone>(x0, dx, y0, dy, divisor, samples, blocks);
-        // The candidates that are not flagged yet stay in the queue, in order. Without
-        // branches, as below.
+        // The candidates that are not flagged yet stay in the queue, in order, and are
+        // flagged at once. Without branches, as below. The samples are monotone in x and in
+        // y, so a block recurs only in consecutive samples, which the search drops: the
+        // candidates are distinct, and flagging one changes no later one's test.
         Block* const queue = queued_.data();
         size_t count = first;
         for (size_t k = first; k < candidates; ++k) {
             const Block b = queue[k];
-            const uint64_t word = bits[static_cast<size_t>(b.x) * words + (b.y >> 6)];
+            uint64_t& word = bits[static_cast<size_t>(b.x) * words + (b.y >> 6)];
+            const uint64_t was = word;
+            word = was | uint64_t{1} << (b.y & 63);
             queue[count] = b;
-            count += ((word >> (b.y & 63)) & 1u) ^ 1u;
-        }
-        // The samples are monotone in x and in y, so a block recurs only in consecutive
-        // samples, which the search drops: the blocks it found are distinct and can be
-        // flagged afterwards.
-        for (size_t k = first; k < count; ++k) {
-            const Block b = queue[k];
-            bits[static_cast<size_t>(b.x) * words + (b.y >> 6)] |= uint64_t{1} << (b.y & 63);
+            count += ((was >> (b.y & 63)) & 1u) ^ 1u;
         }
         queuedCount_ = count;
         return;
@@ -211,34 +223,81 @@ constexpr auto kCompress = [] {
     return table;
 }();
 
-struct NarrowRamp {
+// The SSE2 ramps, in 32-bit lanes (four samples a step) or 16-bit ones (eight). In 16 bits
+// the values are taken modulo 2^16, which keeps every block coordinate exact, and the
+// doubled remainders stay below 3 * kMaxHalfDivisor.
+template <int kBits>
+struct SseLanes;
+
+template <>
+struct SseLanes<32> {
+    static constexpr int kCount = 4;
+    static __m128i Load(const int* v) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(v));
+    }
+    static __m128i Set(int v) { return _mm_set1_epi32(v); }
+    static __m128i Add(__m128i a, __m128i b) { return _mm_add_epi32(a, b); }
+    static __m128i Sub(__m128i a, __m128i b) { return _mm_sub_epi32(a, b); }
+    static __m128i Greater(__m128i a, __m128i b) { return _mm_cmpgt_epi32(a, b); }
+    static __m128i Equal(__m128i a, __m128i b) { return _mm_cmpeq_epi32(a, b); }
+};
+
+template <>
+struct SseLanes<16> {
+    static constexpr int kCount = 8;
+    static __m128i Load(const int* v) {
+        return _mm_setr_epi16(static_cast<int16_t>(v[0]), static_cast<int16_t>(v[1]),
+                              static_cast<int16_t>(v[2]), static_cast<int16_t>(v[3]),
+                              static_cast<int16_t>(v[4]), static_cast<int16_t>(v[5]),
+                              static_cast<int16_t>(v[6]), static_cast<int16_t>(v[7]));
+    }
+    static __m128i Set(int v) { return _mm_set1_epi16(static_cast<int16_t>(v)); }
+    static __m128i Add(__m128i a, __m128i b) { return _mm_add_epi16(a, b); }
+    static __m128i Sub(__m128i a, __m128i b) { return _mm_sub_epi16(a, b); }
+    static __m128i Greater(__m128i a, __m128i b) { return _mm_cmpgt_epi16(a, b); }
+    static __m128i Equal(__m128i a, __m128i b) { return _mm_cmpeq_epi16(a, b); }
+};
+
+template <int kBits>
+struct SseRamp {
     __m128i value, twice, stepWhole, stepTwice, divisorLess1, twiceDivisor;
 };
 
-NarrowRamp MakeNarrowRamp(int increment, int divisor, int offset) {
-    const LaneStart start = StartLanes(increment, divisor, offset, 4);
-    return {_mm_load_si128(reinterpret_cast<const __m128i*>(start.value)),
-            _mm_load_si128(reinterpret_cast<const __m128i*>(start.twice)),
-            _mm_set1_epi32(start.stepWhole),
-            _mm_set1_epi32(start.stepTwice),
-            _mm_set1_epi32(divisor - 1),
-            _mm_set1_epi32(2 * divisor)};
+template <int kBits>
+SseRamp<kBits> MakeSseRamp(int increment, int divisor, int offset) {
+    using L = SseLanes<kBits>;
+    const LaneStart start = StartLanes(increment, divisor, offset, L::kCount);
+    return {L::Load(start.value),    L::Load(start.twice), L::Set(start.stepWhole),
+            L::Set(start.stepTwice), L::Set(divisor - 1),  L::Set(2 * divisor)};
 }
 
 // round() of each lane, halves to even.
-inline __m128i Rounded(const NarrowRamp& r) {
-    const __m128i up = _mm_cmpgt_epi32(r.twice, _mm_setzero_si128());
-    const __m128i half = _mm_cmpeq_epi32(r.twice, _mm_setzero_si128());
-    const __m128i odd = _mm_and_si128(_mm_and_si128(half, r.value), _mm_set1_epi32(1));
-    return _mm_add_epi32(_mm_sub_epi32(r.value, up), odd);
+template <int kBits>
+inline __m128i Rounded(const SseRamp<kBits>& r) {
+    using L = SseLanes<kBits>;
+    const __m128i up = L::Greater(r.twice, _mm_setzero_si128());
+    const __m128i half = L::Equal(r.twice, _mm_setzero_si128());
+    const __m128i odd = _mm_and_si128(_mm_and_si128(half, r.value), L::Set(1));
+    return L::Add(L::Sub(r.value, up), odd);
 }
 
-inline void Advance(NarrowRamp& r) {
-    r.twice = _mm_add_epi32(r.twice, r.stepTwice);
-    const __m128i carry = _mm_cmpgt_epi32(r.twice, r.divisorLess1);
-    r.twice = _mm_sub_epi32(r.twice, _mm_and_si128(carry, r.twiceDivisor));
-    r.value = _mm_sub_epi32(_mm_add_epi32(r.value, r.stepWhole), carry);
+template <int kBits>
+inline void Advance(SseRamp<kBits>& r) {
+    using L = SseLanes<kBits>;
+    r.twice = L::Add(r.twice, r.stepTwice);
+    const __m128i carry = L::Greater(r.twice, r.divisorLess1);
+    r.twice = L::Sub(r.twice, _mm_and_si128(carry, r.twiceDivisor));
+    r.value = L::Sub(L::Add(r.value, r.stepWhole), carry);
 }
+
+// The kept lanes' count of each mask of eight.
+constexpr auto kKeptCount = [] {
+    std::array<uint8_t, 256> table{};
+    for (int mask = 0; mask < 256; ++mask)
+        table[static_cast<size_t>(mask)] =
+            static_cast<uint8_t>(std::popcount(static_cast<unsigned>(mask)));
+    return table;
+}();
 
 struct WideRamp {
     __m256i value, twice, stepWhole, stepTwice, divisorLess1, twiceDivisor;
@@ -325,9 +384,9 @@ template <int kKept>
 template <int kKept>
 size_t BlockGrid::FindCandidatesNarrow(int x0, int dx, int y0, int dy, int divisor, int samples,
                                        uint32_t* track) {
-    NarrowRamp x{}, y{};
-    if (kKept != kKeepX) x = MakeNarrowRamp(dx, divisor, x0);
-    if (kKept != kKeepY) y = MakeNarrowRamp(dy, divisor, y0);
+    SseRamp<32> x{}, y{};
+    if (kKept != kKeepX) x = MakeSseRamp<32>(dx, divisor, x0);
+    if (kKept != kKeepY) y = MakeSseRamp<32>(dy, divisor, y0);
     auto* const queue = reinterpret_cast<uint32_t*>(queued_.data());
     __m128i j = _mm_setr_epi32(0, 1, 2, 3);
     const __m128i end = _mm_set1_epi32(samples + 1);
@@ -374,13 +433,84 @@ size_t BlockGrid::FindCandidatesNarrow(int x0, int dx, int y0, int dy, int divis
     return count;
 }
 
+template <int kKept>
+size_t BlockGrid::FindCandidatesHalves(int x0, int dx, int y0, int dy, int divisor, int samples,
+                                       uint16_t* trackX, uint16_t* trackY) {
+    SseRamp<16> x{}, y{};
+    if (kKept != kKeepX) x = MakeSseRamp<16>(dx, divisor, x0);
+    if (kKept != kKeepY) y = MakeSseRamp<16>(dy, divisor, y0);
+    auto* const queue = reinterpret_cast<uint32_t*>(queued_.data());
+    __m128i j = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i end = _mm_set1_epi16(static_cast<int16_t>(samples + 1));
+    const __m128i eight = _mm_set1_epi16(8);
+    // Lane 0: the sample before the first, which no block is.
+    __m128i beforeX = _mm_cvtsi32_si128(0xffff), beforeY = beforeX;
+    alignas(16) uint32_t lanes[8];
+    size_t count = queuedCount_;
+    for (int group = 0; group <= samples; group += 8) {
+        auto* const slotX = reinterpret_cast<__m128i*>(trackX + group);
+        auto* const slotY = reinterpret_cast<__m128i*>(trackY + group);
+        const __m128i earlierX = _mm_loadu_si128(slotX), earlierY = _mm_loadu_si128(slotY);
+        const __m128i bx = kKept == kKeepX ? earlierX : Rounded(x);
+        const __m128i by = kKept == kKeepY ? earlierY : Rounded(y);
+        const __m128i inside = _mm_cmpgt_epi16(end, j);
+        const __m128i previousX = _mm_or_si128(_mm_slli_si128(bx, 2), beforeX);
+        const __m128i previousY = _mm_or_si128(_mm_slli_si128(by, 2), beforeY);
+        beforeX = _mm_srli_si128(bx, 14);
+        beforeY = _mm_srli_si128(by, 14);
+        // Samples past the last were not copied: the track keeps what it had there. A kept
+        // coordinate is the track's own.
+        if (kKept != kKeepX)
+            _mm_storeu_si128(
+                slotX, _mm_or_si128(_mm_and_si128(inside, bx), _mm_andnot_si128(inside, earlierX)));
+        if (kKept != kKeepY)
+            _mm_storeu_si128(
+                slotY, _mm_or_si128(_mm_and_si128(inside, by), _mm_andnot_si128(inside, earlierY)));
+        __m128i same;
+        if constexpr (kKept == kKeepX)
+            same = _mm_cmpeq_epi16(by, earlierY);
+        else if constexpr (kKept == kKeepY)
+            same = _mm_cmpeq_epi16(bx, earlierX);
+        else
+            same = _mm_and_si128(_mm_cmpeq_epi16(bx, earlierX), _mm_cmpeq_epi16(by, earlierY));
+        const __m128i repeated =
+            _mm_and_si128(_mm_cmpeq_epi16(bx, previousX), _mm_cmpeq_epi16(by, previousY));
+        const __m128i fresh = _mm_andnot_si128(_mm_or_si128(same, repeated), inside);
+        const unsigned mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(fresh, _mm_setzero_si128())));
+        if (kKept != kKeepX) Advance(x);
+        if (kKept != kKeepY) Advance(y);
+        j = _mm_add_epi16(j, eight);
+        // Most groups near the centre keep nothing.
+        if (mask == 0) continue;
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_unpacklo_epi16(bx, by));
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes + 4), _mm_unpackhi_epi16(bx, by));
+        // Eight stores whatever the mask: the next group overwrites those past the kept lanes.
+        const uint64_t order = kCompress[mask];
+        uint32_t* const to = queue + count;
+        to[0] = lanes[order & 7];
+        to[1] = lanes[(order >> 8) & 7];
+        to[2] = lanes[(order >> 16) & 7];
+        to[3] = lanes[(order >> 24) & 7];
+        to[4] = lanes[(order >> 32) & 7];
+        to[5] = lanes[(order >> 40) & 7];
+        to[6] = lanes[(order >> 48) & 7];
+        to[7] = lanes[(order >> 56) & 7];
+        count += kKeptCount[mask];
+    }
+    return count;
+}
+
 #endif
 
 void BlockGrid::CopyQueued() {
     // The pixels first, in a loop of nothing but copies so that the rows' cache misses
     // overlap; the damage of each run afterwards, in the same order.
-    runs_.clear();
     const size_t n = queuedCount_;
+    // A run a block at the most: written by index, without a capacity test per run.
+    if (runs_.size() < n) runs_.resize(n);
+    Run* const runs = runs_.data();
+    size_t count = 0;
     const int step = step_;
     // Every block's rows are asked for ahead of their run, not only the first block's:
     // a ray's runs are short, and a block left out is a run that waits for memory.
@@ -404,26 +534,22 @@ void BlockGrid::CopyQueued() {
         k = end;
         const int x = left * step, y = first.y * step;
         const int w = (right - left + 1) * step;
-        if (x + w > pictureW_ || y + step > pictureH_) {
-            runs_.push_back({x, y, w, true});
-        } else if (end <= copiedAhead_) {
-            runs_.push_back({x, y, w, false});
-        } else if (step == 2 && w <= kInlineRun) {
+        const bool clipped = x + w > table_.Width() || y + step > table_.Height();
+        runs[count++] = {x, y, w, clipped};
+        if (clipped || end <= copiedAhead_) continue;
+        if (step == 2 && w <= kInlineRun) {
             // The rays' usual case, a few blocks: 8 bytes at a time, where a call of memcpy
             // per row would cost more than its pixels.
-            CopyPairs(destRows_[y] + x, sourceRows_[y] + x, w);
-            CopyPairs(destRows_[y + 1] + x, sourceRows_[y + 1] + x, w);
-            runs_.push_back({x, y, w, false});
+            CopyPairs(table_.Dest(y) + x, table_.Source(y) + x, w);
+            CopyPairs(table_.Dest(y + 1) + x, table_.Source(y + 1) + x, w);
         } else {
-            const size_t bytes = static_cast<size_t>(w) * sizeof(uint32_t);
-            for (int r = y; r < y + step; ++r)
-                std::memcpy(destRows_[r] + x, sourceRows_[r] + x, bytes);
-            runs_.push_back({x, y, w, false});
+            table_.Copy(x, y, w, step);
         }
     }
     queuedCount_ = 0;
     copiedAhead_ = 0;
-    for (const Run& run : runs_) {
+    for (size_t k = 0; k < count; ++k) {
+        const Run& run = runs[k];
         if (run.clipped)
             CopyRect(dest_, run.x, run.y, run.w, step, source_, run.x, run.y);  // at the edges
         else

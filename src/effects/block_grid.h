@@ -123,18 +123,20 @@ class BlockGrid {
     template <int kKept>
     size_t FindCandidatesNarrow(int x0, int dx, int y0, int dy, int divisor, int samples,
                                 uint32_t* track);
+    // The four-sample walk with eight samples at a time in 16-bit lanes, for rays and lines
+    // whose ramps fit them (kMaxHalfDivisor); the track as x and y arrays.
+    template <int kKept>
+    size_t FindCandidatesHalves(int x0, int dx, int y0, int dy, int divisor, int samples,
+                                uint16_t* trackX, uint16_t* trackY);
+    // A ramp's doubled remainder reaches three times its divisor before it is carried.
+    static constexpr int kMaxHalfDivisor = 32767 / 3;
+    static constexpr int kMaxHalfSamples = 32767 - 8;
 #endif
 
     void CopyNow(Block b) {
         const int x = b.x * step_, y = b.y * step_;
-        if (x + step_ > pictureW_ || y + step_ > pictureH_) return;  // CopyQueued() clips it
-        if (step_ == 2) {
-            std::memcpy(destRows_[y] + x, sourceRows_[y] + x, 8);
-            std::memcpy(destRows_[y + 1] + x, sourceRows_[y + 1] + x, 8);
-            return;
-        }
-        for (int r = y; r < y + step_; ++r)
-            for (int i = 0; i < step_; ++i) destRows_[r][x + i] = sourceRows_[r][x + i];
+        if (table_.Inside(x, y, step_, step_))
+            table_.Copy(x, y, step_, step_);  // CopyQueued() clips the rest
     }
     static constexpr size_t kCopyBehind = 16;
 
@@ -142,11 +144,11 @@ class BlockGrid {
     // blocks of a step lie on rows far apart, and each would otherwise wait for memory.
     void Prefetch(Block b) const {
         const int x = b.x * step_, y = b.y * step_;
-        if (x >= pictureW_ || y + 1 >= pictureH_) return;
-        __builtin_prefetch(sourceRows_[y] + x);
-        __builtin_prefetch(sourceRows_[y + 1] + x);
-        __builtin_prefetch(destRows_[y] + x, 1);
-        __builtin_prefetch(destRows_[y + 1] + x, 1);
+        if (x >= table_.Width() || y + 1 >= table_.Height()) return;
+        __builtin_prefetch(table_.Source(y) + x);
+        __builtin_prefetch(table_.Source(y + 1) + x);
+        __builtin_prefetch(table_.Dest(y) + x, 1);
+        __builtin_prefetch(table_.Dest(y + 1) + x, 1);
     }
     static constexpr size_t kPrefetchAhead = 16;
 
@@ -160,20 +162,19 @@ class BlockGrid {
     const Surface& source_;
     int step_;
     Walk walk_;
-    int pictureW_;
-    int pictureH_;
-    // Each picture row's address in both surfaces, looked up once: a step copies a few
-    // pixels from each of hundreds of rows.
-    std::vector<uint32_t*> destRows_;
-    std::vector<const uint32_t*> sourceRows_;
+    RowTable table_;
     int columns_;
     int rows_;
     int words_;
     std::vector<uint64_t> bits_;
     // Per track, the packed blocks (x | y << 16) of its last ray's samples 0..samples,
-    // further on those of rays before, or kNoBlock: every block in it is flagged.
+    // further on those of rays before, or kNoBlock: every block in it is flagged. The
+    // half-word walk keeps the same in two arrays, x and y apart (`halves`), and 0xffff in
+    // both for no block.
     struct Track {
         std::vector<uint32_t> blocks;
+        std::vector<uint16_t> xs, ys;
+        bool halves = false;
         int x0 = 0, dx = 0, y0 = 0, dy = 0, divisor = 0, samples = -1;
     };
     Track tracks_[kTracks];

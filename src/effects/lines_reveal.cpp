@@ -16,6 +16,7 @@ void LinesReveal(Surface& dest, const Surface& source, int16_t width, int16_t he
     const int32_t msPerStep = MsPerStep(budgetMs, n);
     const int16_t last = RoundEven16(static_cast<double>(width) / step);
     const int16_t pairs = RoundEven16(static_cast<double>(height) / step / 2);
+    const RowTable rows(dest, source);
 
     for (int16_t i = 0; i <= last; ++i) {
         if (pacer.OverLimit()) {
@@ -32,11 +33,30 @@ void LinesReveal(Surface& dest, const Surface& source, int16_t width, int16_t he
         if (i > 0) {
             const int32_t evenX = width - i * step;
             const int32_t oddX = (i - 1) * step;
+            // The pixels first, in a loop of nothing but copies, so that the rows' cache
+            // misses overlap; then, in the same order, the damage of each piece, and the
+            // pieces cut by an edge through the clipping copy. Different surfaces only:
+            // within one the pieces could overlap what later ones read.
+            const bool apart = &dest != &source;
+            if (apart) {
+                for (int32_t j = 0; j <= pairs; ++j) {
+                    const int32_t even = 2 * j * step;
+                    const int32_t odd = (2 * j + 1) * step;
+                    if (rows.Inside(evenX, even, step, step)) rows.Copy(evenX, even, step, step);
+                    if (rows.Inside(oddX, odd, step, step)) rows.Copy(oddX, odd, step, step);
+                }
+            }
             for (int32_t j = 0; j <= pairs; ++j) {
                 const int32_t even = 2 * j * step;
                 const int32_t odd = (2 * j + 1) * step;
-                CopyRect(dest, evenX, even, step, step, source, evenX, even);
-                CopyRect(dest, oddX, odd, step, step, source, oddX, odd);
+                if (apart && rows.Inside(evenX, even, step, step))
+                    dest.Damage(evenX, even, step, step);
+                else
+                    CopyRect(dest, evenX, even, step, step, source, evenX, even);
+                if (apart && rows.Inside(oddX, odd, step, step))
+                    dest.Damage(oddX, odd, step, step);
+                else
+                    CopyRect(dest, oddX, odd, step, step, source, oddX, odd);
             }
         }
         dest.Flush();

@@ -1,5 +1,6 @@
 #include "effects/surface.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace brisolo {
@@ -18,6 +19,17 @@ void ClipAxis(int64_t& pos, int64_t& otherPos, int64_t& len, int64_t limit) {
 }
 
 }  // namespace
+
+RowTable::RowTable(Surface& dest, const Surface& source)
+    : width_(std::max(0, std::min(dest.Width(), source.Width()))),
+      height_(std::max(0, std::min(dest.Height(), source.Height()))) {
+    dest_.reserve(static_cast<size_t>(height_));
+    source_.reserve(static_cast<size_t>(height_));
+    for (int y = 0; y < height_; ++y) {
+        dest_.push_back(dest.Row(y));
+        source_.push_back(source.Row(y));
+    }
+}
 
 void CopyRect(Surface& to, int x, int y, int w, int h, const Surface& from, int sx, int sy) {
     if (w <= 0 || h <= 0) return;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace brisolo {
@@ -52,6 +53,43 @@ class PixelSurface : public Surface {
     int width_ = 0;
     int height_ = 0;
     std::vector<uint32_t> pixels_;
+};
+
+// The rows that two surfaces both have, each row's address in both looked up once: the
+// block effects copy a few pixels from each of hundreds of rows per step, and a virtual
+// Row() per row and copy would cost more than the pixels.
+class RowTable {
+  public:
+    RowTable(Surface& dest, const Surface& source);
+    // The part of the picture that both surfaces cover.
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool Inside(int x, int y, int w, int h) const {
+        return x >= 0 && y >= 0 && w <= width_ - x && h <= height_ - y;
+    }
+    uint32_t* Dest(int y) const { return dest_[static_cast<size_t>(y)]; }
+    const uint32_t* Source(int y) const { return source_[static_cast<size_t>(y)]; }
+    // Copies the rectangle from source to dest without reporting it; only for a rectangle
+    // Inside() and surfaces that are not one.
+    void Copy(int x, int y, int w, int h) const {
+        if (w == 2) {
+            // The usual 2 x 2 block: 8 bytes a row, where a call of memcpy would cost more.
+            for (int r = y; r < y + h; ++r) {
+                uint64_t pair;
+                std::memcpy(&pair, Source(r) + x, sizeof pair);
+                std::memcpy(Dest(r) + x, &pair, sizeof pair);
+            }
+            return;
+        }
+        const size_t bytes = static_cast<size_t>(w) * sizeof(uint32_t);
+        for (int r = y; r < y + h; ++r) std::memcpy(Dest(r) + x, Source(r) + x, bytes);
+    }
+
+  private:
+    int width_;
+    int height_;
+    std::vector<uint32_t*> dest_;
+    std::vector<const uint32_t*> source_;
 };
 
 // Copies the w x h rectangle at (sx, sy) of `from` to (x, y) of `to`, pixel for pixel.

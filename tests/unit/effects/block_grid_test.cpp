@@ -119,12 +119,16 @@ TEST(BlockGrid, VectorWalksQueueWhatThePlainWalkQueues) {
                 Ray r = last[track];
                 switch (random() % 8) {
                     case 0:  // anywhere
-                        // Short divisors make steep rays, a block or more per sample.
+                        // Short divisors make steep rays, a block or more per sample; the
+                        // longest ones are too long for 16-bit lanes, and a track switches
+                        // between the walks that take them and those that do not.
                         r = {col(random),
                              row(random),
                              col(random),
                              row(random),
-                             1 + static_cast<int>(random() % (ray % 4 == 0 ? 20 : 1200)),
+                             1 + static_cast<int>(random() % (ray % 4 == 0   ? 20
+                                                              : ray % 9 == 2 ? 14000
+                                                                             : 1200)),
                              0};
                         break;
                     case 5:  // the same ray, twice as far: the samples so far stay
