@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "platform/thread_placement.h"
 #include "platform/x11_picture_put.h"
 
 namespace brisolo {
@@ -32,6 +33,10 @@ void BandPutter::Release(StreamedPicture* picture) {
     idle_.wait(lock, [&] { return running_ != picture; });
 }
 
+void BandPutter::KeepOffCpu(int cpu) {
+    if (cpu != avoidedCpu_ && KeepThreadOffCpu(thread_, cpu)) avoidedCpu_ = cpu;
+}
+
 void BandPutter::Loop() {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -47,6 +52,7 @@ void BandPutter::Loop() {
 }
 
 QImage StreamedPicture::Run(const std::function<QImage(RowSink*)>& decode) {
+    putter_.KeepOffCpu(CurrentCpu());
     QImage picture;
     std::exception_ptr error;
     try {

@@ -31,6 +31,10 @@ class BandPutter {
     void Wake(StreamedPicture* picture);
     // Returns once the thread is not putting for `picture` and will not start to.
     void Release(StreamedPicture* picture);
+    // Keeps the thread off processor `cpu`, the decoding thread's, or lets it run anywhere
+    // with -1: a woken thread is often queued behind its waker on the waker's core, and would
+    // put no band until the decode ends. Called by the decoding thread only.
+    void KeepOffCpu(int cpu);
 
   private:
     void Loop();
@@ -41,6 +45,7 @@ class BandPutter {
     StreamedPicture* pending_ = nullptr;
     StreamedPicture* running_ = nullptr;
     bool stop_ = false;
+    int avoidedCpu_ = -1;
     std::thread thread_;
 };
 

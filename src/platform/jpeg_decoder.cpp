@@ -18,7 +18,7 @@ constexpr unsigned kExifMarker = JPEG_APP0 + 1;
 // gigabyte for the rest of the show.
 constexpr size_t kLargestSpareBytes = size_t{96} << 20;
 constexpr size_t kMostSpares = 2;
-constexpr unsigned kBandRows = 128;
+constexpr unsigned kBandRows = 256;
 constexpr unsigned kLastBandRows = 16;
 
 struct ErrorState {
@@ -79,8 +79,10 @@ bool ReadHeader(jpeg_decompress_struct* cinfo, ErrorState* err, const unsigned c
 
 // Decodes rows [top, bottom) and, as far as the file's blocks allow, columns [left, right)
 // into the rows of `pixels`.
-// The sink hears of every kBandRows rows: bands small enough that the X server copies one
-// while the next decodes, few enough that waking whoever puts them costs next to nothing.
+// The sink hears of bands that each hold half the rows still to come, from kBandRows down
+// to kLastBandRows: the X server copies one while the next, half as tall, decodes, so only a
+// small last band is left to show when the decode ends; and the bands stay few, for waking
+// whoever puts a band costs the decoding thread time of its own.
 bool ReadPixels(jpeg_decompress_struct* cinfo, ErrorState* err, unsigned char* pixels,
                 size_t bytesPerLine, unsigned left, unsigned right, unsigned top, unsigned bottom,
                 RowSink* sink = nullptr) {
@@ -104,8 +106,7 @@ bool ReadPixels(jpeg_decompress_struct* cinfo, ErrorState* err, unsigned char* p
         for (unsigned i = 0; i < n; ++i) rows[i] = pixels + (y + i) * bytesPerLine + size_t{x} * 4;
         if (jpeg_read_scanlines(cinfo, rows, n) == 0) return false;
         const unsigned done = cinfo->output_scanline;
-        // Near the end the bands shrink: the last one is all that is left to show afterwards.
-        const unsigned band = bottom - done <= kBandRows ? kLastBandRows : kBandRows;
+        const unsigned band = std::clamp((bottom - told) / 2, kLastBandRows, kBandRows);
         if (sink && (done - told >= band || done >= bottom)) {
             sink->RowsDone(pixels, bytesPerLine, int(told), int(done));
             told = done;

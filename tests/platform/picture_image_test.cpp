@@ -212,6 +212,11 @@ TEST_F(PictureFiles, ASinkHearsOfEveryVisibleRowOnceWithItsFinalPixels) {
         ASSERT_GT(sink.rows_.size(), 2u);
         EXPECT_EQ(sink.rows_.front().top, c.firstRow);
         EXPECT_EQ(sink.rows_.back().bottom, c.endRow);
+        // The bands shrink towards the end, so that little is left to show when the decode
+        // ends: none holds much more than half the rows left, the last at most 16.
+        for (const BandRecorder::Band& band : sink.rows_)
+            EXPECT_LE(band.bottom - band.top, std::max(16, (c.endRow - band.top) / 2 + 15));
+        EXPECT_LE(sink.rows_.back().bottom - sink.rows_.back().top, 16);
         const QRect columns = c.part.isEmpty() ? image.rect() : c.part;
         for (const BandRecorder::Band& band : sink.rows_) {
             const QRect rows(columns.x(), 0, columns.width(), band.bottom - band.top);
