@@ -221,6 +221,10 @@ void MainWindow::Coolbar1_ButtonClick(const QString& key) {
     }
 }
 
+void MainWindow::WaitForEarlyPreviews() {
+    if (earlyPreviews_) earlyPreviews_->Wait();
+}
+
 void MainWindow::Form_Load() {
     const AppPaths& paths = app_.paths;
     // A load that was cut short leaves its staging folder; the deck in place is whole.

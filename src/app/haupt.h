@@ -36,6 +36,8 @@ class MainWindow : public QWidget {
 
     // The load sequence; runs once, before the window is first shown.
     void Form_Load();
+    // Returns once the first card's previews, decoded while the window was built, are ready.
+    void WaitForEarlyPreviews();
 
     // Twips of the window's design to pixels of this screen.
     int Tw(int twips) const;

@@ -23,14 +23,16 @@ PreviewPrefetch::PreviewPrefetch(std::vector<Wanted> wanted)
     });
 }
 
-PreviewPrefetch::~PreviewPrefetch() {
+PreviewPrefetch::~PreviewPrefetch() { Wait(); }
+
+void PreviewPrefetch::Wait() {
     if (thread_.joinable()) thread_.join();
 }
 
 std::optional<QImage> PreviewPrefetch::Take(const std::string& path, const QSize& box) {
     for (size_t i = 0; i < wanted_.size(); ++i) {
         if (wanted_[i].path != path || wanted_[i].box != box) continue;
-        if (thread_.joinable()) thread_.join();
+        Wait();
         if (images_[i].isNull()) return std::nullopt;
         // Handed out once: a later showing reads the file as it is then.
         wanted_[i].path.clear();

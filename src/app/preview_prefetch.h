@@ -28,6 +28,8 @@ class PreviewPrefetch {
     // waiting for the thread; each is handed out once. Nothing for any other file or size,
     // nor for a file that did not decode: the caller decodes it itself.
     std::optional<QImage> Take(const std::string& path, const QSize& box);
+    // Returns once every wanted preview has been decoded or has failed.
+    void Wait();
 
   private:
     std::vector<Wanted> wanted_;

@@ -504,6 +504,7 @@ void TestHaupt::aKnownDecksFirstCardIsDecodedWhileTheWindowIsBuilt() {
     }
     // Decoded before the load sequence asked: a file spoilt meanwhile still shows, once.
     MainWindow w(*t.app);
+    w.WaitForEarlyPreviews();
     t.PutFile("000001_Antwort.jpg", "kein Bild");
     t.PutFile("000001__Frage.jpg", "kein Bild");
     w.Form_Load();
