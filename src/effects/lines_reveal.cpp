@@ -33,31 +33,28 @@ void LinesReveal(Surface& dest, const Surface& source, int16_t width, int16_t he
         if (i > 0) {
             const int32_t evenX = width - i * step;
             const int32_t oddX = (i - 1) * step;
+            // Piece j of the even bands and piece j of the odd ones, in the order they go out.
+            const auto eachPiece = [&](const auto& piece) {
+                for (int32_t j = 0; j <= pairs; ++j) {
+                    piece(evenX, 2 * j * step);
+                    piece(oddX, (2 * j + 1) * step);
+                }
+            };
             // The pixels first, in a loop of nothing but copies, so that the rows' cache
             // misses overlap; then, in the same order, the damage of each piece, and the
             // pieces cut by an edge through the clipping copy. Different surfaces only:
             // within one the pieces could overlap what later ones read.
             const bool apart = &dest != &source;
-            if (apart) {
-                for (int32_t j = 0; j <= pairs; ++j) {
-                    const int32_t even = 2 * j * step;
-                    const int32_t odd = (2 * j + 1) * step;
-                    if (rows.Inside(evenX, even, step, step)) rows.Copy(evenX, even, step, step);
-                    if (rows.Inside(oddX, odd, step, step)) rows.Copy(oddX, odd, step, step);
-                }
-            }
-            for (int32_t j = 0; j <= pairs; ++j) {
-                const int32_t even = 2 * j * step;
-                const int32_t odd = (2 * j + 1) * step;
-                if (apart && rows.Inside(evenX, even, step, step))
-                    dest.Damage(evenX, even, step, step);
+            if (apart)
+                eachPiece([&](int32_t x, int32_t y) {
+                    if (rows.Inside(x, y, step, step)) rows.Copy(x, y, step, step);
+                });
+            eachPiece([&](int32_t x, int32_t y) {
+                if (apart && rows.Inside(x, y, step, step))
+                    dest.Damage(x, y, step, step);
                 else
-                    CopyRect(dest, evenX, even, step, step, source, evenX, even);
-                if (apart && rows.Inside(oddX, odd, step, step))
-                    dest.Damage(oddX, odd, step, step);
-                else
-                    CopyRect(dest, oddX, odd, step, step, source, oddX, odd);
-            }
+                    CopyRect(dest, x, y, step, step, source, x, y);
+            });
         }
         dest.Flush();
     }
