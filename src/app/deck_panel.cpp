@@ -23,9 +23,7 @@ DeckPanel::DeckPanel(Deck& deck, ShowPanel& options, QWidget* window)
 
     status = new QLabel("Status: keine Bilder geladen", this);
     status->setObjectName("status");
-    QFont bold = status->font();
-    bold.setBold(true);
-    status->setFont(bold);
+    // In the window's own font: a bold face would be a second font to load at every start.
     at(status, 90, 480, 11490, 270);
 
     struct Nav {

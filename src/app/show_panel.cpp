@@ -1,5 +1,6 @@
 #include "app/show_panel.h"
 
+#include <QLineEdit>
 #include <QLocale>
 
 #include "app/interval_field.h"
@@ -62,7 +63,9 @@ ShowPanel::ShowPanel(QWidget* window) : QWidget(window) {
     at(intervalLabel, 4680, 1620, 1470, 300);
     sevText5 = new QComboBox(this);
     sevText5->setObjectName("sevText5");
-    sevText5->setEditable(true);
+    // Editable through a line edit of our own: setEditable would build the choice list's popup
+    // at every start, while this builds it when the list first opens.
+    sevText5->setLineEdit(new QLineEdit(sevText5));
     sevText5->setInsertPolicy(QComboBox::NoInsert);
     sevText5->setMaxVisibleItems(20);
     sevText5->setAccessibleName("Einblendung alle … Sekunden");
