@@ -48,8 +48,6 @@ QString DeckArgument(const QStringList& arguments) {
 namespace {
 
 int Run() {
-    // The system's fonts are read meanwhile: the window's first caption needs them.
-    const FontDatabaseWarmup fonts;
     QApplication::setApplicationName("Brisolo");
     QApplication::setOrganizationName("Brisolo");
     QApplication::setApplicationVersion(kProgramVersion);
@@ -94,8 +92,12 @@ int Run() {
 
 int Main(int argc, char** argv) {
     SessionBusWarmup bus(argc, argv);
+    // The system's fonts are read meanwhile: the window's first caption needs them.
+    FontDatabaseWarmup fonts;
     QApplication qapp(argc, argv);
+    fonts.ApplicationReady();
     const int status = Run();
+    fonts.Wait();
     bus.Wait();
     return status;
 }
