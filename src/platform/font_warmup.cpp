@@ -10,7 +10,7 @@
 namespace brisolo {
 
 FontDatabaseWarmup::FontDatabaseWarmup() {
-    thread_ = std::thread([this] {
+    thread_ = StartThreadBeside([this] {
         // Qt asks for the same configuration later and then finds it loaded.
         FcInit();
         std::unique_lock lock(mutex_);
@@ -19,9 +19,6 @@ FontDatabaseWarmup::FontDatabaseWarmup() {
         lock.unlock();
         QFontDatabase::families();
     });
-    // A new thread is queued on its creator's processor and would wait there until the
-    // creator blocks; this one is meant to run beside it.
-    KeepThreadOffCpu(thread_, CurrentCpu());
 }
 
 FontDatabaseWarmup::~FontDatabaseWarmup() { Wait(); }

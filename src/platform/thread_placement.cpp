@@ -3,6 +3,8 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <utility>
+
 namespace brisolo {
 
 int CurrentCpu() { return sched_getcpu(); }
@@ -14,6 +16,12 @@ bool KeepThreadOffCpu(std::thread& thread, int cpu) {
     if (cpu >= 0 && cpu < CPU_SETSIZE && CPU_ISSET(cpu, &allowed) && CPU_COUNT(&allowed) > 1)
         CPU_CLR(cpu, &allowed);
     return pthread_setaffinity_np(thread.native_handle(), sizeof allowed, &allowed) == 0;
+}
+
+std::thread StartThreadBeside(std::function<void()> work) {
+    std::thread thread(std::move(work));
+    KeepThreadOffCpu(thread, CurrentCpu());
+    return thread;
 }
 
 }  // namespace brisolo
