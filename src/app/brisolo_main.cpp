@@ -1,5 +1,6 @@
 #include "app/brisolo_main.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -67,6 +68,11 @@ int Run() {
         QtMessagePort().Show(kAlreadyRunningTitle, kAlreadyRunningText, MessageIcon::Information);
         return 0;
     }
+
+    // Qt's accessibility support connects to the session bus at the first caption and waits
+    // for its answers; asked for here, before the window's controls and its preview thread,
+    // that wait costs the start less than in the middle of the toolbar (measured).
+    QAccessible::isActive();
 
     std::unique_ptr<AppContext> app = MakeAppContext();
     MainWindow window(*app);

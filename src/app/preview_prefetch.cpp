@@ -4,13 +4,14 @@
 #include <exception>
 
 #include "platform/picture_image.h"
+#include "platform/thread_placement.h"
 
 namespace brisolo {
 
 PreviewPrefetch::PreviewPrefetch(std::vector<Wanted> wanted)
     : wanted_(std::move(wanted)), images_(wanted_.size()) {
     if (wanted_.empty()) return;
-    thread_ = std::thread([this] {
+    thread_ = StartThreadBeside([this] {
         for (size_t i = 0; i < wanted_.size(); ++i) {
             // A picture that cannot be had here is decoded again where it is shown, which
             // reports the failure as it always does.
