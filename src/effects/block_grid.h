@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -83,8 +85,16 @@ class BlockGrid {
     // The first block of column bx, from row `from` on and wrapping to row 0 after row
     // `lastRow`, that has not been copied; -1 when rows 0 to lastRow are all copied.
     int NextFreeInColumn(int bx, int from, int lastRow) const {
-        // Until late in the dissolve, the row asked for is mostly free itself.
-        if (from <= lastRow && !IsCopied(bx, from)) return from;
+        // The rest of the row's word first, without a branch on the row asked for itself:
+        // in the middle of the dissolve it is copied as often as not, which no predictor
+        // guesses. Mostly the word holds a free row.
+        if (from <= lastRow) {
+            const int shift = from & 63;
+            const uint64_t freeBits = ~Word(bx, from) >> shift;
+            const int span = std::min(64 - shift, lastRow - from + 1);
+            const int offset = freeBits ? std::countr_zero(freeBits) : 64;
+            if (offset < span) return from + offset;
+        }
         return SearchColumn(bx, from, lastRow);
     }
 

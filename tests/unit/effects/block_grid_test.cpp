@@ -232,5 +232,33 @@ TEST(BlockGrid, SingleBlocksAreCopiedAndReportedOnceEach) {
     }
 }
 
+TEST(BlockGrid, ColumnSearchFindsTheFirstFreeRowFromWhereItStartsAndWraps) {
+    // Columns taller than a flag word, filled at random until full: every start, on the
+    // word boundaries too, against a walk row by row with the wrap after the last row.
+    PixelSurface source(8, 300), dest(8, 300);
+    for (const int lastRow : {149, 63, 64, 127}) {
+        BlockGrid grid(dest, source, 8, 300, 2);
+        std::mt19937 random(static_cast<unsigned>(lastRow));
+        std::vector<int> rows(static_cast<size_t>(lastRow) + 1);
+        for (int r = 0; r <= lastRow; ++r) rows[static_cast<size_t>(r)] = r;
+        std::shuffle(rows.begin(), rows.end(), random);
+        for (size_t filled = 0; filled <= rows.size(); ++filled) {
+            for (int from = 0; from <= lastRow; ++from) {
+                int expected = -1;
+                for (int k = 0; k <= lastRow && expected < 0; ++k) {
+                    const int r = (from + k) % (lastRow + 1);
+                    if (!grid.IsCopied(1, r)) expected = r;
+                }
+                ASSERT_EQ(grid.NextFreeInColumn(1, from, lastRow), expected)
+                    << "last row " << lastRow << ", " << filled << " filled, from " << from;
+            }
+            if (filled < rows.size()) {
+                ASSERT_TRUE(grid.Copy(1, rows[filled]));
+            }
+        }
+        grid.CopyQueued();
+    }
+}
+
 }  // namespace
 }  // namespace brisolo
