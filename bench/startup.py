@@ -8,7 +8,8 @@ of each, interleaved:
   known  a returning user with the shipped Graffiti deck loaded: up to the main window
   new    a brand-new user: up to the main window, which the first-run message follows
   notice a brand-new user: up to the first-run message itself, which its timer holds back 500 ms
-and the ratios of the first three to the bare window. PROGRAMs (default brisolo) are names in
+and the ratios of the first three to the bare window, also as the median of each round's
+own ratio (paired). PROGRAMs (default brisolo) are names in
 BUILD_DIR/bin, e.g. copies of the program linked in different ways, measured side by side.
 Every run finds a session bus of its own, as on any desktop: without one, Qt's accessibility
 support makes libdbus launch a bus during the start, which no user's start pays. --no-bus
@@ -111,7 +112,11 @@ try:
     bare = med[cases[0]]
     for case in cases:
         v, p = case
-        ratio = f"  {med[case] / bare:5.2f} x bare" if v != "notice" else ""
+        # Beside the ratio of the medians, the median of each round's own ratio: a slower
+        # stretch of the machine then falls on both of a pair.
+        paired = statistics.median(t / b for t, b in zip(times[case], times[cases[0]]))
+        ratio = (f"  {med[case] / bare:5.2f} x bare (paired {paired:4.2f})"
+                 if v != "notice" else "")
         print(f"{p:22} {v:6} median {med[case]:6.1f} ms (min {min(times[case]):6.1f},"
               f" max {max(times[case]):6.1f}){ratio}")
     print("with a session bus" if with_bus else "without a session bus")
