@@ -503,7 +503,19 @@ size_t BlockGrid::FindCandidatesHalves(int x0, int dx, int y0, int dy, int divis
 
 #endif
 
+void BlockGrid::ReportSingles() {
+    if (!single_.open) return;
+    single_.open = false;
+    const int x = single_.left * step_, y = single_.y * step_;
+    const int w = (single_.right - single_.left + 1) * step_;
+    if (x + w > table_.Width() || y + step_ > table_.Height())
+        CopyRect(dest_, x, y, w, step_, source_, x, y);  // at the edges
+    else
+        dest_.Damage(x, y, w, step_);
+}
+
 void BlockGrid::CopyQueued() {
+    ReportSingles();
     // The pixels first, in a loop of nothing but copies so that the rows' cache misses
     // overlap; the damage of each run afterwards, in the same order.
     const size_t n = queuedCount_;
@@ -514,7 +526,7 @@ void BlockGrid::CopyQueued() {
     const int step = step_;
     // Every block's rows are asked for ahead of their run, not only the first block's:
     // a ray's runs are short, and a block left out is a run that waits for memory.
-    size_t prefetched = std::min(n, kPrefetchAhead);
+    size_t prefetched = 0;
     for (size_t k = 0; k < n;) {
         // A run of blocks side by side in one row, met left to right or right to left.
         const Block first = queued_[k];
@@ -536,7 +548,7 @@ void BlockGrid::CopyQueued() {
         const int w = (right - left + 1) * step;
         const bool clipped = x + w > table_.Width() || y + step > table_.Height();
         runs[count++] = {x, y, w, clipped};
-        if (clipped || end <= copiedAhead_) continue;
+        if (clipped) continue;
         if (step == 2 && w <= kInlineRun) {
             // The rays' usual case, a few blocks: 8 bytes at a time, where a call of memcpy
             // per row would cost more than its pixels.
@@ -547,7 +559,6 @@ void BlockGrid::CopyQueued() {
         }
     }
     queuedCount_ = 0;
-    copiedAhead_ = 0;
     for (size_t k = 0; k < count; ++k) {
         const Run& run = runs[k];
         if (run.clipped)

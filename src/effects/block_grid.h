@@ -23,10 +23,11 @@ namespace brisolo {
 // the grid reaches five blocks past the picture on the right and at the bottom, where
 // copies are clipped away.
 //
-// Copy() flags a block at once and queues it; CopyQueued() has moved the pixels of every
-// queued block when it returns, and reports them before the step is flushed. A ray or line
-// queues its blocks in the order it meets them, so neighbours in one row follow each other
-// in the queue and go out as one span of the row.
+// Copy() flags a single block and copies it at once; CopyAlong() flags a ray's or line's
+// blocks and queues them; CopyQueued() has moved the pixels of every queued block when it
+// returns, and has reported every block copied so far before the step is flushed. A ray or
+// line queues its blocks in the order it meets them, so neighbours in one row follow each
+// other in the queue and go out as one span of the row.
 class BlockGrid {
   public:
     // How CopyAlong finds a ray's new blocks: eight samples at a time where the processor
@@ -54,21 +55,24 @@ class BlockGrid {
 
     // Copies the block from source to dest unless it was copied before. False for a block
     // outside the grid: the effect has gone wrong and ends with a full copy.
+    // Its pixels go at once, and it is reported together with the blocks copied just before it
+    // beside it in its row once that run ends (at the latest in CopyQueued()): a dissolve's
+    // scattered blocks cost more to queue and report later than to copy.
     bool Copy(int bx, int by) {
         if (!Contains(bx, by)) return false;
         uint64_t& word = Word(bx, by);
         const uint64_t bit = uint64_t{1} << (by & 63);
-        if (!(word & bit)) {
-            word |= bit;
-            // The dissolve's blocks lie on rows far apart, each a wait for memory. Their rows
-            // are fetched as they are chosen and copied some blocks later, so that the waits
-            // overlap with choosing; CopyQueued() copies the rest and reports them all.
-            const Block block{static_cast<uint16_t>(bx), static_cast<uint16_t>(by)};
-            Prefetch(block);
-            Reserve(1);
-            queued_[queuedCount_++] = block;
-            if (queuedCount_ == copiedAhead_ + kCopyBehind + 1) CopyNow(queued_[copiedAhead_++]);
+        if (word & bit) return true;
+        word |= bit;
+        if (single_.open && by == single_.y &&
+            (bx == single_.right + 1 || bx == single_.left - 1)) {
+            single_.left = std::min(single_.left, bx);
+            single_.right = std::max(single_.right, bx);
+        } else {
+            ReportSingles();
+            single_ = {by, bx, bx, true};
         }
+        CopyNow({static_cast<uint16_t>(bx), static_cast<uint16_t>(by)});
         return true;
     }
 
@@ -148,7 +152,6 @@ class BlockGrid {
         if (table_.Inside(x, y, step_, step_))
             table_.Copy(x, y, step_, step_);  // CopyQueued() clips the rest
     }
-    static constexpr size_t kCopyBehind = 16;
 
     // Asks for the rows of a block queued further on, when it lies inside the picture: the
     // blocks of a step lie on rows far apart, and each would otherwise wait for memory.
@@ -193,9 +196,14 @@ class BlockGrid {
     // on blocks copied before.
     std::vector<Block> queued_;
     size_t queuedCount_ = 0;
-    // The queue's first blocks whose pixels Copy() has copied already.
-    size_t copiedAhead_ = 0;
     std::vector<Run> runs_;
+    // The run of Copy()'s blocks not reported yet, in blocks of one row.
+    struct SingleRun {
+        int y = 0, left = 0, right = 0;
+        bool open = false;
+    };
+    SingleRun single_;
+    void ReportSingles();
 };
 
 }  // namespace brisolo

@@ -200,6 +200,8 @@ TEST(BlockGrid, SingleBlocksAreCopiedAndReportedOnceEach) {
         std::uniform_int_distribution<int> col(0, grid.Columns() - 1), row(0, grid.Rows() - 1);
         for (int stepNo = 0; stepNo < 40; ++stepNo) {
             const std::vector<std::string> before = Mask(expected, s.w, s.h);
+            // A step's blocks may be reported as they go, the last by CopyQueued().
+            dest.rects.clear();
             const int blocks = static_cast<int>(random() % 60);
             for (int b = 0; b < blocks; ++b) {
                 int bx = col(random), by = row(random);
@@ -213,7 +215,6 @@ TEST(BlockGrid, SingleBlocksAreCopiedAndReportedOnceEach) {
                                        grid.Columns() - 1, grid.Columns() - 1);
                 }
             }
-            dest.rects.clear();
             grid.CopyQueued();
             const std::vector<std::string> after = Mask(expected, s.w, s.h);
             ASSERT_EQ(Mask(dest, s.w, s.h), after) << "step " << stepNo;
