@@ -63,15 +63,9 @@ BlockGrid::BlockGrid(Surface& dest, const Surface& source, int width, int height
 
 int BlockGrid::FirstFree(int bx, int from, int to) const {
     // Rows from..to inclusive, a word at a time.
-    for (int by = from; by <= to;) {
-        const int shift = by & 63;
-        const uint64_t freeBits = ~Word(bx, by) >> shift;
-        const int span = std::min(64 - shift, to - by + 1);
-        if (freeBits != 0) {
-            const int offset = std::countr_zero(freeBits);
-            if (offset < span) return by + offset;
-        }
-        by += span;
+    for (int by = from; by <= to; by = (by | 63) + 1) {
+        const int free = FreeInWord(bx, by, to);
+        if (free >= 0) return free;
     }
     return -1;
 }

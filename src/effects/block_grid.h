@@ -93,11 +93,8 @@ class BlockGrid {
         // in the middle of the dissolve it is copied as often as not, which no predictor
         // guesses. Mostly the word holds a free row.
         if (from <= lastRow) {
-            const int shift = from & 63;
-            const uint64_t freeBits = ~Word(bx, from) >> shift;
-            const int span = std::min(64 - shift, lastRow - from + 1);
-            const int offset = freeBits ? std::countr_zero(freeBits) : 64;
-            if (offset < span) return from + offset;
+            const int free = FreeInWord(bx, from, lastRow);
+            if (free >= 0) return free;
         }
         return SearchColumn(bx, from, lastRow);
     }
@@ -109,6 +106,15 @@ class BlockGrid {
     uint64_t& Word(int bx, int by) { return bits_[static_cast<size_t>(bx) * words_ + (by >> 6)]; }
     const uint64_t& Word(int bx, int by) const {
         return bits_[static_cast<size_t>(bx) * words_ + (by >> 6)];
+    }
+    // The first row of column bx not copied yet from `from` to `to` inclusive, within from's
+    // flag word; -1 when there is none there.
+    int FreeInWord(int bx, int from, int to) const {
+        const int shift = from & 63;
+        const uint64_t freeBits = ~Word(bx, from) >> shift;
+        const int span = std::min(64 - shift, to - from + 1);
+        const int offset = freeBits ? std::countr_zero(freeBits) : 64;
+        return offset < span ? from + offset : -1;
     }
     int FirstFree(int bx, int from, int to) const;
     int SearchColumn(int bx, int from, int lastRow) const;
