@@ -58,22 +58,124 @@ BlockGrid::BlockGrid(Surface& dest, const Surface& source, int width, int height
       table_(dest, source),
       columns_(RoundEven32(static_cast<double>(width) / step + 5) + 1),
       rows_(RoundEven32(static_cast<double>(height) / step + 5) + 1),
-      words_((rows_ + 63) / 64),
+      // One row to spare past the grid: LimitRowsTo() flags the rows from lastRow + 1 on.
+      words_(rows_ / 64 + 1),
       bits_(static_cast<size_t>(columns_) * static_cast<size_t>(words_), 0) {}
 
-int BlockGrid::FirstFree(int bx, int from, int to) const {
-    // Rows from..to inclusive, a word at a time.
-    for (int by = from; by <= to; by = (by | 63) + 1) {
-        const int free = FreeInWord(bx, by, to);
-        if (free >= 0) return free;
+void BlockGrid::LimitRowsTo(int lastRow) {
+    summary_ = (words_ + 63) / 64;
+    nonFull_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(summary_), 0);
+    // The first row that counts as copied; the flag words always reach one row past the grid.
+    const int past = std::clamp(lastRow + 1, 0, rows_);
+    for (int bx = 0; bx < columns_; ++bx) {
+        uint64_t* const column = &bits_[static_cast<size_t>(bx) * words_];
+        uint64_t* const summary = &nonFull_[static_cast<size_t>(bx) * summary_];
+        for (int w = 0; w < words_; ++w) {
+            const int low = w * 64;
+            if (past <= low)
+                column[w] = ~uint64_t{0};
+            else if (past < low + 64)
+                column[w] |= ~uint64_t{0} << (past - low);
+            if (~column[w]) summary[w / 64] |= uint64_t{1} << (w % 64);
+        }
+    }
+    lastRow_ = past - 1;
+}
+
+int BlockGrid::FirstFreeAfterWord(int bx, int word) {
+    const uint64_t* const column = &bits_[static_cast<size_t>(bx) * words_];
+    uint64_t* const summary = &nonFull_[static_cast<size_t>(bx) * summary_];
+    // The words after the start's first, then from word 0, which takes in the rows of the
+    // start's word before the start.
+    for (const auto& [first, end] : {std::pair{word + 1, words_}, std::pair{0, word + 1}}) {
+        for (int w = first; w < end;) {
+            const uint64_t left = summary[w / 64] & (~uint64_t{0} << (w % 64));
+            if (!left) {
+                w = (w | 63) + 1;
+                continue;
+            }
+            const int found = (w & ~63) + std::countr_zero(left);
+            if (found >= end) break;
+            if (~column[found]) return found * 64 + std::countr_zero(~column[found]);
+            // Filled by rays or lines since: the summary errs only this way, and learns.
+            summary[found / 64] &= ~(uint64_t{1} << (found % 64));
+            w = found + 1;
+        }
     }
     return -1;
 }
 
-int BlockGrid::SearchColumn(int bx, int from, int lastRow) const {
-    const int below = FirstFree(bx, from, lastRow);
-    if (below >= 0) return below;
-    return FirstFree(bx, 0, std::min(from, lastRow + 1) - 1);
+int BlockGrid::CopyFirstFree(const int* from, int count) {
+    if (nonFull_.empty()) LimitRowsTo(rows_ - 1);
+    count = std::clamp(count, 0, columns_);
+    if (taken_.size() < takenCount_ + static_cast<size_t>(count))
+        taken_.resize(takenCount_ + static_cast<size_t>(count));
+    // Columns of up to 4096 rows, every picture but the tallest, have one summary word.
+    return summary_ == 1 ? CopyFirstFreeIn<1>(from, count) : CopyFirstFreeIn<0>(from, count);
+}
+
+template <int kSummary>
+int BlockGrid::CopyFirstFreeIn(const int* from, int count) {
+    // Everything in locals: through the members, every store to a flag word or a pixel would
+    // reload them, and this loop is all the dissolve does.
+    uint64_t* const bits = bits_.data();
+    uint64_t* const nonFull = nonFull_.data();
+    Block* const taken = taken_.data() + takenCount_;
+    const size_t words = static_cast<size_t>(words_);
+    const size_t summary = kSummary ? kSummary : static_cast<size_t>(summary_);
+    const auto limit = static_cast<unsigned>(lastRow_ + 1);
+    const int step = step_, width = table_.Width(), height = table_.Height();
+    uint32_t* const* const dest = table_.DestRows();
+    const uint32_t* const* const source = table_.SourceRows();
+    int bx = 0;
+    for (; bx < count; ++bx) {
+        uint64_t* const column = bits + static_cast<size_t>(bx) * words;
+        // A start past the last row wraps to row 0 at once, as a walk down from it would.
+        const int start = static_cast<int>(std::min(static_cast<unsigned>(from[bx]), limit));
+        // Mostly the start's own word has a free row at or below it.
+        const uint64_t free = ~column[start >> 6] >> (start & 63);
+        int row;
+        if (free) [[likely]] {
+            row = start + std::countr_zero(free);
+        } else if (kSummary == 1) {
+            // The next word with room, else the first from row 0: a tenth of the blocks come
+            // here, too many for a call. A word filled by a ray since is the call's to find.
+            const int word = start >> 6;
+            const uint64_t left = nonFull[bx];
+            const uint64_t later = left & (~uint64_t{1} << word);
+            const uint64_t pick = later ? later : left;
+            const int found = std::countr_zero(pick);
+            if (pick && ~column[found]) {
+                row = found * 64 + std::countr_zero(~column[found]);
+            } else {
+                row = FirstFreeAfterWord(bx, word);
+                if (row < 0) break;
+            }
+        } else {
+            row = FirstFreeAfterWord(bx, start >> 6);
+            if (row < 0) break;
+        }
+        uint64_t& word = column[row >> 6];
+        const uint64_t now = word | uint64_t{1} << (row & 63);
+        word = now;
+        const size_t summaryWord =
+            static_cast<size_t>(bx) * summary + (kSummary == 1 ? 0 : row >> 12);
+        nonFull[summaryWord] &= ~(static_cast<uint64_t>(now == ~uint64_t{0}) << ((row >> 6) & 63));
+        taken[bx] = {static_cast<uint16_t>(bx), static_cast<uint16_t>(row)};
+        const int x = bx * step, y = row * step;
+        if (step == 2 && x + 2 <= width && y + 2 <= height) [[likely]] {
+            // The usual 2 x 2 block, 8 bytes a row.
+            uint64_t pair;
+            std::memcpy(&pair, source[y] + x, sizeof pair);
+            std::memcpy(dest[y] + x, &pair, sizeof pair);
+            std::memcpy(&pair, source[y + 1] + x, sizeof pair);
+            std::memcpy(dest[y + 1] + x, &pair, sizeof pair);
+        } else if (table_.Inside(x, y, step, step)) {
+            table_.Copy(x, y, step, step);  // ReportTaken() clips the rest
+        }
+    }
+    takenCount_ += static_cast<size_t>(bx);
+    return bx;
 }
 
 void BlockGrid::CopyAlong(int x0, int dx, int y0, int dy, int divisor, int samples, int track) {
@@ -497,19 +599,28 @@ size_t BlockGrid::FindCandidatesHalves(int x0, int dx, int y0, int dy, int divis
 
 #endif
 
-void BlockGrid::ReportSingles() {
-    if (!single_.open) return;
-    single_.open = false;
-    const int x = single_.left * step_, y = single_.y * step_;
-    const int w = (single_.right - single_.left + 1) * step_;
-    if (x + w > table_.Width() || y + step_ > table_.Height())
-        CopyRect(dest_, x, y, w, step_, source_, x, y);  // at the edges
-    else
-        dest_.Damage(x, y, w, step_);
+void BlockGrid::ReportTaken() {
+    const size_t n = takenCount_;
+    takenCount_ = 0;
+    const int step = step_, width = table_.Width(), height = table_.Height();
+    const Block* const taken = taken_.data();
+    for (size_t k = 0; k < n;) {
+        // Columns side by side that took the same row go out as one span.
+        const Block first = taken[k];
+        int right = first.x;
+        for (++k; k < n && taken[k].y == first.y && taken[k].x == right + 1; ++k)
+            right = taken[k].x;
+        const int x = first.x * step, y = first.y * step;
+        const int w = (right - first.x + 1) * step;
+        if (x + w > width || y + step > height)
+            CopyRect(dest_, x, y, w, step, source_, x, y);  // at the edges
+        else
+            dest_.Damage(x, y, w, step);
+    }
 }
 
 void BlockGrid::CopyQueued() {
-    ReportSingles();
+    ReportTaken();
     // The pixels first, in a loop of nothing but copies so that the rows' cache misses
     // overlap; the damage of each run afterwards, in the same order.
     const size_t n = queuedCount_;

@@ -23,11 +23,12 @@ namespace brisolo {
 // the grid reaches five blocks past the picture on the right and at the bottom, where
 // copies are clipped away.
 //
-// Copy() flags a single block and copies it at once; CopyAlong() flags a ray's or line's
-// blocks and queues them; CopyQueued() has moved the pixels of every queued block when it
-// returns, and has reported every block copied so far before the step is flushed. A ray or
-// line queues its blocks in the order it meets them, so neighbours in one row follow each
-// other in the queue and go out as one span of the row.
+// CopyFirstFree() flags a round of the dissolve's blocks and copies them at once; CopyAlong()
+// flags a ray's or line's blocks and queues them; CopyQueued() has moved the pixels of every
+// queued block when it returns, and has reported every block copied so far before the step
+// is flushed. A ray or line queues its blocks in the order it meets them, and a round takes
+// its columns left to right, so neighbours in one row follow each other and go out as one
+// span of the row.
 class BlockGrid {
   public:
     // How CopyAlong finds a ray's new blocks: eight samples at a time where the processor
@@ -53,30 +54,7 @@ class BlockGrid {
     // Only for blocks inside the grid.
     bool IsCopied(int bx, int by) const { return (Word(bx, by) >> (by & 63)) & 1u; }
 
-    // Copies the block from source to dest unless it was copied before. False for a block
-    // outside the grid: the effect has gone wrong and ends with a full copy.
-    // Its pixels go at once, and it is reported together with the blocks copied just before it
-    // beside it in its row once that run ends (at the latest in CopyQueued()): a dissolve's
-    // scattered blocks cost more to queue and report later than to copy.
-    bool Copy(int bx, int by) {
-        if (!Contains(bx, by)) return false;
-        uint64_t& word = Word(bx, by);
-        const uint64_t bit = uint64_t{1} << (by & 63);
-        if (word & bit) return true;
-        word |= bit;
-        if (single_.open && by == single_.y &&
-            (bx == single_.right + 1 || bx == single_.left - 1)) {
-            single_.left = std::min(single_.left, bx);
-            single_.right = std::max(single_.right, bx);
-        } else {
-            ReportSingles();
-            single_ = {by, bx, bx, true};
-        }
-        CopyNow({static_cast<uint16_t>(bx), static_cast<uint16_t>(by)});
-        return true;
-    }
-
-    // Copy() for the samples j = 0..samples of a ray or line from block (x0, y0): sample j
+    // Flags the samples j = 0..samples of a ray or line from block (x0, y0): sample j
     // is (x0 + round(dx * j / divisor), y0 + round(dy * j / divisor)), halves to even. The
     // rays and lines check their two end points once, and every sample between them lies
     // between them, so all must lie inside the grid.
@@ -86,18 +64,14 @@ class BlockGrid {
     // flag tests; any track in 0..kTracks-1 gives the same result.
     void CopyAlong(int x0, int dx, int y0, int dy, int divisor, int samples, int track = 0);
 
-    // The first block of column bx, from row `from` on and wrapping to row 0 after row
-    // `lastRow`, that has not been copied; -1 when rows 0 to lastRow are all copied.
-    int NextFreeInColumn(int bx, int from, int lastRow) const {
-        // The rest of the row's word first, without a branch on the row asked for itself:
-        // in the middle of the dissolve it is copied as often as not, which no predictor
-        // guesses. Mostly the word holds a free row.
-        if (from <= lastRow) {
-            const int free = FreeInWord(bx, from, lastRow);
-            if (free >= 0) return free;
-        }
-        return SearchColumn(bx, from, lastRow);
-    }
+    // The dissolve takes rows 0 to lastRow only: from now on the rows past it count as copied
+    // for CopyFirstFree().
+    void LimitRowsTo(int lastRow);
+    // A round of the dissolve: for every column bx = 0..count-1, the first block not copied
+    // yet from row from[bx] on, wrapping to row 0 after the last row; it is flagged and copied
+    // at once and reported by CopyQueued(). Returns count, or the first column that had no
+    // block left, where the round stopped.
+    int CopyFirstFree(const int* from, int count);
 
     void CopyQueued();
 
@@ -107,17 +81,12 @@ class BlockGrid {
     const uint64_t& Word(int bx, int by) const {
         return bits_[static_cast<size_t>(bx) * words_ + (by >> 6)];
     }
-    // The first row of column bx not copied yet from `from` to `to` inclusive, within from's
-    // flag word; -1 when there is none there.
-    int FreeInWord(int bx, int from, int to) const {
-        const int shift = from & 63;
-        const uint64_t freeBits = ~Word(bx, from) >> shift;
-        const int span = std::min(64 - shift, to - from + 1);
-        const int offset = freeBits ? std::countr_zero(freeBits) : 64;
-        return offset < span ? from + offset : -1;
-    }
-    int FirstFree(int bx, int from, int to) const;
-    int SearchColumn(int bx, int from, int lastRow) const;
+    // CopyFirstFree() past the word its start lies in: the first free row of the first word
+    // after it that has one, else of the first such word from row 0; -1 when the column is full.
+    int FirstFreeAfterWord(int bx, int word);
+    // CopyFirstFree() with `kSummary` summary words per column, or any number for 0.
+    template <int kSummary>
+    int CopyFirstFreeIn(const int* from, int count);
     // Room in the queue for `blocks` more blocks and the spare slot.
     void Reserve(size_t blocks) {
         if (queued_.size() < queuedCount_ + blocks + 1) queued_.resize(queuedCount_ + blocks + 1);
@@ -152,12 +121,6 @@ class BlockGrid {
     static constexpr int kMaxHalfDivisor = 32767 / 3;
     static constexpr int kMaxHalfSamples = 32767 - 8;
 #endif
-
-    void CopyNow(Block b) {
-        const int x = b.x * step_, y = b.y * step_;
-        if (table_.Inside(x, y, step_, step_))
-            table_.Copy(x, y, step_, step_);  // CopyQueued() clips the rest
-    }
 
     // Asks for the rows of a block queued further on, when it lies inside the picture: the
     // blocks of a step lie on rows far apart, and each would otherwise wait for memory.
@@ -203,13 +166,16 @@ class BlockGrid {
     std::vector<Block> queued_;
     size_t queuedCount_ = 0;
     std::vector<Run> runs_;
-    // The run of Copy()'s blocks not reported yet, in blocks of one row.
-    struct SingleRun {
-        int y = 0, left = 0, right = 0;
-        bool open = false;
-    };
-    SingleRun single_;
-    void ReportSingles();
+    // Per column, a bit for each flag word that may still have a row CopyFirstFree() can
+    // take, `summary_` words per column: cleared when the dissolve fills a word, and found
+    // out when rays or lines did.
+    std::vector<uint64_t> nonFull_;
+    int summary_ = 0;
+    int lastRow_ = 0;
+    // CopyFirstFree()'s blocks, copied but not reported yet.
+    std::vector<Block> taken_;
+    size_t takenCount_ = 0;
+    void ReportTaken();
 };
 
 }  // namespace brisolo

@@ -27,24 +27,25 @@ bool Dissolve(Surface& dest, const Surface& source, int16_t width, int16_t heigh
     // A probe that passes q wraps; the rows up to floor(q) are the ones it can stop at.
     const int lastRow = static_cast<int>(std::floor(q));
     std::vector<double> draws(static_cast<size_t>(cols) + 1);
+    std::vector<int> starts(static_cast<size_t>(cols) + 1);
+    grid.LimitRowsTo(lastRow);
 
     for (int16_t k = 0; k <= rounds; ++k) {
         if (pacer.OverLimit()) return false;
         pacer.WaitUntilMs(pacer.StartMs() + int64_t{k} * msPerStep);
         // A round's numbers in one call. Each round gives every column one block of rows 0 to
         // lastRow, so a round past them finds its first column full and uses one number only.
-        env.random.Fill(draws.data(), k <= lastRow ? draws.size() : 1);
-        for (int16_t c = 0; c <= cols; ++c) {
-            // u * q is never negative, so cutting off the fraction is floor().
-            const auto start = static_cast<int16_t>(static_cast<int>(draws[c] * q));
-            // The walk down the column to the next free block, wrapping to row 0 after the
-            // last row not above q; a column with none left (heights where q ends in .5)
-            // ends the effect.
-            const int r = grid.NextFreeInColumn(c, start, lastRow);
-            if (r < 0) return false;
-            grid.Copy(c, r);
-        }
+        const size_t numbers = k <= lastRow ? draws.size() : 1;
+        env.random.Fill(draws.data(), numbers);
+        // u * q is never negative, so cutting off the fraction is floor().
+        for (size_t c = 0; c < numbers; ++c)
+            starts[c] = static_cast<int16_t>(static_cast<int>(draws[c] * q));
+        // Each column walks down to its next free block, wrapping to row 0 after the last
+        // row not above q; a column with none left (heights where q ends in .5) ends the
+        // effect.
+        const bool full = grid.CopyFirstFree(starts.data(), cols + 1) <= cols;
         grid.CopyQueued();
+        if (full) return false;
         dest.Flush();
     }
     return true;

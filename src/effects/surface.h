@@ -69,6 +69,9 @@ class RowTable {
     }
     uint32_t* Dest(int y) const { return dest_[static_cast<size_t>(y)]; }
     const uint32_t* Source(int y) const { return source_[static_cast<size_t>(y)]; }
+    // Every row's address, for loops that keep them in a local.
+    uint32_t* const* DestRows() const { return dest_.data(); }
+    const uint32_t* const* SourceRows() const { return source_.data(); }
     // Copies the rectangle from source to dest without reporting it; only for a rectangle
     // Inside() and surfaces that are not one.
     void Copy(int x, int y, int w, int h) const {

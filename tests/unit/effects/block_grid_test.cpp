@@ -180,10 +180,111 @@ TEST(BlockGrid, VectorWalksQueueWhatThePlainWalkQueues) {
         }
 }
 
-TEST(BlockGrid, SingleBlocksAreCopiedAndReportedOnceEach) {
-    // Steps of scattered blocks, some side by side and some across the right and bottom
-    // edges, many more than the copy ahead holds, now and then with a ray in the same step;
-    // the damage of a step covers exactly the pixels it changed.
+// The row a dissolve's column takes, walking the grid's flags from `from` down to lastRow and
+// wrapping to row 0; -1 when rows 0 to lastRow are all copied.
+int WalkToFree(const BlockGrid& grid, int bx, int from, int lastRow) {
+    if (from > lastRow) from = 0;
+    for (int k = 0; k <= lastRow; ++k) {
+        const int r = (from + k) % (lastRow + 1);
+        if (!grid.IsCopied(bx, r)) return r;
+    }
+    return -1;
+}
+
+// Every flag of the grid, column by column.
+std::vector<bool> Flags(const BlockGrid& grid) {
+    std::vector<bool> flags;
+    for (int bx = 0; bx < grid.Columns(); ++bx)
+        for (int by = 0; by < grid.Rows(); ++by) flags.push_back(grid.IsCopied(bx, by));
+    return flags;
+}
+
+// One round of CopyFirstFree() against the walk: each column up to the first full one takes
+// the walk's row and nothing else changes.
+void TakeRoundAndCheck(BlockGrid& grid, const std::vector<int>& starts, int lastRow) {
+    const int count = static_cast<int>(starts.size());
+    std::vector<bool> expected = Flags(grid);
+    int stop = count;
+    for (int bx = 0; bx < count; ++bx) {
+        const int r = WalkToFree(grid, bx, starts[static_cast<size_t>(bx)], lastRow);
+        if (r < 0) {
+            stop = bx;
+            break;
+        }
+        expected[static_cast<size_t>(bx * grid.Rows() + r)] = true;
+    }
+    ASSERT_EQ(grid.CopyFirstFree(starts.data(), count), stop);
+    ASSERT_EQ(Flags(grid), expected);
+}
+
+TEST(BlockGrid, DissolveRoundsTakeTheFirstFreeRowFromEachStartAndWrap) {
+    // Columns taller than a flag word, last rows on and off word boundaries, rounds until
+    // every column is full: each column starts from its own row in each round, so the
+    // starts meet every filling, the word boundaries and the row past the last.
+    const int size = 300, step = 2;
+    for (const int lastRow : {149, 63, 64, 127}) {
+        SCOPED_TRACE(::testing::Message() << "last row " << lastRow);
+        const PixelSurface source = NewPicture(size, size);
+        PixelSurface dest(size, size);
+        BlockGrid grid(dest, source, size, size, step);
+        grid.LimitRowsTo(lastRow);
+        for (int bx = 0; bx < grid.Columns(); ++bx)
+            for (int by = 0; by < grid.Rows(); ++by)
+                ASSERT_EQ(grid.IsCopied(bx, by), by > lastRow) << bx << "," << by;
+        std::mt19937 random(static_cast<unsigned>(lastRow));
+        std::vector<int> starts(static_cast<size_t>(grid.Columns()));
+        for (int round = 0; round <= lastRow + 1; ++round) {
+            for (int bx = 0; bx < grid.Columns(); ++bx)
+                starts[static_cast<size_t>(bx)] =
+                    bx % 3 == 0 ? static_cast<int>(random() % static_cast<unsigned>(lastRow + 2))
+                                : (bx * 7 + round * 13) % (lastRow + 2);
+            ASSERT_NO_FATAL_FAILURE(TakeRoundAndCheck(grid, starts, lastRow)) << "round " << round;
+            grid.CopyQueued();
+        }
+        EXPECT_EQ(Flags(grid),
+                  std::vector<bool>(static_cast<size_t>(grid.Columns() * grid.Rows()), true));
+    }
+}
+
+TEST(BlockGrid, DissolveSearchFindsRowsFilledByLinesAcrossWordsAndSummaries) {
+    // Rows filled by lines down the column before the round, which the dissolve's own
+    // bookkeeping does not see; then one start. Columns of 150 rows (one summary word) and of
+    // 4200 (more flag words than a summary word holds): the first free row lies far down,
+    // across summary words, or back above the start; a full column stops the round.
+    struct Case {
+        int height, lastRow;
+        std::vector<std::pair<int, int>> filled;  // inclusive row ranges
+        int start;
+    };
+    const Case cases[] = {
+        {150, 140, {{64, 127}}, 70},           // the next word was filled by a line
+        {150, 140, {{0, 63}, {70, 140}}, 70},  // so was the first word of the wrap
+        {150, 140, {{0, 140}}, 3},             // full
+        {4200, 4150, {{100, 4095}}, 200},   // the next word with room is in the next summary word
+        {4200, 4150, {{100, 4100}}, 4095},  // the start's word is full from the start on
+        {4200, 4150, {{0, 99}, {3000, 4150}}, 3500},  // wraps, then skips a full stretch
+        {4200, 4150, {{0, 4}, {6, 4150}}, 4000},      // back to a single free row above the start
+        {4200, 4150, {{0, 4150}}, 17},                // full
+        {4200, 4150, {}, 4150},                       // the last row itself
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.height << " rows, start " << c.start);
+        const PixelSurface source = NewPicture(8, c.height);
+        PixelSurface dest(8, c.height);
+        BlockGrid grid(dest, source, 8, c.height, 1);
+        grid.LimitRowsTo(c.lastRow);
+        for (const auto& [first, last] : c.filled)
+            grid.CopyAlong(0, 0, first, last - first, std::max(1, last - first), last - first);
+        grid.CopyQueued();
+        ASSERT_NO_FATAL_FAILURE(TakeRoundAndCheck(grid, {c.start}, c.lastRow));
+        grid.CopyQueued();
+    }
+}
+
+TEST(BlockGrid, DissolveRoundsAreCopiedAndReportedOnceEach) {
+    // Rounds over all the columns or the first few, across the right and bottom edges, now
+    // and then with a ray in the same step: the pixels are those of the blocks the walk
+    // finds, and the damage of a step covers exactly the pixels it changed, once.
     struct Size {
         int w, h, step;
     };
@@ -196,24 +297,29 @@ TEST(BlockGrid, SingleBlocksAreCopiedAndReportedOnceEach) {
         Paint(dest, OldPixel);
         Paint(expected, OldPixel);
         BlockGrid grid(dest, source, s.w, s.h, s.step);
+        const int lastRow = grid.Rows() - 3;
+        grid.LimitRowsTo(lastRow);
         std::mt19937 random(static_cast<unsigned>(s.w + s.h));
-        std::uniform_int_distribution<int> col(0, grid.Columns() - 1), row(0, grid.Rows() - 1);
         for (int stepNo = 0; stepNo < 40; ++stepNo) {
             const std::vector<std::string> before = Mask(expected, s.w, s.h);
-            // A step's blocks may be reported as they go, the last by CopyQueued().
             dest.rects.clear();
-            const int blocks = static_cast<int>(random() % 60);
-            for (int b = 0; b < blocks; ++b) {
-                int bx = col(random), by = row(random);
-                if (b % 4 == 1) bx = std::min(bx + 1, grid.Columns() - 1);  // beside another
-                ASSERT_TRUE(grid.Copy(bx, by));
-                CopyAlongByFormula(expected, source, s.step, bx, 0, by, 0, 1, 0);
-                if (b == 30 && stepNo % 3 == 0) {
-                    grid.CopyAlong(0, grid.Columns() - 1, by, 0, grid.Columns() - 1,
-                                   grid.Columns() - 1);
-                    CopyAlongByFormula(expected, source, s.step, 0, grid.Columns() - 1, by, 0,
-                                       grid.Columns() - 1, grid.Columns() - 1);
-                }
+            const int count = stepNo % 2 ? grid.Columns() : 1 + static_cast<int>(random() % 5);
+            std::vector<int> starts(static_cast<size_t>(count));
+            for (int& start : starts) start = static_cast<int>(random() % (lastRow + 1));
+            // Every third step most columns start on one row, so neighbours take it together.
+            if (stepNo % 3 == 0) std::fill(starts.begin() + count / 4, starts.end(), starts[0]);
+            for (int bx = 0; bx < count; ++bx) {
+                const int r = WalkToFree(grid, bx, starts[static_cast<size_t>(bx)], lastRow);
+                if (r < 0) break;  // a full column ends the round
+                CopyAlongByFormula(expected, source, s.step, bx, 0, r, 0, 1, 0);
+            }
+            grid.CopyFirstFree(starts.data(), count);
+            if (stepNo % 4 == 1) {
+                const int by = static_cast<int>(random() % (lastRow + 1));
+                grid.CopyAlong(0, grid.Columns() - 1, by, 0, grid.Columns() - 1,
+                               grid.Columns() - 1);
+                CopyAlongByFormula(expected, source, s.step, 0, grid.Columns() - 1, by, 0,
+                                   grid.Columns() - 1, grid.Columns() - 1);
             }
             grid.CopyQueued();
             const std::vector<std::string> after = Mask(expected, s.w, s.h);
@@ -230,34 +336,6 @@ TEST(BlockGrid, SingleBlocksAreCopiedAndReportedOnceEach) {
                     EXPECT_EQ(damaged[py][px] == '#', before[py][px] != after[py][px])
                         << px << "," << py << " step " << stepNo;
         }
-    }
-}
-
-TEST(BlockGrid, ColumnSearchFindsTheFirstFreeRowFromWhereItStartsAndWraps) {
-    // Columns taller than a flag word, filled at random until full: every start, on the
-    // word boundaries too, against a walk row by row with the wrap after the last row.
-    PixelSurface source(8, 300), dest(8, 300);
-    for (const int lastRow : {149, 63, 64, 127}) {
-        BlockGrid grid(dest, source, 8, 300, 2);
-        std::mt19937 random(static_cast<unsigned>(lastRow));
-        std::vector<int> rows(static_cast<size_t>(lastRow) + 1);
-        for (int r = 0; r <= lastRow; ++r) rows[static_cast<size_t>(r)] = r;
-        std::shuffle(rows.begin(), rows.end(), random);
-        for (size_t filled = 0; filled <= rows.size(); ++filled) {
-            for (int from = 0; from <= lastRow; ++from) {
-                int expected = -1;
-                for (int k = 0; k <= lastRow && expected < 0; ++k) {
-                    const int r = (from + k) % (lastRow + 1);
-                    if (!grid.IsCopied(1, r)) expected = r;
-                }
-                ASSERT_EQ(grid.NextFreeInColumn(1, from, lastRow), expected)
-                    << "last row " << lastRow << ", " << filled << " filled, from " << from;
-            }
-            if (filled < rows.size()) {
-                ASSERT_TRUE(grid.Copy(1, rows[filled]));
-            }
-        }
-        grid.CopyQueued();
     }
 }
 
