@@ -9,14 +9,13 @@
 // buffers (one source and one destination per size, every page written before the first
 // timing), so both meet the same pages and the same alignment. The destination starts half
 // a page after the source within its page: where source and destination rows share their
-// offsets within 4 KiB pages (two large mallocs do; at 1024 pixels a row is a page), every
-// load of the next row waits for the stores to the last one as if they overlapped, and
-// that alone made the floor's copy up to three times slower. Which offsets separately
-// allocated buffers got depended on the order of the allocations, so an effect and its
-// floor could meet different ones. Effect and floor are timed in pairs, one after the
-// other and in alternating order, round after round, so that a slower or busier stretch
-// of this shared virtual machine falls on both; each time is one whole reveal, after an
-// untimed round.
+// offsets within 4 KiB pages (two large mallocs do), every load of the next row waits for
+// the stores to the last one as if they overlapped, and that alone made the floor's copy up
+// to three times slower. Their rows lie as far apart as the show canvas's (RowBytesFor). Which
+// offsets separately allocated buffers got depended on the order of the allocations, so an effect
+// and its floor could meet different ones. Effect and floor are timed in pairs, one after the other
+// and in alternating order, round after round, so that a slower or busier stretch of this shared
+// virtual machine falls on both; each time is one whole reveal, after an untimed round.
 //
 // Run:  cmake --preset dev && cmake --build --preset dev
 //       build/bin/bench_core_effects            (this file)
@@ -52,12 +51,13 @@ std::string Label(int kind, Size s) {
     return std::string(KindName(kind)) + "/" + std::to_string(s.w) + "x" + std::to_string(s.h);
 }
 
-// A picture in memory whose first row starts `offset` bytes into a page.
+// A picture in memory whose first row starts `offset` bytes into a page, its rows apart as
+// in the show's canvas (RowBytesFor).
 class BufferSurface final : public Surface {
   public:
     BufferSurface(int width, int height, uint32_t fill, size_t offset)
-        : width_(width), height_(height) {
-        const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+        : width_(width), height_(height), stride_(RowBytesFor(width) / sizeof(uint32_t)) {
+        const size_t pixels = stride_ * static_cast<size_t>(height);
         const size_t bytes = (offset + pixels * sizeof(uint32_t) + kPage - 1) / kPage * kPage;
         memory_ = static_cast<char*>(std::aligned_alloc(kPage, bytes));
         if (!memory_) std::abort();
@@ -69,12 +69,15 @@ class BufferSurface final : public Surface {
     BufferSurface& operator=(const BufferSurface&) = delete;
     int Width() const override { return width_; }
     int Height() const override { return height_; }
-    uint32_t* Row(int y) override { return pixels_ + static_cast<size_t>(y) * width_; }
-    const uint32_t* Row(int y) const override { return pixels_ + static_cast<size_t>(y) * width_; }
+    uint32_t* Row(int y) override { return pixels_ + static_cast<size_t>(y) * stride_; }
+    const uint32_t* Row(int y) const override { return pixels_ + static_cast<size_t>(y) * stride_; }
+    // Pixels from one row to the next.
+    size_t Stride() const { return stride_; }
     static constexpr size_t kPage = 4096;
 
   private:
     int width_, height_;
+    size_t stride_;
     char* memory_ = nullptr;
     uint32_t* pixels_ = nullptr;
 };
@@ -104,10 +107,10 @@ double Effect(Case& c, Surface& dest, const Surface& source) {
 // The same rectangles, copied row by row with memcpy/memmove on the raw buffers: no
 // clipping, no bookkeeping, nothing but the pixels. The curtain's moves within the box
 // are replayed as moves (each step draws left half, right half, then the strip).
-double Floor(const Case& c, Surface& dest, const Surface& source) {
+double Floor(const Case& c, BufferSurface& dest, const BufferSurface& source) {
     uint32_t* const to = dest.Row(0);
     const uint32_t* const from = source.Row(0);
-    const size_t stride = static_cast<size_t>(c.size.w);
+    const size_t stride = dest.Stride();
     const auto start = std::chrono::steady_clock::now();
     for (const auto& step : c.steps) {
         for (size_t k = 0; k < step.size(); ++k) {

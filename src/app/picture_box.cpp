@@ -6,11 +6,37 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/x11_region_put.h"
 
 namespace brisolo {
+
+namespace {
+
+// An image of 32-bit pixels whose rows lie RowBytesFor() apart, in memory of its own.
+QImage PaddedImage(int width, int height, QImage::Format format) {
+    if (width <= 0 || height <= 0) return QImage();
+    const size_t stride = RowBytesFor(width);
+    void* memory = std::malloc(stride * static_cast<size_t>(height));
+    if (!memory) return QImage(width, height, format);
+    return QImage(
+        static_cast<uchar*>(memory), width, height, static_cast<qsizetype>(stride), format,
+        [](void* pixels) { std::free(pixels); }, memory);
+}
+
+// The pixels of a 32-bit image in a padded image of their own.
+QImage PaddedCopy(const QImage& from) {
+    QImage to = PaddedImage(from.width(), from.height(), from.format());
+    if (to.isNull()) return from.copy();
+    const auto bytes = static_cast<size_t>(from.width()) * 4;
+    for (int y = 0; y < from.height(); ++y)
+        std::memcpy(to.scanLine(y), from.constScanLine(y), bytes);
+    return to;
+}
+
+}  // namespace
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -51,8 +77,8 @@ void PictureBox::SetInnerSize(int width, int height) {
     height = std::max(0, height);
     if (width == innerWidth_ && height == innerHeight_) return;
     if (width > canvas_.width() || height > canvas_.height()) {
-        QImage grown(std::max(width, canvas_.width()), std::max(height, canvas_.height()),
-                     QImage::Format_RGB32);
+        QImage grown = PaddedImage(std::max(width, canvas_.width()),
+                                   std::max(height, canvas_.height()), QImage::Format_RGB32);
         grown.fill(fill_);
         if (!canvas_.isNull()) {
             QPainter p(&grown);
@@ -269,8 +295,19 @@ void PictureBox::RetireClippedPut() {
     clippedPut_.reset();
 }
 
+void PictureBox::TakeWritableCanvas() {
+    // A reveal's first write. A canvas still shared with the picture it came from would be
+    // copied by QImage with rows packed end to end: the copy is ours, with padded rows.
+    if (!canvasShared_ && canvas_.depth() == 32 &&
+        (!canvas_.isDetached() ||
+         static_cast<size_t>(canvas_.bytesPerLine()) != RowBytesFor(canvas_.width())))
+        canvas_ = PaddedCopy(canvas_);
+    writable_ = reinterpret_cast<uint8_t*>(canvas_.bits());
+    stride_ = canvas_.bytesPerLine();
+}
+
 void PictureBox::LeaveServerImage() {
-    canvas_ = canvas_.copy();
+    canvas_ = PaddedCopy(canvas_);
     writable_ = nullptr;
     canvasShared_ = false;
 }

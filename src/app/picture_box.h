@@ -49,10 +49,7 @@ class PictureBox final : public QWidget, public Surface {
     uint32_t* Row(int y) override {
         // QImage::scanLine() checks for sharing at every call; the rays ask for rows by the
         // thousand a step, so the box takes its own copy once and keeps its address.
-        if (!writable_) {
-            writable_ = reinterpret_cast<uint8_t*>(canvas_.bits());
-            stride_ = canvas_.bytesPerLine();
-        }
+        if (!writable_) TakeWritableCanvas();
         return reinterpret_cast<uint32_t*>(writable_ + y * stride_);
     }
     const uint32_t* Row(int y) const override {
@@ -109,6 +106,8 @@ class PictureBox final : public QWidget, public Surface {
     X11RegionPut* ClippedPutFor(QWindow& handle);
     // The canvas takes its pixels out of the shared image into memory of its own.
     void LeaveServerImage();
+    // Sets writable_ and stride_ to the canvas's own pixels, which then lie in padded rows.
+    void TakeWritableCanvas();
     // The clipped put goes; a canvas in its image keeps its pixels and the memory stays.
     void RetireClippedPut();
     // Has the X server make the step's moves on the window; false where one cannot be made.

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "effects/surface.h"
 #include "platform/x11_shm_window.h"
 
 namespace brisolo {
@@ -34,6 +35,9 @@ struct X11RegionPut::State {
     uint8_t* memory = nullptr;
     int width = 0;
     int height = 0;
+    // The image's rows lie this far apart, past the window's width: a reveal drawing on a
+    // canvas in the image draws down columns.
+    size_t stride = 0;
     // The round trip after the last put: once it returns, the server has read the image.
     bool pending = false;
     xcb_get_input_focus_cookie_t fence{};
@@ -126,7 +130,8 @@ std::unique_ptr<X11RegionPut> X11RegionPut::ForWindow(QWindow& window) {
     state->window = id;
     state->width = width;
     state->height = height;
-    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    state->stride = RowBytesFor(width);
+    const size_t bytes = state->stride * static_cast<size_t>(height);
     const std::optional<X11ShmSegment> segment = AttachShmSegment(conn, bytes);
     if (!segment) return nullptr;
     state->memory = segment->memory;
@@ -142,7 +147,7 @@ int64_t X11RegionPut::pixelsPut() const { return state_->pixelsPut; }
 QImage X11RegionPut::ImageAt(const QRect& area) {
     const State& s = *state_;
     if (area.isEmpty() || !QRect(0, 0, s.width, s.height).contains(area)) return QImage();
-    const qsizetype stride = qsizetype{s.width} * 4;
+    const auto stride = static_cast<qsizetype>(s.stride);
     return QImage(s.memory + area.y() * stride + area.x() * 4, area.width(), area.height(), stride,
                   QImage::Format_RGB32);
 }
@@ -201,7 +206,7 @@ bool X11RegionPut::Put(const QImage& pixels, const QRegion& region, QPoint offse
     s.WaitForServer();
     s.DropEvents();
     s.FollowQt();
-    const size_t stride = static_cast<size_t>(s.width) * 4;
+    const size_t stride = s.stride;
     // A picture that lies in the shared image where it is put is there already.
     const bool inPlace = pixels.constBits() == s.memory + offset.y() * stride + offset.x() * 4 &&
                          static_cast<size_t>(pixels.bytesPerLine()) == stride;
@@ -219,7 +224,7 @@ bool X11RegionPut::Put(const QImage& pixels, const QRegion& region, QPoint offse
     // QRegion holds its rectangles in bands from the top, left to right within each.
     xcb_set_clip_rectangles(s.conn, XCB_CLIP_ORDERING_YX_BANDED, s.gc, 0, 0,
                             static_cast<uint32_t>(s.clip.size()), s.clip.data());
-    xcb_shm_put_image(s.conn, s.window, s.gc, static_cast<uint16_t>(s.width),
+    xcb_shm_put_image(s.conn, s.window, s.gc, static_cast<uint16_t>(s.stride / 4),
                       static_cast<uint16_t>(s.height), static_cast<uint16_t>(bounds.x()),
                       static_cast<uint16_t>(bounds.y()), static_cast<uint16_t>(bounds.width()),
                       static_cast<uint16_t>(bounds.height()), static_cast<int16_t>(bounds.x()),
