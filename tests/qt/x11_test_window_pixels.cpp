@@ -177,6 +177,10 @@ void TestWindowPixels::everyStepOfAnEffectReachesTheWindow() {
     QCOMPARE(FirstDifference(*window_, *box_), QString());
     for (int y = 0; y < kHeight; y += 7)
         for (int x = 0; x < kWidth; x += 5) QCOMPARE(box_->Row(y)[x], source.At(x, y));
+    // The rows it drew on lie an odd number of cache lines apart (RowBytesFor).
+    const auto rowBytes =
+        reinterpret_cast<const char*>(box_->Row(1)) - reinterpret_cast<const char*>(box_->Row(0));
+    QVERIFY(rowBytes >= kWidth * 4 && rowBytes % 64 == 0 && rowBytes / 64 % 2 == 1);
     // The dissolve draws in the image the puts send, where the X server reads it in place.
     QCOMPARE(box_->canvasInServerImage(),
              path == PictureBox::FlushPath::ClippedPut &&
