@@ -622,21 +622,17 @@ void BlockGrid::ReportTaken() {
 void BlockGrid::CopyQueued() {
     ReportTaken();
     // The pixels first, in a loop of nothing but copies so that the rows' cache misses
-    // overlap; the damage of each run afterwards, in the same order.
+    // overlap; the damage of each run afterwards, in the same order. (Prefetching the
+    // queued blocks' rows ahead made the rays slower.)
     const size_t n = queuedCount_;
     // A run a block at the most: written by index, without a capacity test per run.
     if (runs_.size() < n) runs_.resize(n);
     Run* const runs = runs_.data();
     size_t count = 0;
     const int step = step_;
-    // Every block's rows are asked for ahead of their run, not only the first block's:
-    // a ray's runs are short, and a block left out is a run that waits for memory.
-    size_t prefetched = 0;
     for (size_t k = 0; k < n;) {
         // A run of blocks side by side in one row, met left to right or right to left.
         const Block first = queued_[k];
-        for (const size_t ahead = std::min(n, k + kPrefetchAhead); prefetched < ahead;)
-            Prefetch(queued_[prefetched++]);
         int left = first.x, right = first.x;
         size_t end = k + 1;
         for (; end < n && queued_[end].y == first.y; ++end) {

@@ -122,18 +122,6 @@ class BlockGrid {
     static constexpr int kMaxHalfSamples = 32767 - 8;
 #endif
 
-    // Asks for the rows of a block queued further on, when it lies inside the picture: the
-    // blocks of a step lie on rows far apart, and each would otherwise wait for memory.
-    void Prefetch(Block b) const {
-        const int x = b.x * step_, y = b.y * step_;
-        if (x >= table_.Width() || y + 1 >= table_.Height()) return;
-        __builtin_prefetch(table_.Source(y) + x);
-        __builtin_prefetch(table_.Source(y + 1) + x);
-        __builtin_prefetch(table_.Dest(y) + x, 1);
-        __builtin_prefetch(table_.Dest(y + 1) + x, 1);
-    }
-    static constexpr size_t kPrefetchAhead = 16;
-
     // A run of blocks a step copies, in pixels; a clipped one goes through CopyRect.
     struct Run {
         int x, y, w;
