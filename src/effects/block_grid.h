@@ -68,9 +68,10 @@ class BlockGrid {
     // for CopyFirstFree().
     void LimitRowsTo(int lastRow);
     // A round of the dissolve: for every column bx = 0..count-1, the first block not copied
-    // yet from row from[bx] on, wrapping to row 0 after the last row; it is flagged and copied
-    // at once and reported by CopyQueued(). Returns count, or the first column that had no
-    // block left, where the round stopped.
+    // yet from row from[bx] on, wrapping to row 0 after the grid's last row (those past
+    // LimitRowsTo()'s count as copied); it is flagged and copied at once and reported by
+    // CopyQueued(). Returns count, or the first column that had no block left, where the
+    // round stopped.
     int CopyFirstFree(const int* from, int count);
 
     void CopyQueued();
