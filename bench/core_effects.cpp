@@ -11,12 +11,13 @@
 // a page after the source within its page: where source and destination rows share their
 // offsets within 4 KiB pages (two large mallocs do), every load of the next row waits for
 // the stores to the last one as if they overlapped, and that alone made the floor's copy up
-// to three times slower. The rows lie apart as in the show: the source's packed like a decoded
-// picture's, the destination's padded like the canvas's (RowBytesFor). Which
-// offsets separately allocated buffers got depended on the order of the allocations, so an effect
-// and its floor could meet different ones. Effect and floor are timed in pairs, one after the other
-// and in alternating order, round after round, so that a slower or busier stretch of this shared
-// virtual machine falls on both; each time is one whole reveal, after an untimed round.
+// to three times slower. Which offsets separately allocated buffers got depended on the
+// order of the allocations, so an effect and its floor could meet different ones. The rows
+// lie apart as in the show: the source's packed like a decoded picture's, the
+// destination's padded like the canvas's (RowBytesFor). Effect and floor are timed in
+// pairs, one after the other and in alternating order, round after round, so that a slower
+// or busier stretch of this shared virtual machine falls on both; each time is one whole
+// reveal, after an untimed round.
 //
 // Run:  cmake --preset dev && cmake --build --preset dev
 //       build/bin/bench_core_effects            (this file)
