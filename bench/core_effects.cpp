@@ -13,9 +13,8 @@
 // the stores to the last one as if they overlapped, and that alone made the floor's copy up
 // to three times slower. Which offsets separately allocated buffers got depended on the
 // order of the allocations, so an effect and its floor could meet different ones. The rows
-// lie apart as in the show: the source's packed like a decoded picture's, the
-// destination's padded like the canvas's (RowBytesFor). Effect and floor are timed in
-// pairs, one after the other and in alternating order, round after round, so that a slower
+// lie as far apart as in the show's decoded pictures and canvas (RowBytesFor). Effect and floor are
+// timed in pairs, one after the other and in alternating order, round after round, so that a slower
 // or busier stretch of this shared virtual machine falls on both; each time is one whole
 // reveal, after an untimed round.
 //
@@ -169,11 +168,10 @@ int main(int argc, char** argv) {
     std::printf("%-22s %10s %10s %8s %8s %10s %9s\n", "effect", "draw ms", "floor ms", "x floor",
                 "median", "span ms", "% span");
     for (Size size : kSizes) {
-        // As in the show: the decoded picture's rows packed, the canvas's padded.
-        const auto packed = static_cast<size_t>(size.w);
-        const size_t padded = RowBytesFor(size.w) / sizeof(uint32_t);
-        BufferSurface source(size.w, size.h, kNew, 0, packed);
-        BufferSurface dest(size.w, size.h, kOld, BufferSurface::kPage / 2, padded);
+        // Rows apart as in the show's decoded pictures and canvas.
+        const size_t stride = RowBytesFor(size.w) / sizeof(uint32_t);
+        BufferSurface source(size.w, size.h, kNew, 0, stride);
+        BufferSurface dest(size.w, size.h, kOld, BufferSurface::kPage / 2, stride);
         std::vector<Case> cases;
         for (int kind = 0; kind < 6; ++kind) {
             if (Label(kind, size).find(only) == std::string::npos) continue;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "effects/surface.h"
+
 namespace brisolo {
 
 namespace {
@@ -326,7 +328,8 @@ JpegDecoder::Result JpegDecoder::Decode(const QString& path, const VisiblePart& 
     if (!ReadHeader(&cinfo, &err, file_.data(), file_.size(), &header)) return Result::NotMine;
     if (int64_t{header.width} * header.height > kMaxPicturePixels) return Result::TooLarge;
 
-    const size_t bytesPerLine = size_t(header.width) * 4;
+    // Padded rows: the picture is the source of the next reveal, which reads down columns.
+    const size_t bytesPerLine = RowBytesFor(int(header.width));
     Pool::Block block = pool_->Take(bytesPerLine * size_t(header.height));
     if (!block.data) return Result::NotMine;  // Qt's reader then reports it as not loadable
 

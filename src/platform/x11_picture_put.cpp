@@ -77,13 +77,16 @@ const X11PicturePut::Segment* X11PicturePut::Find(const unsigned char* data) con
     return nullptr;
 }
 
-bool X11PicturePut::Put(const unsigned char* pixels, const QSize& size, const QRect& part,
-                        QPoint corner) {
+bool X11PicturePut::Put(const unsigned char* pixels, const QSize& size, size_t bytesPerLine,
+                        const QRect& part, QPoint corner) {
     std::lock_guard lock(mutex_);
     const Segment* segment = Find(pixels);
     constexpr int kMost = std::numeric_limits<int16_t>::max();
-    if (!segment || size.width() > kMost || size.height() > kMost ||
-        size_t(size.width()) * size.height() * 4 > segment->bytes)
+    // The server takes the rows' length as the image's width, in 16 bits.
+    const size_t rowPixels = bytesPerLine / 4;
+    if (!segment || size.width() > kMost || size.height() > kMost || bytesPerLine % 4 != 0 ||
+        rowPixels < size_t(size.width()) || rowPixels > std::numeric_limits<uint16_t>::max() ||
+        bytesPerLine * size_t(size.height()) > segment->bytes)
         return false;
     const QRect shown = part & QRect(QPoint(0, 0), size);
     const QRect to = shown.translated(corner);
@@ -91,7 +94,7 @@ bool X11PicturePut::Put(const unsigned char* pixels, const QSize& size, const QR
     if (to.left() < -kMost || to.right() > kMost || to.top() < -kMost || to.bottom() > kMost)
         return false;
     xcb_connection_t* conn = Conn(conn_);
-    xcb_shm_put_image(conn, window_, gc_, static_cast<uint16_t>(size.width()),
+    xcb_shm_put_image(conn, window_, gc_, static_cast<uint16_t>(rowPixels),
                       static_cast<uint16_t>(size.height()), static_cast<uint16_t>(shown.x()),
                       static_cast<uint16_t>(shown.y()), static_cast<uint16_t>(shown.width()),
                       static_cast<uint16_t>(shown.height()), static_cast<int16_t>(to.x()),

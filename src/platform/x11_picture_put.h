@@ -32,9 +32,10 @@ class X11PicturePut final : public PixelMemory {
     void WaitForServer();
 
     // Puts `part` of the picture at `pixels` (memory from Allocate(), `size` pixels at four
-    // bytes each, rows not padded) on the window with the picture's corner at `corner`.
-    // False when the memory is not from here or the picture too large to address.
-    bool Put(const unsigned char* pixels, const QSize& size, const QRect& part, QPoint corner);
+    // bytes each, rows `bytesPerLine` apart) on the window with the picture's corner at
+    // `corner`. False when the memory is not from here or the picture too large to address.
+    bool Put(const unsigned char* pixels, const QSize& size, size_t bytesPerLine, const QRect& part,
+             QPoint corner);
 
   private:
     struct Segment {

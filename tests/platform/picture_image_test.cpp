@@ -166,7 +166,7 @@ class BandRecorder final : public RowSink {
         return wanted_;
     }
     void RowsDone(const unsigned char* pixels, size_t bytesPerLine, int top, int bottom) override {
-        EXPECT_EQ(bytesPerLine, size_t(size_.width()) * 4);
+        EXPECT_EQ(bytesPerLine, RowBytesFor(size_.width()));
         EXPECT_EQ(top, rows_.size() ? rows_.back().bottom : top);
         const QImage view(pixels, size_.width(), size_.height(), qsizetype(bytesPerLine),
                           QImage::Format_RGB32);
