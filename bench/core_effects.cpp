@@ -52,12 +52,12 @@ std::string Label(int kind, Size s) {
     return std::string(KindName(kind)) + "/" + std::to_string(s.w) + "x" + std::to_string(s.h);
 }
 
-// A picture in memory whose first row starts `offset` bytes into a page, its rows `stride`
-// pixels apart.
+// A picture in memory whose first row starts `offset` bytes into a page, its rows as far
+// apart as in the show's decoded pictures and canvas.
 class BufferSurface final : public Surface {
   public:
-    BufferSurface(int width, int height, uint32_t fill, size_t offset, size_t stride)
-        : width_(width), height_(height), stride_(stride) {
+    BufferSurface(int width, int height, uint32_t fill, size_t offset)
+        : width_(width), height_(height), stride_(RowBytesFor(width) / sizeof(uint32_t)) {
         const size_t pixels = stride_ * static_cast<size_t>(height);
         const size_t bytes = (offset + pixels * sizeof(uint32_t) + kPage - 1) / kPage * kPage;
         memory_ = static_cast<char*>(std::aligned_alloc(kPage, bytes));
@@ -111,7 +111,7 @@ double Effect(Case& c, Surface& dest, const Surface& source) {
 double Floor(const Case& c, BufferSurface& dest, const BufferSurface& source) {
     uint32_t* const to = dest.Row(0);
     const uint32_t* const from = source.Row(0);
-    const size_t toStride = dest.Stride(), fromStride = source.Stride();
+    const size_t stride = dest.Stride();
     const auto start = std::chrono::steady_clock::now();
     for (const auto& step : c.steps) {
         for (size_t k = 0; k < step.size(); ++k) {
@@ -120,11 +120,11 @@ double Floor(const Case& c, BufferSurface& dest, const BufferSurface& source) {
             const bool move = c.kind == kCurtain && k + 1 < step.size();
             const int shift = r.x == 0 ? 2 : -2;  // left half reads from the right
             for (int y = r.y; y < r.y + r.h; ++y) {
-                uint32_t* row = to + y * toStride;
+                uint32_t* row = to + y * stride;
                 if (move)
                     std::memmove(row + r.x, row + r.x + shift, bytes);
                 else
-                    std::memcpy(row + r.x, from + y * fromStride + r.x, bytes);
+                    std::memcpy(row + r.x, from + y * stride + r.x, bytes);
             }
         }
     }
@@ -168,10 +168,8 @@ int main(int argc, char** argv) {
     std::printf("%-22s %10s %10s %8s %8s %10s %9s\n", "effect", "draw ms", "floor ms", "x floor",
                 "median", "span ms", "% span");
     for (Size size : kSizes) {
-        // Rows apart as in the show's decoded pictures and canvas.
-        const size_t stride = RowBytesFor(size.w) / sizeof(uint32_t);
-        BufferSurface source(size.w, size.h, kNew, 0, stride);
-        BufferSurface dest(size.w, size.h, kOld, BufferSurface::kPage / 2, stride);
+        BufferSurface source(size.w, size.h, kNew, 0);
+        BufferSurface dest(size.w, size.h, kOld, BufferSurface::kPage / 2);
         std::vector<Case> cases;
         for (int kind = 0; kind < 6; ++kind) {
             if (Label(kind, size).find(only) == std::string::npos) continue;

@@ -113,13 +113,11 @@ void StreamedPicture::PutBand(const Band& b) {
         endRow_ = b.top;
     }
     // Bands come in order, without gaps, in the picture's own rows.
-    if (b.pixels != pixels_ || b.top != endRow_ ||
-        (bytesPerLine_ != 0 && b.bytesPerLine != bytesPerLine_)) {
+    if (b.pixels != pixels_ || b.top != endRow_) {
         failed_ = true;
         return;
     }
     endRow_ = b.bottom;
-    bytesPerLine_ = b.bytesPerLine;
     const QRect band = shown_ & QRect(0, b.top, size_.width(), b.bottom - b.top);
     if (band.isEmpty()) return;
     if (!put_.Put(b.pixels, size_, b.bytesPerLine, band, corner_)) {

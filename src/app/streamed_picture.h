@@ -103,7 +103,6 @@ class StreamedPicture final : public RowSink {
     const unsigned char* pixels_ = nullptr;
     int firstRow_ = 0;
     int endRow_ = 0;
-    size_t bytesPerLine_ = 0;  // the first band's
 };
 
 }  // namespace brisolo
