@@ -350,9 +350,11 @@ void MeasureStep(const QString& root, int w, int h) {
         int64_t{std::min(w, screen.width())} * std::min(h, screen.height());
     PictureLoader loader;
     const char* names[] = {"000002__Frage.jpg", "000001__Frage.jpg"};
-    for (int run = 1; run <= 5; ++run) {
-        std::vector<double> decode, step, covered;
-        for (int rep = 0; rep < 11; ++rep) {
+    // Run 0 is the show's first two steps, which take their buffers new from the system, as
+    // the decode on its own does: printed for what they cost, and not one of the 5 runs.
+    for (int run = 0; run <= 5; ++run) {
+        std::vector<double> decode, step, ratio, covered;
+        for (int rep = 0; rep < (run == 0 ? 2 : 11); ++rep) {
             const int64_t d0 = NowUs();
             const QImage decoded =
                 loader.Load(folder + "/" + names[rep & 1], [&](const QSize&) { return seen; });
@@ -368,14 +370,23 @@ void MeasureStep(const QString& root, int w, int h) {
             while (frames.pixels() - before < visiblePixels && NowUs() < deadline)
                 QCoreApplication::processEvents();
             step.push_back((frames.lastRawUs() - t0) / 1000.0);
+            // Each step against the decode of its file just before it, so that a slow moment
+            // of the machine falls on both.
+            ratio.push_back(step.back() / decode.back());
             frames.WaitQuiet();
             covered.push_back(static_cast<double>(frames.pixels() - before) / visiblePixels);
         }
-        const double d = Median(decode), s = Median(step);
+        if (run == 0) {
+            std::printf(
+                "%4d x %-4d first steps: decode %.1f, %.1f ms  tick to screen %.1f, %.1f ms\n", w,
+                h, decode[0], decode[1], step[0], step[1]);
+            continue;
+        }
         std::printf(
             "%4d x %-4d run %d  decode %7.1f ms  tick to screen %7.1f ms  ratio %5.2f  "
             "drawn/visible %4.2f\n",
-            w, h, run, d, s, s / d, *std::min_element(covered.begin(), covered.end()));
+            w, h, run, Median(decode), Median(step), Median(ratio),
+            *std::min_element(covered.begin(), covered.end()));
     }
     show->close();
     delete show;
@@ -410,7 +421,7 @@ int main(int argc, char** argv) {
     if (effectsOnly) return 0;
     std::printf(
         "\nA show step (no reveal) from the tick to the picture on screen on a %d x %d "
-        "screen, 5 runs of 11, medians\n",
+        "screen, 5 runs of 11, medians; ratio: of each step to its decode\n",
         QGuiApplication::primaryScreen()->size().width(),
         QGuiApplication::primaryScreen()->size().height());
     MeasureStep(dir.path(), 1920, 1080);
