@@ -2,7 +2,9 @@
 // against its scheduled span, Brisolo's and the X server's processor time against the wall
 // time, the distinct frames that reached the X server against the flushes, and the bytes
 // put on the window per step against the bytes the step drew. Then it measures a show step
-// from the timer tick to the picture on screen against the JPEG decode alone. The screen's
+// from the timer tick to the picture on screen against the JPEG decode alone, once as a show
+// runs (the picture decoded while the slide before it stood) and once with the step
+// decoding it (as after a file that changed or was not the one expected). The screen's
 // size is the picture size; bench/show_effects.sh runs it at 1024 x 768, 1920 x 1080 and
 // 2560 x 1440, each in an X server of its own whose process id it passes in XVFB_PID.
 //   bench/show_effects.sh build/bin/bench_ui_show_effects
@@ -189,8 +191,9 @@ std::unique_ptr<AppContext> MakeContext(const QString& root) {
     return app;
 }
 
-ShowWindow* OpenShow(AppContext& app, int mode, double seconds) {
+ShowWindow* OpenShow(AppContext& app, int mode, double seconds, bool decodeAhead = true) {
     auto* show = new ShowWindow(app, nullptr);
+    show->SetDecodeAhead(decodeAhead);
     ShowOpening opening;
     opening.modeButtons[static_cast<size_t>(mode)] = true;
     opening.intervalSeconds = seconds;
@@ -329,13 +332,15 @@ void MeasureEffects(const QString& root, PictureBox::FlushPath path, const char*
     delete show;
 }
 
-void MeasureStep(const QString& root, int w, int h) {
-    auto app = MakeContext(root + QString("/step%1").arg(w));
+// With `ahead`, as a show runs: the picture was decoded while the slide before it stood.
+// Without, the step decodes it, as it does when the file was not the one expected.
+void MeasureStep(const QString& root, int w, int h, bool ahead) {
+    auto app = MakeContext(root + QString("/step%1%2").arg(w).arg(ahead ? "a" : "s"));
     const QString folder = QString::fromStdString(app->paths.extractionFolder);
     WritePicture(folder + "/000001__Frage.jpg", w, h, 1);
     WritePicture(folder + "/000002__Frage.jpg", w, h, 2);
     app->state.transitionsEnabled = false;
-    ShowWindow* show = OpenShow(*app, 0, 10);
+    ShowWindow* show = OpenShow(*app, 0, 10, ahead);
     // Every rectangle drawn on the window counts: the picture may reach the server in bands.
     DamageCounter frames(static_cast<uint32_t>(show->winId()), true);
     frames.WaitQuiet(200);
@@ -355,6 +360,8 @@ void MeasureStep(const QString& root, int w, int h) {
     for (int run = 0; run <= 5; ++run) {
         std::vector<double> decode, step, ratio, covered;
         for (int rep = 0; rep < (run == 0 ? 2 : 11); ++rep) {
+            // Not beside the show's own decode of the file.
+            show->WaitForDecodeAhead();
             const int64_t d0 = NowUs();
             const QImage decoded =
                 loader.Load(folder + "/" + names[rep & 1], [&](const QSize&) { return seen; });
@@ -378,14 +385,14 @@ void MeasureStep(const QString& root, int w, int h) {
         }
         if (run == 0) {
             std::printf(
-                "%4d x %-4d first steps: decode %.1f, %.1f ms  tick to screen %.1f, %.1f ms\n", w,
-                h, decode[0], decode[1], step[0], step[1]);
+                "%4d x %-4d %-7s first steps: decode %.1f, %.1f ms  tick to screen %.1f, %.1f ms\n",
+                w, h, ahead ? "ahead" : "in step", decode[0], decode[1], step[0], step[1]);
             continue;
         }
         std::printf(
-            "%4d x %-4d run %d  decode %7.1f ms  tick to screen %7.1f ms  ratio %5.2f  "
+            "%4d x %-4d %-7s run %d  decode %7.1f ms  tick to screen %7.1f ms  ratio %5.2f  "
             "drawn/visible %4.2f\n",
-            w, h, run, Median(decode), Median(step), Median(ratio),
+            w, h, ahead ? "ahead" : "in step", run, Median(decode), Median(step), Median(ratio),
             *std::min_element(covered.begin(), covered.end()));
     }
     show->close();
@@ -421,10 +428,13 @@ int main(int argc, char** argv) {
     if (effectsOnly) return 0;
     std::printf(
         "\nA show step (no reveal) from the tick to the picture on screen on a %d x %d "
-        "screen, 5 runs of 11, medians; ratio: of each step to its decode\n",
+        "screen, 5 runs of 11, medians; ratio: of each step to its decode; \"ahead\": the "
+        "picture decoded while the slide before it stood, \"in step\": decoded by the step\n",
         QGuiApplication::primaryScreen()->size().width(),
         QGuiApplication::primaryScreen()->size().height());
-    MeasureStep(dir.path(), 1920, 1080);
-    MeasureStep(dir.path(), 4000, 3000);
+    for (const bool ahead : {true, false}) {
+        MeasureStep(dir.path(), 1920, 1080, ahead);
+        MeasureStep(dir.path(), 4000, 3000, ahead);
+    }
     return 0;
 }

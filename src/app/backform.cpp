@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/streamed_picture.h"
 #include "app/window_units.h"
@@ -71,6 +72,8 @@ void ShowWindow::Open(const ShowOpening& opening, QScreen* screen) {
     sequencer_.Open(opening);
     if (ended_) return;
     ComeOnScreen();
+    // Decoded now, the picture can go to the window's shared memory.
+    if (expectedBeforeShown_) ExpectLoad(*std::exchange(expectedBeforeShown_, std::nullopt));
 }
 
 void ShowWindow::ComeOnScreen() {
@@ -198,26 +201,60 @@ StreamedPicture::Place ShowWindow::StreamedPlace() {
     };
 }
 
+DecodeAhead::Place ShowWindow::AheadPlace() const {
+    const Box now = sequencer_.picture2();
+    return {TwipsPerPixel(),
+            ScreenWidthTwips(),
+            ScreenHeightTwips(),
+            now.left,
+            now.top,
+            app_.state.transitionsEnabled ? 1.0 : 0.0,
+            static_cast<double>(sequencer_.options().displayMode)};
+}
+
+void ShowWindow::TryPicturePut() {
+    if (picturePutTried_ || !isVisible() || !windowHandle()) return;
+    picturePutTried_ = true;
+    ahead_.Wait();
+    picturePut_ = X11PicturePut::ForWindow(*windowHandle());
+    if (picturePut_) {
+        loader_.jpeg().SetMemory(picturePut_);
+        bandPutter_ = std::make_unique<BandPutter>();
+    }
+}
+
+void ShowWindow::ExpectLoad(const std::string& name) {
+    if (!decodeAhead_) return;
+    if (!isVisible()) {
+        expectedBeforeShown_ = name;
+        return;
+    }
+    TryPicturePut();
+    ahead_.Start(PathOf(name), VisiblePart(), AheadPlace());
+}
+
 PixelSize ShowWindow::LoadPicture1(const std::string& name) {
     streamed_.reset();
-    if (!picturePutTried_ && isVisible() && windowHandle()) {
-        picturePutTried_ = true;
-        picturePut_ = X11PicturePut::ForWindow(*windowHandle());
-        if (picturePut_) {
-            loader_.jpeg().SetMemory(picturePut_);
-            bandPutter_ = std::make_unique<BandPutter>();
-        }
-    }
     const QString path = PathOf(name);
+    // Throws what the decode ahead met, as the load would have.
+    std::optional<QImage> ahead = ahead_.Take(path, AheadPlace());
+    TryPicturePut();
     const JpegDecoder::VisiblePart visible = VisiblePart();
+    auto load = [&](RowSink* sink) {
+        if (!ahead) return loader_.Load(path, visible, sink);
+        // Decoded already: it goes to the window whole.
+        if (sink && sink->Begin(ahead->size()))
+            sink->RowsDone(ahead->constBits(), static_cast<size_t>(ahead->bytesPerLine()), 0,
+                           ahead->height());
+        return *std::move(ahead);
+    };
     StreamedPicture::Place place = StreamedPlace();
     if (!place) {
-        picture1_ = loader_.Load(path, visible);
+        picture1_ = load(nullptr);
     } else {
         StreamedPicture stream(*picturePut_, *bandPutter_, std::move(place), rect());
         try {
-            picture1_ =
-                stream.Run([&](RowSink* sink) { return loader_.Load(path, visible, sink); });
+            picture1_ = stream.Run(load);
         } catch (...) {
             // The box shows its own picture again over the bands of the one that failed.
             if (stream.PutAny()) Picture2->repaint();
@@ -235,6 +272,7 @@ PixelSize ShowWindow::LoadPicture1(const std::string& name) {
 PixelSize ShowWindow::LoadPicture2(const std::string& name) {
     // The first slide loads the file that Picture1 has just decoded: share its pixels
     // rather than decode it twice before the window can come up.
+    ahead_.Wait();
     const QImage picture =
         name == picture1Name_ && !picture1_.isNull() ? picture1_ : loader_.Load(PathOf(name));
     Picture2->SetPicture(picture);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app_context.h"
+#include "app/decode_ahead.h"
 #include "app/picture_box.h"
 #include "app/streamed_picture.h"
 #include "platform/picture_image.h"
@@ -45,12 +46,18 @@ class ShowWindow final : public QWidget, public ShowStage {
     QTimer* Timer1 = nullptr;
     const QImage& Picture1() const { return picture1_; }
     const std::vector<std::string>& File1() const { return files_; }
+    // Whether the picture the next step expects is decoded while the slide before it stands
+    // (on unless turned off, e.g. to measure a step that decodes).
+    void SetDecodeAhead(bool on) { decodeAhead_ = on; }
+    // Returns once no picture is being decoded ahead.
+    void WaitForDecodeAhead() { ahead_.Wait(); }
 
     // ShowStage
     void SetBackgroundColor(uint32_t colorBgr) override;
     void ListFiles() override;
     const std::vector<std::string>& Files() const override { return files_; }
     const std::string& Folder() const override { return app_.paths.extractionFolder; }
+    void ExpectLoad(const std::string& name) override;
     PixelSize LoadPicture1(const std::string& name) override;
     PixelSize LoadPicture2(const std::string& name) override;
     void AssignPicture2() override;
@@ -88,6 +95,10 @@ class ShowWindow final : public QWidget, public ShowStage {
     // no reveal follows, and the box stands now where the picture would stand, centred or
     // not, so the step moves nothing. Empty when no picture can go on the window now.
     StreamedPicture::Place StreamedPlace();
+    // What VisiblePart() depends on that may change between steps.
+    DecodeAhead::Place AheadPlace() const;
+    // Finds out once, on the shown window, whether pictures can go to it from shared memory.
+    void TryPicturePut();
 
     AppContext& app_;
     QPointer<QWidget> mainWindow_;
@@ -96,7 +107,11 @@ class ShowWindow final : public QWidget, public ShowStage {
     bool picturePutTried_ = false;
     // Made with picturePut_: it puts the bands of the pictures that go on the window.
     std::unique_ptr<BandPutter> bandPutter_;
-    PictureLoader loader_;  // before the pictures, whose buffers it takes back
+    PictureLoader loader_;        // before the pictures, whose buffers it takes back
+    DecodeAhead ahead_{loader_};  // after the loader, which its thread uses
+    bool decodeAhead_ = true;
+    // The load the first step expects, heard before the window was on the screen.
+    std::optional<std::string> expectedBeforeShown_;
     // The picture that went to the screen while it decoded, and the box it went to.
     struct Streamed {
         qint64 key;

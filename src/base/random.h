@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace brisolo {
 
@@ -11,6 +12,9 @@ class RandomSource {
     virtual ~RandomSource() = default;
     virtual double Next() = 0;
     virtual void Seed(uint64_t seed) = 0;
+    // The number the next Next() returns, without taking it; nothing where a source cannot
+    // tell in advance.
+    virtual std::optional<double> Peek() const { return std::nullopt; }
     // The next `count` numbers, the same as that many calls of Next(); one call for a whole
     // batch where a caller needs hundreds at a time.
     virtual void Fill(double* values, size_t count) {
@@ -26,6 +30,10 @@ class Xoshiro256Random final : public RandomSource {
     explicit Xoshiro256Random(uint64_t seed = 5489u) { Xoshiro256Random::Seed(seed); }
     // The top 53 bits give every double in [0, 1) on a 2^-53 grid and never 1.0.
     double Next() override { return static_cast<double>(NextBits() >> 11) * 0x1.0p-53; }
+    std::optional<double> Peek() const override {
+        Xoshiro256Random copy = *this;
+        return copy.Next();
+    }
     void Seed(uint64_t seed) override {
         for (uint64_t& word : state_) {
             seed += 0x9e3779b97f4a7c15u;

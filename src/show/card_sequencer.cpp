@@ -18,6 +18,12 @@ constexpr int16_t kFirstPictureWidthStep = 80;
 constexpr int16_t kCombinedLeftStep = 40;
 constexpr int16_t kCombinedWidthStep = 0;
 
+// Where a search in random order starts, for a draw in [0, 1) and a list of n entries.
+int32_t RandomListPosition(double draw, int32_t n) {
+    const auto position = static_cast<int32_t>(std::floor(n * draw));
+    return position >= n ? n - 1 : position;  // guards a generator at 1.0
+}
+
 int16_t ToInt16(int value) {
     if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
         throw PlatformError{errnum::kOverflow};
@@ -68,7 +74,10 @@ void ShowSequencer::Open(const ShowOpening& opening) {
     stepRunning_ = true;
     ShowNextStep();
     stepRunning_ = false;
-    if (tickDue_) Tick();
+    if (tickDue_)
+        Tick();
+    else
+        AnnounceNextLoad();
 }
 
 void ShowSequencer::Tick() {
@@ -85,6 +94,39 @@ void ShowSequencer::Tick() {
         ShowNextStep();
         stepRunning_ = false;
     } while (tickDue_);
+    AnnounceNextLoad();
+}
+
+void ShowSequencer::AnnounceNextLoad() {
+    if (stage_.ShowEnded()) return;
+    if (const std::optional<std::string> next = NextLoad()) stage_.ExpectLoad(*next);
+}
+
+std::optional<std::string> ShowSequencer::NextLoad() const {
+    const std::vector<std::string>& files = stage_.Files();
+    const auto n = static_cast<int32_t>(std::min<size_t>(files.size(), INT32_MAX));
+    if (n == 0) return std::nullopt;
+    const DisplayMode mode = options_.displayMode;
+    if (IsTwoStepMode(mode) && run_.secondStepPending) {
+        // The second step loads its partner only when the list holds it.
+        if (std::find(files.begin(), files.end(), run_.partnerPictureName) == files.end())
+            return std::nullopt;
+        return run_.partnerPictureName;
+    }
+    int32_t position = run_.listPosition;
+    if (options_.randomOrder) {
+        const std::optional<double> draw = random_.Peek();
+        if (!draw) return std::nullopt;
+        position = RandomListPosition(*draw, n);
+    }
+    // The step's own search, without its yields.
+    const PictureKind wanted = FirstPictureKind(mode);
+    for (int32_t tested = 0; tested < n; ++tested, ++position) {
+        if (position >= n) position = 0;
+        const std::string& entry = files[static_cast<size_t>(position)];
+        if (IsShowPicture(entry, wanted)) return entry;
+    }
+    return std::nullopt;
 }
 
 void ShowSequencer::ShowNextStep() {
@@ -111,10 +153,7 @@ void ShowSequencer::ShowNextStep() {
         return;
     }
 
-    if (options_.randomOrder) {
-        run_.listPosition = static_cast<int32_t>(std::floor(n * random_.Next()));
-        if (run_.listPosition >= n) run_.listPosition = n - 1;  // guards a generator at 1.0
-    }
+    if (options_.randomOrder) run_.listPosition = RandomListPosition(random_.Next(), n);
 
     // One full pass at most: a list without the wanted kind (its folder changed under the
     // show) ends the step with the screen unchanged, and the next tick tries again.

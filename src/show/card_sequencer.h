@@ -48,6 +48,11 @@ class ShowSequencer final : private BoxShiftPort {
     // yields to the event loop) is run once that step has ended, never inside it.
     void Tick();
     void ShowNextStep();
+    // The file the next step will load into Picture1, as far as it can be known now: a
+    // card's second picture, or the first picture its search will find (in random order
+    // only where the generator can tell its next number). Nothing when the step will load
+    // nothing.
+    std::optional<std::string> NextLoad() const;
 
     void CenterPictureArea();
     void ShowAnswerPartner(const std::string& partnerName);
@@ -64,6 +69,8 @@ class ShowSequencer final : private BoxShiftPort {
   private:
     void ShiftBox(int leftDelta, int widthDelta) override;
 
+    // Tells the stage what the next step will load.
+    void AnnounceNextLoad();
     void LoadIntoPicture1(const std::string& name);
     void AssignPicture2();
     void ShowNamedPartner(const std::string& partnerName, const char* location, bool answer);

@@ -28,6 +28,9 @@ class ShowStage {
     // Loads a file of the extraction folder into the hidden staging box Picture1 and returns
     // its size in pixels. On failure Picture1 keeps the picture it had.
     virtual PixelSize LoadPicture1(const std::string& name) = 0;
+    // After a step: the file the next step will load into Picture1 as things stand, so that
+    // the stage may prepare it while the slide stands. A hint only; the load decides.
+    virtual void ExpectLoad(const std::string& name) = 0;
     // The first slide of a show goes straight into the display box as well.
     virtual PixelSize LoadPicture2(const std::string& name) = 0;
     // Picture2 takes Picture1's picture (and with it the picture's size).

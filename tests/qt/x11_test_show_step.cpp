@@ -1,6 +1,7 @@
 // Runs on a real X server (run_x11_test.sh starts one): a show step without a reveal puts the
-// picture on the window while it decodes; the window must then hold exactly the decoded
-// picture, cut at the screen's edges, with the show's background beside it.
+// picture on the window, decoded while the slide before it stood or, when the file changed
+// since, while the step decodes it; the window must then hold exactly the decoded picture,
+// cut at the screen's edges, with the show's background beside it.
 #include <xcb/xcb.h>
 
 #include <QGuiApplication>
@@ -126,28 +127,40 @@ class TestShowStep : public QObject {
   private slots:
     void aStepPutsTheDecodedPictureOnTheWindow_data();
     void aStepPutsTheDecodedPictureOnTheWindow();
+    void aDamagedPictureIsReportedAndTheWindowKeepsTheLastOne_data();
     void aDamagedPictureIsReportedAndTheWindowKeepsTheLastOne();
 };
 
 void TestShowStep::aStepPutsTheDecodedPictureOnTheWindow_data() {
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("changed");  // the file is rewritten after its decode ahead
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    QTest::newRow("smaller than the screen") << QSize(screen.width() / 2 + 3, screen.height() / 3);
-    QTest::newRow("the screen's size") << screen;
-    // Odd sizes: the cut falls inside the decoder's blocks.
-    QTest::newRow("larger than the screen")
-        << QSize(screen.width() * 2 + 37, screen.height() * 3 / 2 + 11);
-    QTest::newRow("wider, lower") << QSize(screen.width() + 101, screen.height() - 50);
+    const std::pair<const char*, QSize> sizes[] = {
+        {"smaller than the screen", QSize(screen.width() / 2 + 3, screen.height() / 3)},
+        {"the screen's size", screen},
+        // Odd sizes: the cut falls inside the decoder's blocks.
+        {"larger than the screen", QSize(screen.width() * 2 + 37, screen.height() * 3 / 2 + 11)},
+        {"wider, lower", QSize(screen.width() + 101, screen.height() - 50)}};
+    for (const auto& [name, size] : sizes) {
+        QTest::addRow("%s, decoded ahead", name) << size << false;
+        QTest::addRow("%s, changed since", name) << size << true;
+    }
 }
 
 void TestShowStep::aStepPutsTheDecodedPictureOnTheWindow() {
     QFETCH(QSize, size);
+    QFETCH(bool, changed);
     Show s;
     s.t.PutFile("000001__Frage.jpg", EncodeJpeg(Photo(size.width(), size.height())));
     // The second card differs everywhere from the first.
     s.t.PutFile("000002__Frage.jpg",
                 EncodeJpeg(Photo(size.width(), size.height()).mirrored(true, true)));
     s.Open();
+    if (changed) {
+        s.show->WaitForDecodeAhead();
+        s.t.PutFile("000002__Frage.jpg",
+                    EncodeJpeg(Photo(size.width(), size.height()).mirrored(false, true)));
+    }
     const QImage decoded = LoadPictureFile(
         QString::fromStdString(s.t.app->paths.extractionFolder + "/000002__Frage.jpg"));
     const QImage expected = Expected(decoded, s.Corner(), s.show->size(), s.background);
@@ -169,14 +182,27 @@ void TestShowStep::aStepPutsTheDecodedPictureOnTheWindow() {
              QString());
 }
 
+void TestShowStep::aDamagedPictureIsReportedAndTheWindowKeepsTheLastOne_data() {
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("damaged when decoded ahead") << false;
+    // The step decodes it and has put its first bands when it fails.
+    QTest::newRow("damaged since") << true;
+}
+
 void TestShowStep::aDamagedPictureIsReportedAndTheWindowKeepsTheLastOne() {
+    QFETCH(bool, changed);
     const QSize screen = QGuiApplication::primaryScreen()->size();
     Show s;
     const QByteArray good = EncodeJpeg(Photo(screen.width(), screen.height()));
+    const QByteArray damaged =
+        Damaged(EncodeJpeg(Photo(screen.width(), screen.height()).mirrored(true, false)));
     s.t.PutFile("000001__Frage.jpg", good);
-    s.t.PutFile("000002__Frage.jpg",
-                Damaged(EncodeJpeg(Photo(screen.width(), screen.height()).mirrored(true, false))));
+    s.t.PutFile("000002__Frage.jpg", changed ? good : damaged);
     s.Open();
+    if (changed) {
+        s.show->WaitForDecodeAhead();
+        s.t.PutFile("000002__Frage.jpg", damaged);
+    }
     const QImage before = WindowPixels(*s.show);
     s.t.errors->answers = {ErrorAnswer::Ignore};
     s.show->sequencer().Tick();

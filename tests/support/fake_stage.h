@@ -27,7 +27,8 @@ class FakeStage final : public ShowStage {
     double screenWidthPx = 1280, screenHeightPx = 1024, twipsPerPixel = 15;
 
     std::string picture1Name, picture2Name;
-    std::vector<std::string> loads;  // "1:name" / "2:name", in order
+    std::vector<std::string> loads;     // "1:name" / "2:name", in order
+    std::vector<std::string> expected;  // the names ExpectLoad heard, in order
     std::vector<Box> placements;
     int yields = 0;
     int presents = 0;
@@ -54,6 +55,7 @@ class FakeStage final : public ShowStage {
         picture2Name = name;
         return SizeOf(name);
     }
+    void ExpectLoad(const std::string& name) override { expected.push_back(name); }
     void AssignPicture2() override { picture2Name = picture1Name; }
     void PlacePicture2(const Box& box) override { placements.push_back(box); }
     Surface& Picture2Surface() override { return picture2; }
@@ -144,6 +146,7 @@ class ScriptedRandom final : public RandomSource {
         values.pop_front();
         return v;
     }
+    std::optional<double> Peek() const override { return values.empty() ? 0.0 : values.front(); }
     void Seed(uint64_t s) override {
         seed = s;
         ++seeds;

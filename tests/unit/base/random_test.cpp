@@ -37,6 +37,17 @@ TEST(RandomSource, FillHandsOutWhatNextWouldInTheSameOrder) {
     }
 }
 
+TEST(Xoshiro256Random, PeekTellsTheNextNumberWithoutTakingIt) {
+    Xoshiro256Random peeked(42), plain(42);
+    for (int i = 0; i < 100; ++i) {
+        const std::optional<double> ahead = peeked.Peek();
+        ASSERT_TRUE(ahead);
+        EXPECT_EQ(*ahead, peeked.Peek());
+        EXPECT_EQ(*ahead, peeked.Next());
+        EXPECT_EQ(*ahead, plain.Next());
+    }
+}
+
 TEST(Xoshiro256Random, ASeedStartsItsOwnSequenceAgain) {
     Xoshiro256Random random(7);
     const auto first = ByNext(random, 50);

@@ -144,6 +144,42 @@ TEST(ShowNextStep, SingleQuestionWrapsEveryStep) {
     EXPECT_EQ(rig.sound.stops, 0);
 }
 
+TEST(ShowNextStep, TheStageHearsWhatEachStepWillLoad) {
+    // The example list and a question whose answer is missing, in every mode and order.
+    std::vector<std::string> list = kExampleList;
+    list.push_back("000003__Frage.jpg");
+    // The fourth draw lands on the question without its answer.
+    const std::vector<double> draws = {0.3,  0.6, 0.1,  0.95, 0.5,  0.2,  0.7,  0.0,  0.45, 0.8,
+                                       0.15, 0.9, 0.35, 0.55, 0.05, 0.65, 0.25, 0.75, 0.4,  0.99};
+    for (const bool random : {false, true})
+        for (int mode = 0; mode < kDisplayModeCount; ++mode) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + (random ? " random" : " in order"));
+            ShowRig rig;
+            rig.stage.folder = list;
+            rig.random.values.assign(draws.begin(), draws.end());
+            ShowOpening o = rig.Opening(mode);
+            o.randomOrder = random;
+            rig.seq.Open(o);
+            int heard = 0;
+            for (int tick = 0; tick < 12; ++tick) {
+                SCOPED_TRACE("tick " + std::to_string(tick));
+                ASSERT_LE(rig.stage.expected.size(), size_t(tick + 1));
+                const bool announced = rig.stage.expected.size() == size_t(tick + 1);
+                const std::string expected = announced ? rig.stage.expected.back() : "";
+                rig.stage.expected.resize(size_t(tick + 1));
+                const size_t before = rig.stage.loads.size();
+                rig.seq.Tick();
+                const bool loaded = rig.stage.loads.size() > before;
+                EXPECT_EQ(loaded, announced);
+                if (loaded && announced) {
+                    EXPECT_EQ(rig.stage.loads[before], "1:" + expected);
+                    ++heard;
+                }
+            }
+            EXPECT_GT(heard, 0);
+        }
+}
+
 TEST(ShowNextStep, EmptyListEndsTheShow) {
     ShowRig rig;
     rig.seq.Open(rig.Opening(0));
