@@ -72,7 +72,7 @@ void ShowWindow::Open(const ShowOpening& opening, QScreen* screen) {
     sequencer_.Open(opening);
     if (ended_) return;
     ComeOnScreen();
-    // Decoded now, the picture can go to the window's shared memory.
+    // Only a window on the screen gives the picture decoded ahead its shared memory.
     if (expectedBeforeShown_) ExpectLoad(*std::exchange(expectedBeforeShown_, std::nullopt));
 }
 
