@@ -238,6 +238,8 @@ PixelSize ShowWindow::LoadPicture1(const std::string& name) {
     const QString path = PathOf(name);
     // Throws what the decode ahead met, as the load would have.
     std::optional<QImage> ahead = ahead_.Take(path, AheadPlace());
+    qCDebug(lcShow) << QString::fromStdString(name)
+                    << (ahead ? "was decoded ahead" : "is decoded in the step");
     TryPicturePut();
     const JpegDecoder::VisiblePart visible = VisiblePart();
     auto load = [&](RowSink* sink) {
