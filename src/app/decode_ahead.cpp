@@ -5,6 +5,8 @@
 #include <QFile>
 #include <utility>
 
+#include "platform/thread_placement.h"
+
 namespace brisolo {
 
 DecodeAhead::~DecodeAhead() {
@@ -22,7 +24,7 @@ void DecodeAhead::Start(const QString& path, JpegDecoder::VisiblePart visible, P
     decoded_.reset();
     job_ = Job{path, std::move(visible), std::move(place)};
     busy_ = true;
-    if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
+    if (!thread_.joinable()) thread_ = StartThreadBeside([this] { Loop(); });
     lock.unlock();
     wake_.notify_one();
 }
