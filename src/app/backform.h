@@ -95,7 +95,7 @@ class ShowWindow final : public QWidget, public ShowStage {
     // no reveal follows, and the box stands now where the picture would stand, centred or
     // not, so the step moves nothing. Empty when no picture can go on the window now.
     StreamedPicture::Place StreamedPlace();
-    // What VisiblePart() depends on that may change between steps.
+    // The numbers VisiblePart() is computed from.
     DecodeAhead::Place AheadPlace() const;
     // Finds out once, on the shown window, whether pictures can go to it from shared memory.
     void TryPicturePut();

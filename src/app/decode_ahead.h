@@ -19,8 +19,8 @@ namespace brisolo {
 // caller that uses the loader itself first waits with Wait().
 class DecodeAhead {
   public:
-    // The numbers the part to decode was computed from; a picture decoded for others is not
-    // the one a load would decode now.
+    // The numbers the rectangle to decode was computed from; a picture decoded for other
+    // numbers is not the one a load would decode now.
     using Place = std::vector<double>;
 
     explicit DecodeAhead(PictureLoader& loader) : loader_(loader) {}
