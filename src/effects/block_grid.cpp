@@ -16,18 +16,6 @@ namespace brisolo {
 
 namespace {
 
-// Runs of up to this many pixels are copied without a call.
-constexpr int kInlineRun = 32;
-
-// Copies `pixels` pixels, an even number, two at a time.
-inline void CopyPairs(uint32_t* to, const uint32_t* from, int pixels) {
-    for (int i = 0; i < pixels; i += 2) {
-        uint64_t pair;
-        std::memcpy(&pair, from + i, sizeof pair);
-        std::memcpy(to + i, &pair, sizeof pair);
-    }
-}
-
 BlockGrid::Walk widestWalk = BlockGrid::Walk::Best;
 
 // The walk a grid takes: Best only where the processor has AVX2.
@@ -599,6 +587,98 @@ size_t BlockGrid::FindCandidatesHalves(int x0, int dx, int y0, int dy, int divis
 
 #endif
 
+size_t BlockGrid::FindRunEnds(const Block* blocks, size_t n) {
+    // A run ends before block k when block k is not the block beside block k - 1 in its
+    // row: packed as x | y << 16, that block is one more or one less.
+    const auto* const packed = reinterpret_cast<const uint32_t*>(blocks);
+    const size_t words = n / 64 + 1;
+    if (ends_.size() < words) ends_.resize(words);
+    uint64_t* const ends = ends_.data();
+    for (size_t w = 0; w < words; ++w) {
+        uint64_t mask = 0;
+#if BRISOLO_WIDE_WALK
+        // Four blocks at a time; lanes past n read the spare slots and are cut off below.
+        const __m128i one = _mm_set1_epi32(1), minusOne = _mm_set1_epi32(-1);
+        for (size_t lane = 0; lane < 64 && w * 64 + lane < n; lane += 4) {
+            const size_t k = w * 64 + lane;
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(packed + k));
+            // Block 0 has none before it; its lane is cut off below.
+            const __m128i before =
+                k == 0 ? _mm_slli_si128(block, 4)
+                       : _mm_loadu_si128(reinterpret_cast<const __m128i*>(packed + k - 1));
+            const __m128i step = _mm_sub_epi32(block, before);
+            const __m128i beside =
+                _mm_or_si128(_mm_cmpeq_epi32(step, one), _mm_cmpeq_epi32(step, minusOne));
+            mask |= static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(beside)) ^ 0xf) << lane;
+        }
+#else
+        for (size_t lane = w == 0 ? 1 : 0; lane < 64 && w * 64 + lane < n; ++lane) {
+            const size_t k = w * 64 + lane;
+            mask |= static_cast<uint64_t>(packed[k] - packed[k - 1] + 1 > 2u) << lane;
+        }
+#endif
+        ends[w] = mask;
+    }
+    ends[0] &= ~uint64_t{1};
+    const uint64_t last = uint64_t{1} << (n & 63);
+    ends[n / 64] = (ends[n / 64] & (last - 1)) | last;
+    return words;
+}
+
+template <int kStep>
+void BlockGrid::CopyBlocks(const Block* blocks, size_t n) {
+    // Block by block in a loop of nothing but copies, so that the rows' cache misses
+    // overlap; the blocks that reach past the right or bottom edge are copied clipped with
+    // their run's damage. Everything in locals: through the members, every pixel store
+    // would reload them. (Prefetching the blocks' rows ahead made the rays slower.)
+    const int step = kStep ? kStep : step_;
+    // Blocks in columns and rows from these on reach past the edge.
+    const unsigned columns = static_cast<unsigned>(table_.Width() / step);
+    const unsigned rows = static_cast<unsigned>(table_.Height() / step);
+    uint32_t* const* const dest = table_.DestRows();
+    const uint32_t* const* const source = table_.SourceRows();
+    for (size_t k = 0; k < n; ++k) {
+        const Block b = blocks[k];
+        if (b.x >= columns || b.y >= rows) [[unlikely]]
+            continue;
+        const int x = b.x * step, y = b.y * step;
+        if constexpr (kStep == 2) {
+            // The usual 2 x 2 block: 8 bytes a row, where a call of memcpy would cost more.
+            uint64_t pair;
+            std::memcpy(&pair, source[y] + x, sizeof pair);
+            std::memcpy(dest[y] + x, &pair, sizeof pair);
+            std::memcpy(&pair, source[y + 1] + x, sizeof pair);
+            std::memcpy(dest[y + 1] + x, &pair, sizeof pair);
+        } else {
+            table_.Copy(x, y, step, step);
+        }
+    }
+}
+
+template <int kStep>
+void BlockGrid::ReportRuns(const Block* blocks, size_t n) {
+    if (n == 0) return;
+    const size_t words = FindRunEnds(blocks, n);
+    const uint64_t* const ends = ends_.data();
+    const int step = kStep ? kStep : step_, width = table_.Width(), height = table_.Height();
+    // The blocks are distinct, so the blocks of a run go one way along their row, from its
+    // first block to its last.
+    size_t from = 0;
+    for (size_t w = 0; w < words; ++w) {
+        for (uint64_t bits = ends[w]; bits; bits &= bits - 1) {
+            const size_t to = w * 64 + static_cast<size_t>(std::countr_zero(bits));
+            const Block a = blocks[from], z = blocks[to - 1];
+            const int x = std::min(a.x, z.x) * step, y = a.y * step;
+            const int length = static_cast<int>(to - from) * step;
+            from = to;
+            if (x + length > width || y + step > height)
+                CopyRect(dest_, x, y, length, step, source_, x, y);  // at the edges
+            else
+                dest_.Damage(x, y, length, step);
+        }
+    }
+}
+
 void BlockGrid::ReportTaken() {
     const size_t n = takenCount_;
     takenCount_ = 0;
@@ -621,51 +701,15 @@ void BlockGrid::ReportTaken() {
 
 void BlockGrid::CopyQueued() {
     ReportTaken();
-    // The pixels first, in a loop of nothing but copies so that the rows' cache misses
-    // overlap; the damage of each run afterwards, in the same order. (Prefetching the
-    // queued blocks' rows ahead made the rays slower.)
     const size_t n = queuedCount_;
-    // A run a block at the most: written by index, without a capacity test per run.
-    if (runs_.size() < n) runs_.resize(n);
-    Run* const runs = runs_.data();
-    size_t count = 0;
-    const int step = step_;
-    for (size_t k = 0; k < n;) {
-        // A run of blocks side by side in one row, met left to right or right to left.
-        const Block first = queued_[k];
-        int left = first.x, right = first.x;
-        size_t end = k + 1;
-        for (; end < n && queued_[end].y == first.y; ++end) {
-            const int x = queued_[end].x;
-            if (x == right + 1)
-                right = x;
-            else if (x == left - 1)
-                left = x;
-            else
-                break;
-        }
-        k = end;
-        const int x = left * step, y = first.y * step;
-        const int w = (right - left + 1) * step;
-        const bool clipped = x + w > table_.Width() || y + step > table_.Height();
-        runs[count++] = {x, y, w, clipped};
-        if (clipped) continue;
-        if (step == 2 && w <= kInlineRun) {
-            // The rays' usual case, a few blocks: 8 bytes at a time, where a call of memcpy
-            // per row would cost more than its pixels.
-            CopyPairs(table_.Dest(y) + x, table_.Source(y) + x, w);
-            CopyPairs(table_.Dest(y + 1) + x, table_.Source(y + 1) + x, w);
-        } else {
-            table_.Copy(x, y, w, step);
-        }
-    }
     queuedCount_ = 0;
-    for (size_t k = 0; k < count; ++k) {
-        const Run& run = runs[k];
-        if (run.clipped)
-            CopyRect(dest_, run.x, run.y, run.w, step, source_, run.x, run.y);  // at the edges
-        else
-            dest_.Damage(run.x, run.y, run.w, step);
+    // The pixels first, then the damage of each run of them, in the same order.
+    if (step_ == 2) {
+        CopyBlocks<2>(queued_.data(), n);
+        ReportRuns<2>(queued_.data(), n);
+    } else {
+        CopyBlocks<0>(queued_.data(), n);
+        ReportRuns<0>(queued_.data(), n);
     }
 }
 

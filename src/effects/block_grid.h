@@ -88,9 +88,10 @@ class BlockGrid {
     // CopyFirstFree() with `kSummary` summary words per column, or any number for 0.
     template <int kSummary>
     int CopyFirstFreeIn(const int* from, int count);
-    // Room in the queue for `blocks` more blocks and the spare slot.
+    // Room in the queue for `blocks` more blocks and the spare slots.
     void Reserve(size_t blocks) {
-        if (queued_.size() < queuedCount_ + blocks + 1) queued_.resize(queuedCount_ + blocks + 1);
+        const size_t size = queuedCount_ + blocks + kSpareBlocks;
+        if (queued_.size() < size) queued_.resize(size);
     }
 
     // Block coordinates fit 16 bits: the sides are 16-bit pixel counts.
@@ -123,12 +124,6 @@ class BlockGrid {
     static constexpr int kMaxHalfSamples = 32767 - 8;
 #endif
 
-    // A run of blocks a step copies, in pixels; a clipped one goes through CopyRect.
-    struct Run {
-        int x, y, w;
-        bool clipped;
-    };
-
     Surface& dest_;
     const Surface& source_;
     int step_;
@@ -150,11 +145,13 @@ class BlockGrid {
     };
     Track tracks_[kTracks];
     static constexpr uint32_t kNoBlock = 0xffffffffu;
-    // Reserve() keeps a slot to spare past the queued blocks: it takes the writes of samples
-    // on blocks copied before.
+    // Reserve() keeps slots to spare past the queued blocks: they take the writes of samples
+    // on blocks copied before, and FindRunEnds() reads four blocks at a time.
+    static constexpr size_t kSpareBlocks = 4;
     std::vector<Block> queued_;
     size_t queuedCount_ = 0;
-    std::vector<Run> runs_;
+    // Where the runs of the blocks being reported end, a bit per block.
+    std::vector<uint64_t> ends_;
     // Per column, a bit for each flag word that may still have a row CopyFirstFree() can
     // take, `summary_` words per column: cleared when the dissolve fills a word, and found
     // out when rays or lines did.
@@ -165,6 +162,17 @@ class BlockGrid {
     std::vector<Block> taken_;
     size_t takenCount_ = 0;
     void ReportTaken();
+    // Bit k of the words from FindRunEnds() (k = 1..n; the count of words returned) is set
+    // where a run of blocks side by side in one row ends before block k, block n included.
+    size_t FindRunEnds(const Block* blocks, size_t n);
+    // CopyQueued()'s two halves, for blocks of kStep pixels, or step_ for 0: the common 2 x 2
+    // blocks take no multiplications. CopyBlocks() copies each block that lies wholly inside
+    // the picture; ReportRuns() then reports each run of the blocks as one span, and copies
+    // a span that reaches past the picture clipped instead.
+    template <int kStep>
+    void CopyBlocks(const Block* blocks, size_t n);
+    template <int kStep>
+    void ReportRuns(const Block* blocks, size_t n);
 };
 
 }  // namespace brisolo
