@@ -223,15 +223,18 @@ void BlockGrid::CopyAlong(int x0, int dx, int y0, int dy, int divisor, int sampl
         // flagged at once. Without branches, as below. The samples are monotone in x and in
         // y, so a block recurs only in consecutive samples, which the search drops: the
         // candidates are distinct, and flagging one changes no later one's test.
-        Block* const queue = queued_.data();
+        // Packed as the vector walks wrote them: in halves, the compiler moves each block
+        // through a vector register.
+        auto* const queue = reinterpret_cast<uint32_t*>(queued_.data());
         size_t count = first;
         for (size_t k = first; k < candidates; ++k) {
-            const Block b = queue[k];
-            uint64_t& word = bits[static_cast<size_t>(b.x) * words + (b.y >> 6)];
+            const uint32_t b = queue[k];
+            const uint32_t bx = b & 0xffff, by = b >> 16;
+            uint64_t& word = bits[bx * words + (by >> 6)];
             const uint64_t was = word;
-            word = was | uint64_t{1} << (b.y & 63);
+            word = was | uint64_t{1} << (by & 63);
             queue[count] = b;
-            count += ((was >> (b.y & 63)) & 1u) ^ 1u;
+            count += ((was >> (by & 63)) & 1u) ^ 1u;
         }
         queuedCount_ = count;
         return;
