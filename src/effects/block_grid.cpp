@@ -99,10 +99,12 @@ int BlockGrid::CopyFirstFree(const int* from, int count) {
     if (taken_.size() < takenCount_ + static_cast<size_t>(count))
         taken_.resize(takenCount_ + static_cast<size_t>(count));
     // Columns of up to 4096 rows, every picture but the tallest, have one summary word.
-    return summary_ == 1 ? CopyFirstFreeIn<1>(from, count) : CopyFirstFreeIn<0>(from, count);
+    if (summary_ == 1)
+        return step_ == 2 ? CopyFirstFreeIn<1, 2>(from, count) : CopyFirstFreeIn<1, 0>(from, count);
+    return step_ == 2 ? CopyFirstFreeIn<0, 2>(from, count) : CopyFirstFreeIn<0, 0>(from, count);
 }
 
-template <int kSummary>
+template <int kSummary, int kStep>
 int BlockGrid::CopyFirstFreeIn(const int* from, int count) {
     // Everything in locals: through the members, every store to a flag word or a pixel would
     // reload them, and this loop is all the dissolve does.
@@ -112,7 +114,10 @@ int BlockGrid::CopyFirstFreeIn(const int* from, int count) {
     const size_t words = static_cast<size_t>(words_);
     const size_t summary = kSummary ? kSummary : static_cast<size_t>(summary_);
     const auto limit = static_cast<unsigned>(lastRow_ + 1);
-    const int step = step_, width = table_.Width(), height = table_.Height();
+    const int step = kStep ? kStep : step_;
+    // Blocks in columns and rows from these on reach past the edge.
+    const int columns = table_.Width() / step;
+    const unsigned rows = static_cast<unsigned>(table_.Height() / step);
     uint32_t* const* const dest = table_.DestRows();
     const uint32_t* const* const source = table_.SourceRows();
     int bx = 0;
@@ -146,20 +151,25 @@ int BlockGrid::CopyFirstFreeIn(const int* from, int count) {
         uint64_t& word = column[row >> 6];
         const uint64_t now = word | uint64_t{1} << (row & 63);
         word = now;
-        const size_t summaryWord =
-            static_cast<size_t>(bx) * summary + (kSummary == 1 ? 0 : row >> 12);
-        nonFull[summaryWord] &= ~(static_cast<uint64_t>(now == ~uint64_t{0}) << ((row >> 6) & 63));
+        // A word fills once in 64 blocks of its column.
+        if (now == ~uint64_t{0}) [[unlikely]] {
+            const size_t summaryWord =
+                static_cast<size_t>(bx) * summary + (kSummary == 1 ? 0 : row >> 12);
+            nonFull[summaryWord] &= ~(uint64_t{1} << ((row >> 6) & 63));
+        }
         taken[bx] = {static_cast<uint16_t>(bx), static_cast<uint16_t>(row)};
+        if (bx >= columns || static_cast<unsigned>(row) >= rows) [[unlikely]]
+            continue;  // ReportTaken() copies it clipped
         const int x = bx * step, y = row * step;
-        if (step == 2 && x + 2 <= width && y + 2 <= height) [[likely]] {
+        if constexpr (kStep == 2) {
             // The usual 2 x 2 block, 8 bytes a row.
             uint64_t pair;
             std::memcpy(&pair, source[y] + x, sizeof pair);
             std::memcpy(dest[y] + x, &pair, sizeof pair);
             std::memcpy(&pair, source[y + 1] + x, sizeof pair);
             std::memcpy(dest[y + 1] + x, &pair, sizeof pair);
-        } else if (table_.Inside(x, y, step, step)) {
-            table_.Copy(x, y, step, step);  // ReportTaken() clips the rest
+        } else {
+            table_.Copy(x, y, step, step);
         }
     }
     takenCount_ += static_cast<size_t>(bx);

@@ -85,8 +85,9 @@ class BlockGrid {
     // CopyFirstFree() past the word its start lies in: the first free row of the first word
     // after it that has one, else of the first such word from row 0; -1 when the column is full.
     int FirstFreeAfterWord(int bx, int word);
-    // CopyFirstFree() with `kSummary` summary words per column, or any number for 0.
-    template <int kSummary>
+    // CopyFirstFree() with `kSummary` summary words per column, or any number for 0, and
+    // blocks of kStep pixels, or step_ for 0.
+    template <int kSummary, int kStep>
     int CopyFirstFreeIn(const int* from, int count);
     // Room in the queue for `blocks` more blocks and the spare slots.
     void Reserve(size_t blocks) {
