@@ -424,6 +424,50 @@ struct WideRamp {
     r.value = _mm256_sub_epi32(_mm256_add_epi32(r.value, r.stepWhole), carry);
 }
 
+// One group of eight samples from `group` on, for FindCandidatesWide(); kKeepX and kKeepY as
+// there. Only the last group can reach past the ray's last sample: kPartial.
+template <int kKept, bool kPartial>
+[[gnu::target("avx2,popcnt"), gnu::always_inline]] inline void WideGroup(
+    int group, int samples, const WideRamp& x, const WideRamp& y, uint32_t* track, uint32_t* queue,
+    __m256i& before, size_t& count) {
+    constexpr int kKeepX = 1, kKeepY = 2;
+    auto* const slot = reinterpret_cast<__m256i*>(track + group);
+    const __m256i earlier = _mm256_loadu_si256(slot);
+    // The kept coordinate's half-words are the track's.
+    __m256i packed;
+    if constexpr (kKept == kKeepX)
+        packed = _mm256_blend_epi16(earlier, _mm256_slli_epi32(Rounded(y), 16), 0xaa);
+    else if constexpr (kKept == kKeepY)
+        packed = _mm256_blend_epi16(Rounded(x), earlier, 0xaa);
+    else
+        packed = _mm256_or_si256(Rounded(x), _mm256_slli_epi32(Rounded(y), 16));
+    // Each lane's previous sample: the lanes moved up by one, the last group's last sample
+    // in lane 0.
+    const __m256i moved =
+        _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6));
+    const __m256i previous = _mm256_blend_epi32(moved, before, 1);
+    before = _mm256_permutevar8x32_epi32(packed, _mm256_set1_epi32(7));
+    const __m256i known =
+        _mm256_or_si256(_mm256_cmpeq_epi32(packed, earlier), _mm256_cmpeq_epi32(packed, previous));
+    unsigned mask;
+    if constexpr (kPartial) {
+        const __m256i inside = _mm256_cmpgt_epi32(_mm256_set1_epi32(samples + 1 - group),
+                                                  _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        // Samples past the last were not copied: the track keeps what it had there.
+        _mm256_storeu_si256(slot, _mm256_blendv_epi8(earlier, packed, inside));
+        mask = static_cast<unsigned>(
+            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(known, inside))));
+    } else {
+        _mm256_storeu_si256(slot, packed);
+        mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(known))) ^ 0xffu;
+    }
+    const __m256i order =
+        _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(kCompress[mask])));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(queue + count),
+                        _mm256_permutevar8x32_epi32(packed, order));
+    count += static_cast<size_t>(__builtin_popcount(mask));
+}
+
 }  // namespace
 
 template <int kKept>
@@ -431,50 +475,21 @@ template <int kKept>
                                                                     int divisor, int samples,
                                                                     uint32_t* track) {
     static_assert(sizeof(Block) == 4, "a block is x in the low and y in the high half-word");
+    static_assert(kKeepX == 1 && kKeepY == 2, "WideGroup() numbers them so too");
     WideRamp x{}, y{};
     if (kKept != kKeepX) x = MakeWideRamp(dx, divisor, x0);
     if (kKept != kKeepY) y = MakeWideRamp(dy, divisor, y0);
     auto* const queue = reinterpret_cast<uint32_t*>(queued_.data());
-    const __m256i previousLane = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
-    __m256i j = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i end = _mm256_set1_epi32(samples + 1);
-    const __m256i eight = _mm256_set1_epi32(8);
     // The sample before the first: no block packs to all ones.
     __m256i before = _mm256_set1_epi32(-1);
     size_t count = queuedCount_;
-    for (int group = 0; group <= samples; group += 8) {
-        auto* const slot = reinterpret_cast<__m256i*>(track + group);
-        const __m256i earlier = _mm256_loadu_si256(slot);
-        __m256i packed;
-        if constexpr (kKept == kKeepX)
-            packed = _mm256_or_si256(_mm256_and_si256(earlier, _mm256_set1_epi32(0xffff)),
-                                     _mm256_slli_epi32(Rounded(y), 16));
-        else if constexpr (kKept == kKeepY)
-            packed = _mm256_or_si256(_mm256_andnot_si256(_mm256_set1_epi32(0xffff), earlier),
-                                     Rounded(x));
-        else
-            packed = _mm256_or_si256(Rounded(x), _mm256_slli_epi32(Rounded(y), 16));
-        const __m256i inside = _mm256_cmpgt_epi32(end, j);
-        // Each lane's previous sample: the lanes moved up by one, the last group's last
-        // sample in lane 0.
-        const __m256i moved = _mm256_permutevar8x32_epi32(packed, previousLane);
-        const __m256i previous = _mm256_blend_epi32(moved, before, 1);
-        before = _mm256_permutevar8x32_epi32(packed, _mm256_set1_epi32(7));
-        // Samples past the last were not copied: the track keeps what it had there.
-        _mm256_storeu_si256(slot, _mm256_blendv_epi8(earlier, packed, inside));
-        const __m256i known = _mm256_or_si256(_mm256_cmpeq_epi32(packed, earlier),
-                                              _mm256_cmpeq_epi32(packed, previous));
-        const __m256i fresh = _mm256_andnot_si256(known, inside);
-        const unsigned mask = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(fresh)));
-        const __m256i order =
-            _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(kCompress[mask])));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(queue + count),
-                            _mm256_permutevar8x32_epi32(packed, order));
-        count += static_cast<size_t>(__builtin_popcount(mask));
+    int group = 0;
+    for (; group + 7 <= samples; group += 8) {
+        WideGroup<kKept, false>(group, samples, x, y, track, queue, before, count);
         if (kKept != kKeepX) Advance(x);
         if (kKept != kKeepY) Advance(y);
-        j = _mm256_add_epi32(j, eight);
     }
+    if (group <= samples) WideGroup<kKept, true>(group, samples, x, y, track, queue, before, count);
     return count;
 }
 
