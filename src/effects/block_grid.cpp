@@ -18,6 +18,23 @@ namespace {
 
 BlockGrid::Walk widestWalk = BlockGrid::Walk::Best;
 
+// Copies the block of kStep pixels (or `step` for 0) at (x, y), which lies inside the
+// picture, through the table's rows, which the caller keeps in locals: the usual 2 x 2 block
+// in two 8-byte moves, where a call of memcpy per row would cost more than its pixels.
+template <int kStep>
+inline void CopyBlock(const RowTable& table, uint32_t* const* dest, const uint32_t* const* source,
+                      int x, int y, int step) {
+    if constexpr (kStep == 2) {
+        uint64_t pair;
+        std::memcpy(&pair, source[y] + x, sizeof pair);
+        std::memcpy(dest[y] + x, &pair, sizeof pair);
+        std::memcpy(&pair, source[y + 1] + x, sizeof pair);
+        std::memcpy(dest[y + 1] + x, &pair, sizeof pair);
+    } else {
+        table.Copy(x, y, step, step);
+    }
+}
+
 // The walk a grid takes: Best only where the processor has AVX2.
 BlockGrid::Walk ChooseWalk(BlockGrid::Walk asked) {
     if (!BRISOLO_WIDE_WALK) return BlockGrid::Walk::Plain;
@@ -160,17 +177,7 @@ int BlockGrid::CopyFirstFreeIn(const int* from, int count) {
         taken[bx] = {static_cast<uint16_t>(bx), static_cast<uint16_t>(row)};
         if (bx >= columns || static_cast<unsigned>(row) >= rows) [[unlikely]]
             continue;  // ReportTaken() copies it clipped
-        const int x = bx * step, y = row * step;
-        if constexpr (kStep == 2) {
-            // The usual 2 x 2 block, 8 bytes a row.
-            uint64_t pair;
-            std::memcpy(&pair, source[y] + x, sizeof pair);
-            std::memcpy(dest[y] + x, &pair, sizeof pair);
-            std::memcpy(&pair, source[y + 1] + x, sizeof pair);
-            std::memcpy(dest[y + 1] + x, &pair, sizeof pair);
-        } else {
-            table_.Copy(x, y, step, step);
-        }
+        CopyBlock<kStep>(table_, dest, source, bx * step, row * step, step);
     }
     takenCount_ += static_cast<size_t>(bx);
     return bx;
@@ -669,17 +676,7 @@ void BlockGrid::CopyBlocks(const Block* blocks, size_t n) {
         const Block b = blocks[k];
         if (b.x >= columns || b.y >= rows) [[unlikely]]
             continue;
-        const int x = b.x * step, y = b.y * step;
-        if constexpr (kStep == 2) {
-            // The usual 2 x 2 block: 8 bytes a row, where a call of memcpy would cost more.
-            uint64_t pair;
-            std::memcpy(&pair, source[y] + x, sizeof pair);
-            std::memcpy(dest[y] + x, &pair, sizeof pair);
-            std::memcpy(&pair, source[y + 1] + x, sizeof pair);
-            std::memcpy(dest[y + 1] + x, &pair, sizeof pair);
-        } else {
-            table_.Copy(x, y, step, step);
-        }
+        CopyBlock<kStep>(table_, dest, source, b.x * step, b.y * step, step);
     }
 }
 
