@@ -163,8 +163,8 @@ class BlockGrid {
     std::vector<Block> taken_;
     size_t takenCount_ = 0;
     void ReportTaken();
-    // Bit k of the words from FindRunEnds() (k = 1..n; the count of words returned) is set
-    // where a run of blocks side by side in one row ends before block k, block n included.
+    // Sets bit k of ends_ (k = 1..n) where a run of blocks side by side in one row ends
+    // before block k, block n included, and clears the others; returns the count of words.
     size_t FindRunEnds(const Block* blocks, size_t n);
     // CopyQueued()'s two halves, for blocks of kStep pixels, or step_ for 0: the common 2 x 2
     // blocks take no multiplications. CopyBlocks() copies each block that lies wholly inside
