@@ -37,6 +37,7 @@ namespace {
     X(Mix_Playing)              \
     X(Mix_PlayingMusic)         \
     X(Mix_Quit)                 \
+    X(Mix_SetPostMix)           \
     X(SDL_GetAudioDeviceStatus) \
     X(SDL_InitSubSystem)        \
     X(SDL_LockAudioDevice)      \
@@ -86,17 +87,24 @@ SDL_AudioDeviceID FindOpenedDevice(const SdlCalls& sdl) {
 // Keeps SDL's mixing thread asleep while nothing plays. A paused SDL 2 device still wakes its
 // thread for every buffer (43 times a second) to write silence; holding the device's lock as
 // well parks that thread on the lock until the next sound, so a standing slide costs nothing.
+// SDL hands a mixed buffer to the device one pass later, so the gate closes only after the
+// mixer has run kDrainMixes more passes since the end: closing at once would keep a sound's
+// last buffer back until the next sound, cutting its end and playing it before the next one.
 class QuietGate {
   public:
+    static constexpr int kDrainMixes = 2;
+
     QuietGate(const SdlCalls& sdl, SDL_AudioDeviceID device) : sdl_(sdl), device_(device) {
         current_.store(this);
-        sdl_.Mix_ChannelFinished([](int) { SettleLater(); });
-        sdl_.Mix_HookMusicFinished([] { SettleLater(); });
-        Settle();
+        sdl_.Mix_ChannelFinished([](int) { DrainLater(); });
+        sdl_.Mix_HookMusicFinished([] { DrainLater(); });
+        sdl_.Mix_SetPostMix(&QuietGate::AfterMix, nullptr);
+        Close();
     }
     ~QuietGate() {
         sdl_.Mix_ChannelFinished(nullptr);
         sdl_.Mix_HookMusicFinished(nullptr);
+        sdl_.Mix_SetPostMix(nullptr, nullptr);
         current_.store(nullptr);
         Open();
     }
@@ -105,32 +113,45 @@ class QuietGate {
 
     // Called after a sound has been started: the waiting thread mixes it at once.
     void Open() {
+        drainMixes_.store(-1);
         if (!held_) return;
         held_ = false;
         sdl_.SDL_PauseAudioDevice(device_, 0);
         sdl_.SDL_UnlockAudioDevice(device_);
     }
-    // Called whenever a sound may have ended; a no-op while anything still plays.
-    void Settle() {
+    // Called whenever a sound may have ended: the device rests once what was mixed is out.
+    void Settle() { DrainLater(); }
+
+  private:
+    // A no-op while anything still plays.
+    void Close() {
         if (held_ || sdl_.Mix_Playing(-1) > 0 || sdl_.Mix_PlayingMusic()) return;
         sdl_.SDL_LockAudioDevice(device_);
         sdl_.SDL_PauseAudioDevice(device_, 1);
         held_ = true;
     }
-
-  private:
-    // The mixer reports an ended sound on its own thread, which must not take the lock it is
-    // to wait on: the user-interface thread settles instead.
-    static void SettleLater() {
-        if (QuietGate* gate = current_.load())
+    static void DrainLater() {
+        if (QuietGate* gate = current_.load()) gate->drainMixes_.store(kDrainMixes);
+    }
+    // Runs on the mixer's thread after each pass, which must not take the lock it is to wait
+    // on: the user-interface thread closes the gate instead.
+    static void AfterMix(void*, Uint8*, int) {
+        QuietGate* gate = current_.load();
+        if (!gate) return;
+        int left = gate->drainMixes_.load();
+        while (left > 0 && !gate->drainMixes_.compare_exchange_weak(left, left - 1)) {
+        }
+        if (left == 1)
             QMetaObject::invokeMethod(
-                &gate->context_, [gate] { gate->Settle(); }, Qt::QueuedConnection);
+                &gate->context_, [gate] { gate->Close(); }, Qt::QueuedConnection);
     }
 
     static inline std::atomic<QuietGate*> current_{nullptr};
     const SdlCalls& sdl_;
     SDL_AudioDeviceID device_;
     bool held_ = false;
+    // Mixer passes still to run before the gate may close; -1 while none is due.
+    std::atomic<int> drainMixes_{-1};
     QObject context_;
 };
 

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -139,8 +140,8 @@ TEST_F(SdlSound, CardWithWaveAndMp3PlaysBothAndMciStopSilencesOnlyTheMp3) {
     const size_t stopped = MixFrames();
     // The wave ends 2 s after it started, and the device rests right after it.
     const size_t rest = WaitForRest();
-    sound.reset();
     const std::vector<int16_t> mix = ReadMix();
+    sound.reset();
 
     const size_t bothFrom = start + Frames(0.2), bothTo = start + Frames(0.6);
     EXPECT_GT(ToneAmplitude(mix, bothFrom, bothTo, 440), 3000);
@@ -151,6 +152,12 @@ TEST_F(SdlSound, CardWithWaveAndMp3PlaysBothAndMciStopSilencesOnlyTheMp3) {
     EXPECT_LT(ToneAmplitude(mix, waveFrom, waveTo, 1000), 100);
     EXPECT_GE(rest, start + Frames(2.0));
     EXPECT_LT(rest, start + Frames(2.2));
+    // All of the wave reached the device before it rested: what the device writes when it
+    // closes is silence, not a buffer of the wave it held back.
+    const std::vector<int16_t> closed = ReadMix();
+    ASSERT_GE(closed.size(), mix.size());
+    EXPECT_TRUE(std::all_of(closed.begin() + mix.size(), closed.end(),
+                            [](int16_t sample) { return sample == 0; }));
 }
 
 TEST_F(SdlSound, ANewWaveReplacesThePlayingOne) {
