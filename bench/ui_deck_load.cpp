@@ -21,7 +21,7 @@
 #include <random>
 #include <vector>
 
-#include "app/haupt.h"
+#include "app/main_window.h"
 #include "base/settings_keys.h"
 #include "deck/card_naming.h"
 #include "deck/folder_listing.h"

@@ -38,7 +38,7 @@
 #include <vector>
 
 #include "app/app_context.h"
-#include "app/backform.h"
+#include "app/show_window.h"
 #include "effects/transition.h"
 #include "platform/file_system.h"
 #include "platform/picture_image.h"

@@ -10,7 +10,7 @@
 
 #include "app/app_context.h"
 #include "app/control_icons.h"
-#include "app/haupt.h"
+#include "app/main_window.h"
 #include "app/program_style.h"
 #include "base/version.h"
 #include "platform/deck_handover.h"

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "app/deck_panel.h"
-#include "app/haupt.h"
+#include "app/main_window.h"
 #include "base/settings_keys.h"
 #include "platform/zip_archive.h"
 #include "support/deck_fakes.h"

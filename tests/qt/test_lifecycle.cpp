@@ -3,8 +3,8 @@
 #include <QtTest>
 #include <functional>
 
-#include "app/haupt.h"
-#include "app/hinweis.h"
+#include "app/main_window.h"
+#include "app/notice_window.h"
 #include "base/settings_keys.h"
 #include "brisolo-dia/card_renderer.h"
 #include "brisolo-dia/zip_writer.h"

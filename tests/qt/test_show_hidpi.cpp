@@ -3,7 +3,7 @@
 #include <QScreen>
 #include <QtTest>
 
-#include "app/backform.h"
+#include "app/show_window.h"
 #include "effects/transition.h"
 #include "support/qt_test_support.h"
 

@@ -1,7 +1,7 @@
 #include <QScreen>
 #include <QtTest>
 
-#include "app/backform.h"
+#include "app/show_window.h"
 #include "platform/picture_image.h"
 #include "support/picture_fixtures.h"
 #include "support/qt_test_support.h"

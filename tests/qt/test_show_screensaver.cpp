@@ -4,7 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QtTest>
 
-#include "app/backform.h"
+#include "app/show_window.h"
 #include "support/qt_test_support.h"
 
 using namespace brisolo;

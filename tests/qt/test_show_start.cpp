@@ -4,9 +4,9 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "app/backform.h"
-#include "app/haupt.h"
 #include "app/interval_field.h"
+#include "app/main_window.h"
+#include "app/show_window.h"
 #include "base/settings_keys.h"
 #include "deck/show_start.h"
 #include "support/deck_fakes.h"

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <thread>
 
-#include "app/haupt.h"
+#include "app/main_window.h"
 #include "base/settings_keys.h"
 #include "platform/ed25519_signature.h"
 #include "support/qt_test_support.h"

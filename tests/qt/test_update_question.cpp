@@ -3,7 +3,7 @@
 #include <QtTest>
 #include <map>
 
-#include "app/haupt.h"
+#include "app/main_window.h"
 #include "base/settings_keys.h"
 #include "support/qt_test_support.h"
 #include "support/update_fakes.h"

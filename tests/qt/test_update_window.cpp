@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "app/haupt.h"
+#include "app/main_window.h"
 #include "app/update_window.h"
 #include "base/settings_keys.h"
 #include "support/qt_test_support.h"

@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QtTest>
 
-#include "app/backform.h"
+#include "app/show_window.h"
 #include "app/window_units.h"
 #include "platform/picture_image.h"
 #include "support/picture_fixtures.h"

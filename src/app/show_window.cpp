@@ -1,4 +1,4 @@
-#include "app/backform.h"
+#include "app/show_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "app/haupt.h"
+#include "app/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,13 +15,13 @@
 #include <QWindow>
 #include <exception>
 
-#include "app/backform.h"
 #include "app/control_icons.h"
 #include "app/deck_panel.h"
-#include "app/hinweis.h"
 #include "app/interval_field.h"
+#include "app/notice_window.h"
 #include "app/preview_prefetch.h"
 #include "app/show_panel.h"
+#include "app/show_window.h"
 #include "app/update_controller.h"
 #include "app/update_window.h"
 #include "app/window_units.h"

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "app/brisolo_main.h"
-#include "app/haupt.h"
+#include "app/main_window.h"
 #include "app/placeholder_picture.h"
 #include "app/preview_prefetch.h"
 #include "base/settings_keys.h"
@@ -516,4 +516,4 @@ void TestHaupt::aKnownDecksFirstCardIsDecodedWhileTheWindowIsBuilt() {
     QVERIFY(Find<QLabel>(w, "status2")->text().contains("nicht lesbar"));
 }
 
-#include "test_haupt.moc"
+#include "test_main_window.moc"

@@ -1,4 +1,4 @@
-#include "app/hinweis.h"
+#include "app/notice_window.h"
 
 #include <QCloseEvent>
 #include <QShortcut>
