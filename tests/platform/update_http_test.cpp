@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/http_downloader.h"
@@ -93,6 +95,59 @@ TEST_F(UpdateHttpTest, FailedTransfersRaiseErrorThenCompleteAndWriteNothing) {
         EXPECT_EQ(events.back().total, 0);
         EXPECT_EQ(events.back().saveFile, file);
         EXPECT_FALSE(QFile::exists(file));
+    }
+}
+
+// The process's peak resident memory in bytes since the last ResetPeakMemory().
+qint64 PeakMemory() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+    return -1;
+}
+
+bool ResetPeakMemory() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5"); }
+
+// A server may announce or stream far more than any version file: what it sends beyond the
+// cap must neither be kept nor even be taken off the connection in bulk.
+TEST_F(UpdateHttpTest, AnswersBeyondTheCapAreCutOffWithoutBeingHeld) {
+    using Framing = update_test::FloodServer::Framing;
+    constexpr qint64 kCap = 64 * 1024;
+    constexpr quint64 kFlood = 1ull << 30;
+    struct Case {
+        const char* name;
+        Framing framing;
+        quint64 bodyBytes, announced;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"a normal version file", Framing::Length, 30, 30, true},
+        {"a gigabyte announced and sent", Framing::Length, kFlood, 2147483648ull, false},
+        {"a stream of chunks without end", Framing::Chunked, kFlood, 0, false},
+        {"a body without length until the server closes", Framing::UntilClose, kFlood, 0, false},
+    };
+    qint64 normalRise = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        update_test::FloodServer flood(c.framing, c.bodyBytes, c.announced);
+        ASSERT_TRUE(flood.listening());
+        const QString file = dir.filePath("brisolo.ver");
+        QFile::remove(file);
+        ASSERT_TRUE(ResetPeakMemory());
+        const qint64 before = PeakMemory();
+        Fetch(flood.Url("/brisolo/brisolo.ver"), file, kCap);
+        const qint64 rise = PeakMemory() - before;
+        std::printf("%-48s peak memory +%7.1f MB, %8.1f MB taken from the server\n", c.name,
+                    rise / 1e6, flood.sent() / 1e6);
+        ASSERT_GE(events.size(), 1u);
+        EXPECT_EQ(events.back().total, c.passes ? 30 : 0);
+        EXPECT_EQ(QFile::exists(file), c.passes);
+        if (c.passes) {
+            normalRise = rise;
+            continue;
+        }
+        ASSERT_GE(normalRise, 0) << "the normal answer comes first";
+        EXPECT_LE(rise, normalRise + kCap + (1 << 20));
     }
 }
 
