@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <fstream>
 #include <string>
@@ -190,6 +191,58 @@ TEST_F(UpdateHttpTest, DownloadedFileIsTheUsersAloneWhateverTheUmask) {
     struct stat info {};
     ASSERT_EQ(stat(file.toLocal8Bit().constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// A link planted under a download's name must never carry the body to its target. In a folder
+// others may write to, nothing is written at all: they could plant or swap entries at any
+// time; in the user's own folder a link left there is replaced by the file.
+TEST_F(UpdateHttpTest, DownloadsNeverFollowAPlantedLink) {
+    struct Case {
+        const char* name;
+        QFile::Permissions folderMode;
+        bool saved;
+    };
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const Case cases[] = {
+        {"group-writable folder",
+         owner | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup, false},
+        {"world-writable folder", owner | QFileDevice::WriteOther | QFileDevice::ExeOther, false},
+        {"the user's own folder", owner, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        const QString folder = root.filePath("Brisolo");
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_TRUE(QFile::setPermissions(folder, c.folderMode));
+        const QString victim = root.filePath("victim.txt");
+        {
+            QFile f(victim);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("the user's own words");
+        }
+        ASSERT_TRUE(QFile::setPermissions(
+            victim, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+        const QFile::Permissions victimMode = QFile::permissions(victim);
+        for (const char* name : {"brisolo.ver", "brupd.exe", "brupd.exe.sig"}) {
+            SCOPED_TRACE(name);
+            const QString file = folder + "/" + name;
+            ASSERT_TRUE(QFile::link(victim, file));
+            server.Set(QByteArray("/") + name, {200, "2.0.1\r\n"});
+            Fetch(server.Url(QString("/") + name), file);
+            EXPECT_EQ(Contents(victim), QByteArray("the user's own words"));
+            EXPECT_EQ(QFile::permissions(victim), victimMode);
+            EXPECT_EQ(events.back().total, c.saved ? 7 : 0);
+            EXPECT_EQ(QFileInfo(file).isSymLink(), !c.saved);
+            if (c.saved) {
+                EXPECT_EQ(Contents(file), QByteArray("2.0.1\r\n"));
+            }
+            QFile::remove(file);
+        }
+        // No staging folder is left behind.
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
 }
 
 TEST_F(UpdateHttpTest, SameUrlTwiceIsTransferredTwice) {
