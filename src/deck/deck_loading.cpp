@@ -87,7 +87,7 @@ bool RemoveStaleStaging(DeckFileSystem& files, const std::string& extractionFold
         if (e.name.compare(0, namePrefix.size(), namePrefix) != 0) continue;
         const std::string path = parent + "/" + e.name;
         const bool removed =
-            e.type == EntryType::Folder ? files.RemoveTree(path) : files.DeleteFile(path);
+            e.type == EntryType::Folder ? files.RemoveTreeLater(path) : files.DeleteFile(path);
         clean = clean && removed;
     }
     return clean;
@@ -159,17 +159,17 @@ bool Zip_Unzip(Deck& deck, DeckLoadEnv& env) {
     const ZipResult result = env.zip.ExtractChecked(deck.archivePath, *staging, env.progress);
     if (env.extractionEnded) env.extractionEnded();
     if (result.verdict != ZipVerdict::Ok) {
-        env.files.RemoveTree(*staging);
+        env.files.RemoveTreeLater(*staging);
         return fail(result);
     }
     // One step swaps the decks, so a crash leaves either one whole; the old one is then
-    // removed from its staging name, at the latest by the next start.
+    // removed from its staging name while the window goes on, at the latest by the next start.
     if (!env.files.SwapFolders(*staging, env.extractionFolder)) {
-        env.files.RemoveTree(*staging);
+        env.files.RemoveTreeLater(*staging);
         return fail({ZipVerdict::WriteFailed, "", 0, 0,
                      "Die neue Diaserie lässt sich nicht an ihren Platz bringen"});
     }
-    env.files.RemoveTree(*staging);
+    env.files.RemoveTreeLater(*staging);
     return true;
 }
 

@@ -311,6 +311,26 @@ TEST(LoadDeck, NewDeckReplacesTheOldOneWholeAndTheFolderIsMadeWhenMissing) {
     EXPECT_EQ(Beside(r.fs), std::vector<std::string>{"Diatemp"});
 }
 
+// Removing a large old deck takes seconds: the load hands it over and returns with the new
+// deck in place, the old one still waiting under its staging name.
+TEST(LoadDeck, OldDeckIsRemovedAfterTheLoadReturns) {
+    Rig r;
+    const std::string x = kExtract;
+    r.fs.deferRemovals = true;
+    r.Choose("/s/Alt.dia", {"000001__Frage.jpg"});
+    r.Load();
+    r.fs.FinishRemovals();
+    r.Choose("/s/Neu.dia", {"000002__Frage.jpg"});
+    r.Load();
+    EXPECT_EQ(r.deck.pictures, std::vector<std::string>{"000002__Frage.jpg"});
+    ASSERT_EQ(r.fs.removalsAsked.size(), 1u);
+    const std::string old = r.fs.removalsAsked[0];
+    EXPECT_EQ(old.rfind(StagingPrefix(x), 0), 0u) << old;
+    EXPECT_TRUE(r.fs.Has(old + "/000001__Frage.jpg"));
+    r.fs.FinishRemovals();
+    EXPECT_EQ(Beside(r.fs), std::vector<std::string>{"Diatemp"});
+}
+
 TEST(LoadDeck, StagingFoldersLeftByAnInterruptedLoadGoBeforeTheNextOne) {
     Rig r;
     const std::string data = "/home/u/.local/share/Brisolo";
