@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "deck/deck_texts.h"
 #include "deck/show_start.h"
 #include "show/show_rules.h"
 #include "support/fake_stage.h"
@@ -167,15 +168,18 @@ TEST(ShowStartRefusal, ChecksInOrder) {
         std::optional<std::string> refusal;
     };
     const Case cases[] = {
-        {false, all, ticked({0}), kNoDeckLoaded},
-        {true, {}, ticked({0}), kNoDeckLoaded},
-        {true, noAnswers, ticked({3}), kNoAnswerPictures},
+        {false, all, ticked({0}), deck_texts::kNoDeckLoaded},
+        {true, {}, ticked({0}), deck_texts::kNoDeckLoaded},
+        {true, noAnswers, ticked({3}), deck_texts::kNoAnswerPictures},
         {true, noAnswers, ticked({5}), std::nullopt},
-        {true, {"000001_Antwort.jpg"}, ticked({5}), kNoQuestionPictures},
-        {true, {"000001_Antwort.jpg"}, ticked({2, 6}), kNoCombinedPictures},
+        {true, {"000001_Antwort.jpg"}, ticked({5}), deck_texts::kNoQuestionPictures},
+        {true, {"000001_Antwort.jpg"}, ticked({2, 6}), deck_texts::kNoCombinedPictures},
         {true, {"000001_Antwort.jpg"}, ticked({}), std::nullopt},  // nothing ticked: no check
         {true, all, ticked({0, 1, 2, 3, 4, 5, 6}), std::nullopt},
-        {true, {"000001_frage.jpg", "000001_Antwort.jpg"}, ticked({4}), kNoQuestionPictures},
+        {true,
+         {"000001_frage.jpg", "000001_Antwort.jpg"},
+         ticked({4}),
+         deck_texts::kNoQuestionPictures},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ShowStartRefusal(c.folder, c.pictures, c.modes), c.refusal);
