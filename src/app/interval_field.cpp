@@ -4,29 +4,14 @@
 
 namespace brisolo {
 
-std::optional<double> ParseIntervalSeconds(const QString& text, const QLocale& locale) {
-    return ParseIntervalSeconds(text.toStdString(), locale.decimalPoint().toStdString());
+std::optional<double> ParseIntervalSeconds(const QString& text) {
+    return ParseIntervalSeconds(text.toStdString());
 }
 
-bool IsUsableInterval(const QString& text, const QLocale& locale) {
-    return ClassifyIntervalText(text.toStdString(), locale.decimalPoint().toStdString()) ==
-           IntervalInput::Usable;
-}
+bool IsUsableInterval(const QString& text) { return IsUsableIntervalText(text.toStdString()); }
 
 QString IntervalRefusal(const QLocale& locale) {
     return QString::fromStdString(IntervalRefusalText(locale.decimalPoint().toStdString()));
-}
-
-QValidator::State IntervalValidator::validate(QString& input, int&) const {
-    switch (ClassifyIntervalText(input.toStdString(), locale().decimalPoint().toStdString())) {
-        case IntervalInput::Usable:
-            return Acceptable;
-        case IntervalInput::Unfinished:
-            return Intermediate;
-        case IntervalInput::Unusable:
-            break;
-    }
-    return Invalid;
 }
 
 }  // namespace brisolo

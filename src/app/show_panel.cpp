@@ -77,7 +77,8 @@ ShowPanel::ShowPanel(QWidget* window) : QWidget(window) {
     if (missing > 0)
         intervalLabel->setGeometry(intervalLabel->geometry().adjusted(-missing, 0, 0, 0));
     intervalLabel->setBuddy(sevText5);
-    sevText5->setValidator(new IntervalValidator(sevText5));
+    // No validator: one would drop a refused keystroke without a word. What the field holds
+    // is checked when a show starts, and refused there with a message that says why.
     secondsLabel = new QLabel("Sekunden", this);
     secondsLabel->setObjectName("secondsLabel");
     at(secondsLabel, 6915, 1620, 960, 300);
@@ -210,15 +211,13 @@ std::array<bool, kTransitionCount> ShowPanel::TickedEffects() const {
     return effects;
 }
 
-bool ShowPanel::IntervalUsable() const {
-    return IsUsableInterval(sevText5->currentText(), QLocale());
-}
+bool ShowPanel::IntervalUsable() const { return IsUsableInterval(sevText5->currentText()); }
 
 ShowOpening ShowPanel::Opening() const {
     ShowOpening opening;
     opening.modeButtons = TickedModes();
     opening.randomOrder = sevCheck5->isChecked();
-    opening.intervalSeconds = ParseIntervalSeconds(sevText5->currentText(), QLocale());
+    opening.intervalSeconds = ParseIntervalSeconds(sevText5->currentText());
     opening.questionSoundEnabled = sevCheck1->isChecked();
     opening.answerSoundEnabled = sevCheck2->isChecked();
     opening.backgroundColor = static_cast<uint32_t>(backgroundColor_);
