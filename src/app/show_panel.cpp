@@ -1,6 +1,5 @@
 #include "app/show_panel.h"
 
-#include <QLineEdit>
 #include <QLocale>
 
 #include "app/interval_field.h"
@@ -61,14 +60,10 @@ ShowPanel::ShowPanel(QWidget* window) : QWidget(window) {
     intervalLabel = new QLabel("Einblendung alle", this);
     intervalLabel->setObjectName("intervalLabel");
     at(intervalLabel, 4680, 1620, 1470, 300);
-    sevText5 = new QComboBox(this);
+    sevText5 = new IntervalBox(this);
     sevText5->setObjectName("sevText5");
-    // Editable through a line edit of our own: setEditable would build the choice list's popup
-    // at every start, while this builds it when the list first opens.
-    sevText5->setLineEdit(new QLineEdit(sevText5));
     sevText5->setInsertPolicy(QComboBox::NoInsert);
     sevText5->setMaxVisibleItems(20);
-    sevText5->setAccessibleName("Einblendung alle … Sekunden");
     at(sevText5, 6165, 1590, 690, 330);
     // The design's box was measured for a narrower font: the caption ends where its field
     // begins and takes what more it needs from the empty space on its left.
@@ -76,7 +71,7 @@ ShowPanel::ShowPanel(QWidget* window) : QWidget(window) {
     const int missing = intervalLabel->sizeHint().width() - intervalLabel->width();
     if (missing > 0)
         intervalLabel->setGeometry(intervalLabel->geometry().adjusted(-missing, 0, 0, 0));
-    intervalLabel->setBuddy(sevText5);
+    sevText5->TieLabel(intervalLabel);
     // No validator: one would drop a refused keystroke without a word. What the field holds
     // is checked when a show starts, and refused there with a message that says why.
     secondsLabel = new QLabel("Sekunden", this);
