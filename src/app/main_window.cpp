@@ -429,6 +429,8 @@ void MainWindow::ShowUpdateWindow() {
         *app_.settings, [this] { updateController_->CheckNow(); }, this);
     updateWindow_ = window;
     window->show();
+    // Opened from the keyboard, it must take the keys, as the sound notice does.
+    window->activateWindow();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
