@@ -114,6 +114,9 @@ std::string LoadFailureText(const ZipResult& result) {
         case ZipVerdict::Ok:
             return "";
         case ZipVerdict::NoSpace:
+            // A file system with a fixed number of files can be full with bytes to spare.
+            if (result.noFilesLeft)
+                return deck_texts::TooManyFilesForTheDrive(ByteSizeText(result.available));
             // Many small files take more room than their bytes: the disk can fill although
             // the sizes alone would fit.
             if (result.needed <= result.available)

@@ -32,10 +32,11 @@ enum class ZipVerdict : int {
 // A verdict with what a message about it needs to say.
 struct ZipResult {
     ZipVerdict verdict = ZipVerdict::Ok;
-    std::string name;        // the member concerned, where there is one
-    uint64_t needed = 0;     // NoSpace: bytes the members take
-    uint64_t available = 0;  // NoSpace: bytes free where they were to go
-    std::string reason;      // WriteFailed: the system's reason
+    std::string name;          // the member concerned, where there is one
+    uint64_t needed = 0;       // NoSpace: bytes the members take
+    uint64_t available = 0;    // NoSpace: bytes free where they were to go
+    std::string reason;        // WriteFailed: the system's reason
+    bool noFilesLeft = false;  // NoSpace: the drive takes no more files, whatever bytes are free
 };
 
 // bytes done, bytes to do; called often while a long extraction runs.

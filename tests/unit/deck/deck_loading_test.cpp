@@ -170,6 +170,14 @@ TEST(LoadDeck, EveryRefusalKeepsTheOldDeckAndSaysWhy) {
         {Result(ZipVerdict::NoSpace, "", 2'460'000, 3'100'000), false,
          "Nicht genug freier Speicherplatz für die Diaserie: Ihre Dateien belegen mehr als die "
          "3,1 MB, die frei waren (ihre Daten allein: 2,5 MB)."},
+        {[] {
+             ZipResult r = Result(ZipVerdict::NoSpace, "", 65'000, 204'400'000);
+             r.noFilesLeft = true;
+             return r;
+         }(),
+         false,
+         "Die Diaserie hat zu viele Dateien für das Laufwerk: Es nimmt keine weiteren Dateien auf, "
+         "obwohl noch 204,4 MB frei sind."},
         {Result(ZipVerdict::NameClash, "bilder"), false,
          "Die Diaserie lässt sich nicht entpacken: Der Name „bilder“ kommt mehrfach vor oder ist "
          "zugleich Datei und Ordner."},
