@@ -39,12 +39,14 @@ Aufruf:
       Namen; bei einem Fehler schreibt es nichts, mit --trotzdem doch.
       Unterordner, versteckte und fremde Dateien kommen nicht mit. Mit --fit
       kommt ein Bild, das größer ist, verkleinert in die Diaserie (Seitenverhältnis
-      bleibt); die Dateien im Ordner bleiben, wie sie sind.
+      bleibt), und ein Foto, das erst seine EXIF-Ausrichtung aufrecht stellt,
+      gedreht und ohne diese Angabe; die Dateien im Ordner bleiben, wie sie sind.
   brisolo-dia check DIASERIE.dia
   brisolo-dia check ORDNER
       Zeigt die Karten in der Reihenfolge der Vorführung mit ihren Teilen und
-      meldet, was Brisolo falsch zählen oder nicht finden würde, und Bilder über
-      1920 x 1080 Punkte, die die Vorführung am Bildschirmrand abschneidet.
+      meldet, was Brisolo falsch zählen oder nicht finden würde, Bilder über
+      1920 x 1080 Punkte, die die Vorführung am Bildschirmrand abschneidet, und
+      Fotos, die ihre EXIF-Ausrichtung dreht.
   brisolo-dia --help
       Diese Hilfe.
 
@@ -101,26 +103,52 @@ QString StatusLine(const QString& deckName, const KindCounts& c) {
     return s;
 }
 
-// Pictures larger than a standard screen: the show cuts them at its edges.
-void AddSizeFindings(DeckAudit& audit, const std::map<std::string, QSize>& sizes) {
-    bool any = false;
-    for (const auto& [name, size] : sizes) {
-        if (size.width() <= kScreenWidth && size.height() <= kScreenHeight) continue;
-        any = true;
+// What the EXIF orientation does to the stored picture before it is shown, 2 to 8.
+const char* const kTurnWords[9] = {
+    "",
+    "",
+    "waagrecht gespiegelt",
+    "um 180° gedreht",
+    "senkrecht gespiegelt",
+    "waagrecht gespiegelt und um 90° gegen den Uhrzeigersinn gedreht",
+    "um 90° im Uhrzeigersinn gedreht",
+    "waagrecht gespiegelt und um 90° im Uhrzeigersinn gedreht",
+    "um 90° gegen den Uhrzeigersinn gedreht"};
+
+// Pictures larger than a standard screen, which the show cuts at its edges, and pictures that
+// only their EXIF tag puts upright: the show honours it, but not every viewer does.
+void AddPictureFindings(DeckAudit& audit, const std::map<std::string, PictureFacts>& facts) {
+    bool large = false, turned = false;
+    for (const auto& [name, f] : facts) {
+        if (f.orientation != 1) {
+            turned = true;
+            audit.findings.push_back(
+                {Severity::Note, name,
+                 QStringLiteral("EXIF-Ausrichtung %1: Brisolo zeigt das Bild %2; wer die Angabe "
+                                "nicht kennt, zeigt es, wie es gespeichert ist.")
+                     .arg(f.orientation)
+                     .arg(QString::fromUtf8(kTurnWords[f.orientation]))
+                     .toStdString()});
+        }
+        if (f.upright.width() <= kScreenWidth && f.upright.height() <= kScreenHeight) continue;
+        large = true;
         audit.findings.push_back(
             {Severity::Warning, name,
              QStringLiteral("%1 x %2 Punkte, größer als %3 x %4: die Vorführung schneidet das "
                             "Bild an den Bildschirmrändern ab.")
-                 .arg(size.width())
-                 .arg(size.height())
+                 .arg(f.upright.width())
+                 .arg(f.upright.height())
                  .arg(kScreenWidth)
                  .arg(kScreenHeight)
                  .toStdString()});
     }
-    if (any)
+    if (large || turned)
         audit.findings.push_back(
             {Severity::Note, "",
-             QStringLiteral("Verkleinert packen: brisolo-dia pack --fit %1x%2 ORDNER AUSGABE.dia")
+             QStringLiteral("%1 packen: brisolo-dia pack --fit %2x%3 ORDNER AUSGABE.dia")
+                 .arg(large && turned ? QStringLiteral("Verkleinert und aufrecht gespeichert")
+                      : large         ? QStringLiteral("Verkleinert")
+                                      : QStringLiteral("Aufrecht gespeichert"))
                  .arg(kScreenWidth)
                  .arg(kScreenHeight)
                  .toStdString()});
@@ -222,8 +250,8 @@ int Check(const QString& target) {
         return kUsage;
     }
     DeckAudit audit = AuditDeck(entries);
-    AddSizeFindings(audit, info.isDir() ? FolderPictureSizes(target, audit.pictures)
-                                        : ArchivePictureSizes(target, audit.pictures));
+    AddPictureFindings(audit, info.isDir() ? FolderPictureFacts(target, audit.pictures)
+                                           : ArchivePictureFacts(target, audit.pictures));
     Out(QStringLiteral("Diaserie %1").arg(deckName));
     PrintCards(deckName, audit);
     return PrintFindings(audit) > 0 ? kFindings : kOk;
@@ -241,16 +269,19 @@ int Pack(const QString& folder, const QString& out, bool anyway, const QSize& fi
         return kFindings;
     }
     QString error;
-    int scaled = 0;
-    if (!PackFolder(folder, audit, out, error, fit, &scaled)) {
+    FitCounts fitted;
+    if (!PackFolder(folder, audit, out, error, fit, &fitted)) {
         Err(error);
         return kUsage;
     }
-    if (fit.isValid())
+    if (fit.isValid()) {
         Out(QStringLiteral("Bilder verkleinert auf höchstens %1 x %2 Punkte: %3")
                 .arg(fit.width())
                 .arg(fit.height())
-                .arg(scaled));
+                .arg(fitted.scaled));
+        Out(QStringLiteral("Bilder nach ihrer EXIF-Ausrichtung aufrecht gedreht: %1")
+                .arg(fitted.turned));
+    }
     Out(QStringLiteral("%1 geschrieben:").arg(out) +
         StatusLine(QFileInfo(out).fileName(), audit.counts));
     return kOk;
