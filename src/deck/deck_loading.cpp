@@ -132,6 +132,11 @@ std::string LoadFailureText(const ZipResult& result) {
             return "Die Diaserie konnte nicht gespeichert werden: " +
                    (result.reason.empty() ? std::string("unbekannter Fehler") : result.reason) +
                    ".";
+        case ZipVerdict::NoLibrary:
+            // Every deck would fail alike: the user must learn that the installation lacks a
+            // part, not that the archive is bad.
+            return "Die Diaserie lässt sich nicht öffnen: Die Programmbibliothek „" + result.name +
+                   "“ fehlt oder lässt sich nicht laden.";
         case ZipVerdict::Unreadable:
         case ZipVerdict::Broken:
         case ZipVerdict::Unsafe:

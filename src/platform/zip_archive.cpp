@@ -20,6 +20,7 @@
 
 #include "deck/member_path.h"
 #include "platform/logging.h"
+#include "platform/opened_libraries.h"
 #include "platform/shared_library.h"
 
 namespace brisolo {
@@ -46,7 +47,7 @@ namespace fs = std::filesystem;
     X(archive_read_support_format_zip_seekable)
 
 // The calls, or null when the library is missing: every archive then fails to open.
-BRISOLO_LIBRARY_CALLS(ArchiveCalls, Archive, "libarchive.so.13", BRISOLO_ARCHIVE_CALLS)
+BRISOLO_LIBRARY_CALLS(ArchiveCalls, Archive, kArchiveLibrary, BRISOLO_ARCHIVE_CALLS, lcDeck)
 
 struct ArchiveFree {
     void operator()(archive* a) const { Archive()->archive_read_free(a); }
@@ -163,6 +164,10 @@ ZipResult Refusal(ZipVerdict verdict, const std::string& name = {}) {
 // written.
 Survey SurveyArchive(const std::string& path, std::vector<DeckEntry>* listing) {
     Survey s;
+    if (!Archive()) {
+        s.result = Refusal(ZipVerdict::NoLibrary, kArchiveLibrary);
+        return s;
+    }
     ArchivePtr a = OpenZip(path);
     if (!a) {
         if (!IsEmptyZip(path)) s.result = Refusal(ZipVerdict::Unreadable);
