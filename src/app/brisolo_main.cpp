@@ -9,6 +9,7 @@
 #include <QTranslator>
 
 #include "app/app_context.h"
+#include "app/app_texts.h"
 #include "app/control_icons.h"
 #include "app/main_window.h"
 #include "app/program_style.h"
@@ -55,6 +56,10 @@ int Run() {
     QApplication::setDesktopFileName("brisolo");
     QApplication::setWindowIcon(ProgramIcon());
     QApplication::setStyle(new ProgramStyle);
+    // The program ends when its main window closes, and only then: while a show runs the main
+    // window is hidden, the show window is a tool window Qt does not count, and closing an
+    // error box would otherwise leave no window Qt counts.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     // Qt's own buttons and dialogs speak German like the rest of the program.
     InstallGermanQtTexts();
@@ -65,7 +70,8 @@ int Run() {
     if (!guard.Acquire()) {
         // With a deck, the running program takes it over and this one ends quietly.
         if (!deckPath.isEmpty() && DeckHandover::Send(deckPath)) return 0;
-        QtMessagePort().Show(kAlreadyRunningTitle, kAlreadyRunningText, MessageIcon::Information);
+        QtMessagePort().Show(app_texts::kAlreadyRunningTitle, app_texts::kAlreadyRunningText,
+                             MessageIcon::Information);
         return 0;
     }
 

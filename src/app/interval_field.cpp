@@ -1,6 +1,7 @@
 #include "app/interval_field.h"
 
 #include "show/interval_text.h"
+#include "show/show_texts.h"
 
 namespace brisolo {
 
@@ -14,7 +15,8 @@ bool IsUsableInterval(const QString& text, const QLocale& locale) {
 }
 
 QString IntervalRefusal(const QLocale& locale) {
-    return QString::fromStdString(IntervalRefusalText(locale.decimalPoint().toStdString()));
+    return QString::fromStdString(
+        show_texts::IntervalRefusalText(locale.decimalPoint().toStdString()));
 }
 
 QValidator::State IntervalValidator::validate(QString& input, int&) const {

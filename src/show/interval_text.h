@@ -20,8 +20,4 @@ std::optional<double> ParseIntervalSeconds(std::string_view text, std::string_vi
 
 IntervalInput ClassifyIntervalText(std::string_view text, std::string_view decimalPoint);
 
-// Why a show cannot start with this interval text, with examples in the user's number
-// format.
-std::string IntervalRefusalText(std::string_view decimalPoint);
-
 }  // namespace brisolo

@@ -7,11 +7,6 @@
 
 namespace brisolo {
 
-// Around the name of the sound library when it cannot be loaded: said once, after a show.
-inline constexpr const char* kSoundLibraryMissingBefore =
-    "Brisolo kann keine Töne abspielen: Die Programmbibliothek „";
-inline constexpr const char* kSoundLibraryMissingAfter = "“ fehlt oder lässt sich nicht laden.";
-
 // The asynchronous wave player: returns at once; a later wave replaces a playing one.
 class WavePlayer {
   public:

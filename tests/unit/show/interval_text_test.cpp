@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "show/show_texts.h"
+
 namespace brisolo {
 namespace {
 
@@ -61,13 +63,13 @@ TEST(IntervalText, ReadsOnlyTheUsersNumberFormatWithinTheTimersRange) {
 }
 
 TEST(IntervalText, RefusalNamesExamplesInTheUsersFormat) {
-    const std::string german = IntervalRefusalText(",");
+    const std::string german = show_texts::IntervalRefusalText(",");
     EXPECT_NE(german.find("„0,5“"), std::string::npos);
     EXPECT_NE(german.find("65,535"), std::string::npos);
     // Every example the text names is itself usable.
     EXPECT_EQ(ClassifyIntervalText("0,5", ","), IntervalInput::Usable);
     EXPECT_EQ(ClassifyIntervalText("65,535", ","), IntervalInput::Usable);
-    EXPECT_NE(IntervalRefusalText(".").find("„0.5“"), std::string::npos);
+    EXPECT_NE(show_texts::IntervalRefusalText(".").find("„0.5“"), std::string::npos);
 }
 
 }  // namespace
