@@ -130,6 +130,10 @@ std::string LoadFailureText(const ZipResult& result) {
             return deck_texts::NameTooLong(name);
         case ZipVerdict::WriteFailed:
             return deck_texts::NotSaved(result.reason);
+        case ZipVerdict::NoLibrary:
+            // Every deck would fail alike: the user must learn that the installation lacks a
+            // part, not that the archive is bad.
+            return deck_texts::LibraryMissing(result.name);
         case ZipVerdict::Unreadable:
         case ZipVerdict::Broken:
         case ZipVerdict::Unsafe:

@@ -21,6 +21,7 @@
 
 #include "deck/member_path.h"
 #include "platform/logging.h"
+#include "platform/opened_libraries.h"
 #include "platform/platform_texts.h"
 #include "platform/shared_library.h"
 
@@ -48,7 +49,7 @@ namespace fs = std::filesystem;
     X(archive_read_support_format_zip_seekable)
 
 // The calls, or null when the library is missing: every archive then fails to open.
-BRISOLO_LIBRARY_CALLS(ArchiveCalls, Archive, "libarchive.so.13", BRISOLO_ARCHIVE_CALLS)
+BRISOLO_LIBRARY_CALLS(ArchiveCalls, Archive, kArchiveLibrary, BRISOLO_ARCHIVE_CALLS, lcDeck)
 
 struct ArchiveFree {
     void operator()(archive* a) const { Archive()->archive_read_free(a); }
@@ -195,6 +196,10 @@ ZipResult Refusal(ZipVerdict verdict, const std::string& name = {}) {
 // written.
 Survey SurveyArchive(const DeckFile& file, std::vector<DeckEntry>* listing) {
     Survey s;
+    if (!Archive()) {
+        s.result = Refusal(ZipVerdict::NoLibrary, kArchiveLibrary);
+        return s;
+    }
     ArchivePtr a = OpenZip(file);
     if (!a) {
         if (!IsEmptyZip(file)) s.result = Refusal(ZipVerdict::Unreadable);

@@ -184,6 +184,9 @@ TEST(LoadDeck, EveryRefusalKeepsTheOldDeckAndSaysWhy) {
         {Result(ZipVerdict::NameTooLong, "a\x1b[2Jb"), false,
          "Die Diaserie lässt sich nicht entpacken: Der Name „a\\x1B[2Jb“ ist für das Dateisystem "
          "zu lang."},
+        {Result(ZipVerdict::NoLibrary, "libarchive.so.13"), false,
+         "Die Diaserie lässt sich nicht öffnen: Die Programmbibliothek „libarchive.so.13“ fehlt "
+         "oder lässt sich nicht laden."},
         {Result(ZipVerdict::WriteFailed, "", 0, 0, "Input/output error"), false,
          "Die Diaserie konnte nicht gespeichert werden: Input/output error."},
         {Result(ZipVerdict::Ok), true,
