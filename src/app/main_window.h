@@ -101,7 +101,6 @@ class MainWindow : public QWidget {
     void OpenPendingDeck();
     void LoadSettings();
     void SaveSettings();
-    void ChooseBackgroundColour();
     void OpenInfoPage();
     void PressStart();
     void CloseWindow();
