@@ -18,12 +18,12 @@
 // or busier stretch of this shared virtual machine falls on both; each time is one whole
 // reveal, after an untimed round.
 //
-// Run:  cmake --preset dev && cmake --build --preset dev
-//       build/bin/bench_core_effects            (this file)
-//       build/bin/bench_core_effects --narrow   (rays and lines as on a processor without AVX2)
-//       build/bin/bench_core_effects --plain    (one sample at a time, as off x86-64)
+// Run:  cmake --preset bench && cmake --build --preset bench
+//       build-bench/bin/bench_core_effects           (this file)
+//       build-bench/bin/bench_core_effects --narrow  (rays and lines as without AVX2)
+//       build-bench/bin/bench_core_effects --plain   (one sample at a time, as off x86-64)
 //       options: --rounds=N (default 21), --only=TEXT (effects whose name holds TEXT)
-//       build/bin/bench_core_effects_schedule   (real clock: time / span and CPU / wall)
+//       build-bench/bin/bench_core_effects_schedule   (real clock: time / span and CPU / wall)
 
 #include <benchmark/benchmark.h>
 
