@@ -48,7 +48,7 @@ class SilentMessages final : public MessagePort {
 
 class NoErrors final : public ErrorDialog {
   public:
-    ErrorAnswer Ask(const std::string&) override { return ErrorAnswer::Ignore; }
+    ErrorAnswer Ask(const std::string&, const std::string&) override { return ErrorAnswer::Ignore; }
 };
 
 // A photo-like picture: smooth gradients with some grain, so the JPEG sizes are realistic.

@@ -41,7 +41,6 @@ inline constexpr const char* kRandomOrder = "zufällige Reihenfolge";
 inline constexpr const char* kQuestionSound = "Ton für Frage aktivieren";
 inline constexpr const char* kAnswerSound = "Ton für Antwort aktivieren";
 inline constexpr const char* kIntervalLabel = "Einblendung alle";
-inline constexpr const char* kIntervalName = "Einblendung alle … Sekunden";
 inline constexpr const char* kSeconds = "Sekunden";
 inline constexpr const char* kEffectsFrame = "Einblendeffekte";
 inline constexpr const char* kEffectHint = "wirksam ab 3 Sek. Einblenddauer";

@@ -425,6 +425,8 @@ void MainWindow::ShowUpdateWindow() {
         *app_.settings, [this] { updateController_->CheckNow(); }, this);
     updateWindow_ = window;
     window->show();
+    // Opened from the keyboard, it must take the keys, as the sound notice does.
+    window->activateWindow();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -486,9 +488,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::EndRun() {
-    // Qt quits by itself only when a visible last window closes. The main window is hidden
-    // while a show runs, and the hand-off to the updater may close it then; queued, so the
-    // close finishes first.
+    // The program does not end with its last window but here, also when the main window is
+    // hidden (a show runs, the hand-off to the updater closes it); queued, so the close
+    // finishes first.
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
                               Qt::QueuedConnection);
 }

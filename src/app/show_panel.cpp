@@ -1,6 +1,5 @@
 #include "app/show_panel.h"
 
-#include <QLineEdit>
 #include <QLocale>
 
 #include "app/app_texts.h"
@@ -62,14 +61,10 @@ ShowPanel::ShowPanel(QWidget* window, const std::unique_ptr<ColourChooser>& colo
     intervalLabel = new QLabel(app_texts::kIntervalLabel, this);
     intervalLabel->setObjectName("intervalLabel");
     at(intervalLabel, 4680, 1620, 1470, 300);
-    sevText5 = new QComboBox(this);
+    sevText5 = new IntervalBox(this);
     sevText5->setObjectName("sevText5");
-    // Editable through a line edit of our own: setEditable would build the choice list's popup
-    // at every start, while this builds it when the list first opens.
-    sevText5->setLineEdit(new QLineEdit(sevText5));
     sevText5->setInsertPolicy(QComboBox::NoInsert);
     sevText5->setMaxVisibleItems(20);
-    sevText5->setAccessibleName(app_texts::kIntervalName);
     at(sevText5, 6165, 1590, 690, 330);
     // The design's box was measured for a narrower font: the caption ends where its field
     // begins and takes what more it needs from the empty space on its left.
@@ -77,8 +72,9 @@ ShowPanel::ShowPanel(QWidget* window, const std::unique_ptr<ColourChooser>& colo
     const int missing = intervalLabel->sizeHint().width() - intervalLabel->width();
     if (missing > 0)
         intervalLabel->setGeometry(intervalLabel->geometry().adjusted(-missing, 0, 0, 0));
-    intervalLabel->setBuddy(sevText5);
-    sevText5->setValidator(new IntervalValidator(sevText5));
+    sevText5->TieLabel(intervalLabel);
+    // No validator: one would drop a refused keystroke without a word. What the field holds
+    // is checked when a show starts, and refused there with a message that says why.
     secondsLabel = new QLabel(app_texts::kSeconds, this);
     secondsLabel->setObjectName("secondsLabel");
     at(secondsLabel, 6915, 1620, 960, 300);
@@ -211,15 +207,13 @@ std::array<bool, kTransitionCount> ShowPanel::TickedEffects() const {
     return effects;
 }
 
-bool ShowPanel::IntervalUsable() const {
-    return IsUsableInterval(sevText5->currentText(), QLocale());
-}
+bool ShowPanel::IntervalUsable() const { return IsUsableInterval(sevText5->currentText()); }
 
 ShowOpening ShowPanel::Opening() const {
     ShowOpening opening;
     opening.modeButtons = TickedModes();
     opening.randomOrder = sevCheck5->isChecked();
-    opening.intervalSeconds = ParseIntervalSeconds(sevText5->currentText(), QLocale());
+    opening.intervalSeconds = ParseIntervalSeconds(sevText5->currentText());
     opening.questionSoundEnabled = sevCheck1->isChecked();
     opening.answerSoundEnabled = sevCheck2->isChecked();
     opening.backgroundColor = static_cast<uint32_t>(backgroundColor_);

@@ -184,12 +184,15 @@ void LoadDeck(Deck& deck, bool& firstRun, DeckLoadEnv& env) {
     }
     if (deck.archivePath.empty()) return;
 
-    if (!Zip_Unzip(deck, env)) return;
-
+    // The next dialog starts where the user just looked, even when this archive is refused;
+    // the name is the current deck's and changes only with it.
     const ArchivePathParts parts = SplitArchivePath(deck.archivePath);
     deck.dialogFolder = parts.dialogFolder;
-    deck.lastFileName = parts.lastFileName;
     env.settings.Write(keys::kEinstellung, keys::kPfad, deck.dialogFolder);
+
+    if (!Zip_Unzip(deck, env)) return;
+
+    deck.lastFileName = parts.lastFileName;
     env.settings.Write(keys::kEinstellung, keys::kLetzteDatei, deck.lastFileName);
 
     deck.folder = env.extractionFolder;
