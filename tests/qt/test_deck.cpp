@@ -405,11 +405,17 @@ void TestDeck::toolbarShortcutsRunTheirCommandsAndKeepTheCaptions() {
 void TestDeck::colourButtonKeepsTheChoiceWhenCancelled() {
     Rig r;
     r.Start();
+    const int32_t start = r.w->BackgroundColour();
     r.colour->answers = {0x0000FF, std::nullopt};
     QTest::mouseClick(Find<QPushButton>(r.w, "Command28"), Qt::LeftButton);
     QCOMPARE(r.w->BackgroundColour(), int32_t(0x0000FF));
     QTest::mouseClick(Find<QPushButton>(r.w, "Command28"), Qt::LeftButton);
     QCOMPARE(r.w->BackgroundColour(), int32_t(0x0000FF));
+    // A dialog that fails keeps the colour too.
+    r.colour->fails = true;
+    QTest::mouseClick(Find<QPushButton>(r.w, "Command28"), Qt::LeftButton);
+    QCOMPARE(r.w->BackgroundColour(), int32_t(0x0000FF));
+    QCOMPARE(r.colour->offered, (std::vector<int32_t>{start, 0x0000FF, 0x0000FF}));
 }
 
 void TestDeck::longExtractionShowsProgress() {
