@@ -346,13 +346,12 @@ bool PictureBox::eventFilter(QObject* watched, QEvent* event) {
 void PictureBox::WriteToStore(const QRegion& region, QPoint offset) {
     QBackingStore* store = window()->backingStore();
     if (!store || region.isEmpty()) return;
-    // Begun on the whole box, one rectangle: the X backing store then waits once for the
-    // server to finish reading what earlier steps put, instead of testing a step's hundreds
-    // of rectangles against the growing union of all rectangles put since its last wait.
-    store->beginPaint(QRect(offset, size()));
+    // Begun on exactly what is written: a store whose pixels carry alpha (Wayland's) clears
+    // the whole begun region, and what is not written over then shows as a hole.
+    const QRegion inWindow = region.translated(offset);
+    store->beginPaint(inWindow);
     QPaintDevice* device = store->paintDevice();
     auto* image = dynamic_cast<QImage*>(device);
-    const QRegion inWindow = region.translated(offset);
     // One device pixel per picture pixel and the same pixel layout: a step's many small
     // rectangles go row by row, without a painter's set-up for each of them.
     if (image && image->devicePixelRatio() == 1.0 && canvas_.depth() == 32 &&
