@@ -20,5 +20,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # nor are the libraries the program opens only when a show, a deck or an update needs them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "qt6-translations-l10n, libsdl2-mixer-2.0-0, libarchive13, libsodium23")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils")
+# Qt's Wayland platform: without it a GNOME or KDE Wayland session runs the program through
+# XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, qt6-wayland")
 include(CPack)

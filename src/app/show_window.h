@@ -22,7 +22,6 @@ class QScreen;
 namespace brisolo {
 
 class ScreenSaverInhibitor;
-class X11PicturePut;
 
 // The full-screen show window. It owns one show: its run state, the two picture boxes, the
 // file list of the extraction folder and the step timer; the card sequencer decides what
@@ -103,7 +102,7 @@ class ShowWindow final : public QWidget, public ShowStage {
     AppContext& app_;
     QPointer<QWidget> mainWindow_;
     // Before the loader, whose pool frees its buffers through it.
-    std::shared_ptr<X11PicturePut> picturePut_;
+    std::shared_ptr<WindowPicturePut> picturePut_;
     bool picturePutTried_ = false;
     // Made with picturePut_: it puts the bands of the pictures that go on the window.
     std::unique_ptr<BandPutter> bandPutter_;
