@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 #include "platform/logging.h"
 #include "platform/x11/x11_present_path.h"
@@ -34,10 +33,6 @@ class SteadyScreenFrames final : public FrameClock {
         double hz = screen ? screen->refreshRate() : 0;
         if (!(hz >= 20 && hz <= 1000)) hz = kUsualRefreshHz;
         return static_cast<int64_t>(std::llround(1e6 / hz));
-    }
-    void SleepUntilUs(int64_t us) override {
-        std::this_thread::sleep_until(
-            std::chrono::steady_clock::time_point(std::chrono::microseconds(us)));
     }
 
   private:
@@ -145,10 +140,8 @@ void PicturePresenter::BeginFrames() {
 
 void PicturePresenter::EndFrames(const BoxPixels& box) {
     paced_ = false;
-    if (!anyPending_) return;
-    // The final step has a frame of its own: the next one, when this one has had its present.
-    if (frameUs_ > 0 && frames_->NowUs() / frameUs_ == lastFrame_)
-        frames_->SleepUntilUs((lastFrame_ + 1) * frameUs_);
+    // The final step goes at once, even into a frame that had a present: the screen shows
+    // the later one, and the reveal ends on time rather than at the next frame.
     PresentPending(box);
 }
 

@@ -70,7 +70,6 @@ class FrameClock {
     virtual int64_t NowUs() = 0;
     // The time from one frame to the next; 0 where every step may be a frame of its own.
     virtual int64_t FrameUs() = 0;
-    virtual void SleepUntilUs(int64_t us) = 0;
 };
 
 // The frames of the screen a window is on, at its refresh rate.
@@ -82,8 +81,8 @@ enum class PresentRoute { WindowSystem, BackingStore };
 
 // Puts a picture box's steps on its window. While a reveal runs (between BeginFrames and
 // EndFrames) what its steps changed goes out at most once per frame of the screen, as the
-// union of everything changed since the last frame; a step's moves go to the window system
-// only when the step has a frame to itself.
+// union of everything changed since the last frame, and the final step as soon as it is
+// drawn; a step's moves go to the window system only when the step has a frame to itself.
 class PicturePresenter {
   public:
     // `window` is the box's top-level widget. The path is made for the window now.
@@ -102,7 +101,7 @@ class PicturePresenter {
     void Step(const BoxPixels& box, const QRegion& region, std::vector<PictureMove> moves,
               QPoint offset);
     void BeginFrames();
-    // What the last steps changed goes out, in a frame of its own.
+    // What the last steps changed goes out now.
     void EndFrames(const BoxPixels& box);
     // What waits for the next frame is dropped: the window is painted whole instead.
     void Discard();

@@ -21,7 +21,7 @@ class TestFramePacing : public QObject {
     void cleanup();
     void stepsBetweenTwoFramesGoOutAsOneUnion();
     void aStepsMovesGoAsMovesOnlyInAFrameOfItsOwn();
-    void theLastStepGetsAFrameOfItsOwn();
+    void theLastStepGoesOutAtOnce();
     void outsideARevealEveryFlushGoesOut();
     void aRevealInTheShowWindowKeepsItsSpanAndEndsOnItsPicture_data();
     void aRevealInTheShowWindowKeepsItsSpanAndEndsOnItsPicture();
@@ -138,7 +138,7 @@ void TestFramePacing::aStepsMovesGoAsMovesOnlyInAFrameOfItsOwn() {
     QCOMPARE(puts.puts[2].region, QRegion(QRect(94, 0, 4, 150)) + slide.to);
 }
 
-void TestFramePacing::theLastStepGetsAFrameOfItsOwn() {
+void TestFramePacing::theLastStepGoesOutAtOnce() {
     auto clock = std::make_shared<TestClock>();
     auto path = std::make_unique<RecordingPath>(*clock);
     RecordingPath& puts = *path;
@@ -150,11 +150,12 @@ void TestFramePacing::theLastStepGetsAFrameOfItsOwn() {
     presenter.Step(box, QRect(0, 0, 5, 5), {}, QPoint());
     clock->now_ = 4'000;
     presenter.Step(box, QRect(5, 0, 5, 5), {}, QPoint());
+    clock->now_ = 6'000;
+    presenter.Step(box, QRect(10, 0, 5, 5), {}, QPoint());
     presenter.EndFrames(box);
     QCOMPARE(puts.puts.size(), size_t{2});
-    // Shown with the next frame, not twice in this one.
-    QCOMPARE(puts.puts[1].atUs, kFrameUs);
-    QCOMPARE(puts.puts[1].region, QRegion(QRect(5, 0, 5, 5)));
+    QCOMPARE(puts.puts[1].atUs, int64_t{6'000});
+    QCOMPARE(puts.puts[1].region, QRegion(QRect(5, 0, 10, 5)));
 }
 
 void TestFramePacing::outsideARevealEveryFlushGoesOut() {
@@ -226,8 +227,9 @@ void TestFramePacing::aRevealInTheShowWindowKeepsItsSpanAndEndsOnItsPicture() {
     const int flushes = box->flushes() - flushes0;
 
     QVERIFY(watch.at.size() >= 2);
-    // At most one frame per frame of the screen, and fewer than the steps where they are faster.
-    for (size_t i = 1; i < watch.at.size(); ++i)
+    // At most one frame per frame of the screen (the final step goes when it is drawn), and
+    // fewer than the steps where they are faster.
+    for (size_t i = 1; i + 1 < watch.at.size(); ++i)
         QVERIFY2(watch.at[i] / kFrameUs > watch.at[i - 1] / kFrameUs,
                  qPrintable(
                      QString("two frames at %1 and %2 us").arg(watch.at[i - 1]).arg(watch.at[i])));

@@ -124,7 +124,6 @@ class EveryStepAFrame final : public FrameClock {
   public:
     int64_t NowUs() override { return 0; }
     int64_t FrameUs() override { return 0; }
-    void SleepUntilUs(int64_t) override {}
 };
 
 void TestWindowPixels::init() { OpenWindow(PresentRoute::WindowSystem); }
