@@ -47,6 +47,21 @@ void LogPathOnce(const char* name) {
     qCDebug(lcShow) << "reveals reach the screen by" << name;
 }
 
+bool FractionalScale(const QWindow& window) {
+    const double ratio = window.devicePixelRatio();
+    return ratio != std::floor(ratio);
+}
+
+// At a fractional scale a device pixel on a rectangle's edge is smoothed from picture pixels
+// on both sides: drawn when only one side had changed, it would keep the other side's old
+// pixel until the picture is drawn whole. The pixels around the rectangles are drawn again
+// with them.
+QRegion WithNeighbours(const QRegion& region, const QRect& inner) {
+    QRegion grown;
+    for (const QRect& r : region) grown += r.adjusted(-1, -1, 1, 1) & inner;
+    return grown;
+}
+
 }  // namespace
 
 QRegion MoveTargets(const std::vector<PictureMove>& moves) {
@@ -199,8 +214,9 @@ void PicturePresenter::Present(const BoxPixels& box, const QRegion& region,
     }
     // Moves the window system may have made already are drawn over with the canvas's pixels.
     Settle();
-    WriteToBackingStore(*store, box, all, offset);
-    store->flush(all.translated(offset), handle);
+    const QRegion written = FractionalScale(*handle) ? WithNeighbours(all, box.inner) : all;
+    WriteToBackingStore(*store, box, written, offset);
+    store->flush(written.translated(offset), handle);
 }
 
 void PicturePresenter::CatchUpStore(const BoxPixels& box, QPoint offset) {
