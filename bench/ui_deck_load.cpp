@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     // empty folder; LoadDeck into an empty folder; LoadDeck over the previous deck (as every
     // load after the first). The first round warms the page cache and is not counted.
     const int reps = 9;
-    std::vector<double> tar, fresh, reload, gaps;
+    std::vector<double> tar, fresh, reload, loadPauses, removalPauses;
     // The event loop's longest pause: a timer that would fire every millisecond.
     QElapsedTimer loopClock;
     qint64 lastTurn = 0, longestPause = 0;
@@ -197,10 +197,13 @@ int main(int argc, char** argv) {
         t.start();
         window.LoadDeck();
         const double reloadMs = t.nsecsElapsed() / 1e6;
+        const qint64 loadPause = longestPause;
+        longestPause = 0;
         WaitForRemovals(*app.deckFiles);
         ticker.stop();
         if (i == 0) continue;
-        gaps.push_back(longestPause / 1e6);
+        loadPauses.push_back(loadPause / 1e6);
+        removalPauses.push_back(longestPause / 1e6);
         tar.push_back(tarMs);
         fresh.push_back(freshMs);
         reload.push_back(reloadMs);
@@ -216,10 +219,31 @@ int main(int argc, char** argv) {
                 Median(fresh) / Median(tar));
     std::printf("LoadDeck over the previous deck: %8.1f ms  ratio %.3f\n", Median(reload),
                 Median(reload) / Median(tar));
+    const auto worst = [](const std::vector<double>& v) {
+        return *std::max_element(v.begin(), v.end());
+    };
     std::printf(
-        "longest event-loop pause in a load over the previous deck and its removal: "
-        "%.1f ms (median), %.1f ms (worst)\n",
-        Median(gaps), *std::max_element(gaps.begin(), gaps.end()));
+        "longest event-loop pause in a load over the previous deck: %.1f ms (median), "
+        "%.1f ms (worst)\n",
+        Median(loadPauses), worst(loadPauses));
+    std::printf(
+        "longest event-loop pause after it while its old tree is removed: %.1f ms "
+        "(median), %.1f ms (worst)\n",
+        Median(removalPauses), worst(removalPauses));
+    // What the removal would cost the window's thread if it ran there.
+    {
+        const std::string old = app.paths.dataFolder + "/alt";
+        std::filesystem::rename(app.paths.extractionFolder, old);
+        PosixFileSystem files;
+        QElapsedTimer t;
+        t.start();
+        files.RemoveTree(old);
+        std::printf("removing the old tree on the calling thread instead: %.1f ms\n",
+                    t.nsecsElapsed() / 1e6);
+        std::filesystem::create_directories(app.paths.extractionFolder);
+        window.LoadDeck();
+        WaitForRemovals(*app.deckFiles);
+    }
 
     std::vector<double> posix, plain;
     PosixFileSystem posixLister;

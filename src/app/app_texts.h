@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // Every text the windows show, in one place; the control tables name them.
 namespace brisolo::app_texts {
 
@@ -24,6 +26,10 @@ inline constexpr const char* kInfo = "Infos  / News";
 inline constexpr const char* kUpdate = "Update";
 inline constexpr const char* kHelp = "Hilfe";
 inline constexpr const char* kQuit = "Ende";
+// At the close, followed by the system's reason.
+inline std::string SettingsNotSaved(const std::string& reason) {
+    return "Die Einstellungen konnten nicht gespeichert werden: " + reason + ".";
+}
 
 // The deck panel.
 inline constexpr const char* kNoPicturesStatus = "Status: keine Bilder geladen";

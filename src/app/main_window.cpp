@@ -497,6 +497,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         UnloadOtherWindows();
         SaveSettings();
         app_.settings->Write(keys::kUpdate, keys::kStatus, keys::kStatusClosed);
+        // The last write holds everything the run changed: one message covers them all.
+        if (const std::string problem = app_.settings->WriteProblem(); !problem.empty())
+            app_.messages->Show(deck_texts::kApplicationTitle, app_texts::SettingsNotSaved(problem),
+                                MessageIcon::Exclamation);
         EndRun();
     }
     event->accept();

@@ -24,6 +24,7 @@
 #include "platform/opened_libraries.h"
 #include "platform/platform_texts.h"
 #include "platform/shared_library.h"
+#include "platform/system_reason.h"
 
 namespace brisolo {
 
@@ -267,31 +268,6 @@ bool WriteAll(int fd, const char* data, size_t size) {
         size -= static_cast<size_t>(n);
     }
     return true;
-}
-
-// The system's reason in the program's language: strerror speaks the user's locale, which
-// is often English, and the reason ends up inside a German sentence.
-std::string ReasonText(int error) {
-    switch (error) {
-        case EACCES:
-        case EPERM:
-            return platform_texts::kNoWritePermission;
-        case EROFS:
-            return platform_texts::kReadOnlyDrive;
-        case EIO:
-            return platform_texts::kDriveIoError;
-        case EFBIG:
-            return platform_texts::kFileTooLarge;
-        case EMFILE:
-        case ENFILE:
-            return platform_texts::kTooManyOpenFiles;
-        case ENOMEM:
-            return platform_texts::kOutOfMemory;
-        case EMLINK:
-            return platform_texts::kFolderFull;
-        default:
-            return std::strerror(error);
-    }
 }
 
 // Why a write under the staging folder failed, in the terms a message uses.

@@ -98,6 +98,7 @@ class TestLifecycle : public QObject {
     void timer2InformsThenLoadsTheShippedDeckOnlyOnTheFirstStart();
     void closingClosesTheOtherWindowsThenSavesThenSaysBereit();
     void closingTheHiddenMainWindowEndsTheProgram();
+    void closingSaysOnceWhenTheSettingsDidNotReachTheStore();
     void resizeLimits_data();
     void resizeLimits();
     void aMinimisedWindowIsLeftAlone();
@@ -345,6 +346,47 @@ void TestLifecycle::closingClosesTheOtherWindowsThenSavesThenSaysBereit() {
     QVERIFY(at("Hinweis1/aktiv=1") < firstSave);
     QCOMPARE(log.back(), std::string("Update/Status=bereit"));
     QCOMPARE(std::count(log.begin(), log.end(), "Update/Status=bereit"), 1);
+}
+
+// A store whose writes do not reach the file, for the reason given.
+class RefusingStore final : public SettingsStore {
+  public:
+    std::string problem;
+    std::string Read(const std::string& s, const std::string& k, const std::string& d) override {
+        return inner.Read(s, k, d);
+    }
+    void Write(const std::string& s, const std::string& k, const std::string& v) override {
+        inner.Write(s, k, v);
+    }
+    std::string WriteProblem() override { return problem; }
+    MemorySettingsStore inner;
+};
+
+void TestLifecycle::closingSaysOnceWhenTheSettingsDidNotReachTheStore() {
+    for (const std::string problem : {"", "das Laufwerk ist voll"}) {
+        TestContext t;
+        auto refusing = std::make_unique<RefusingStore>();
+        refusing->problem = problem;
+        ReturningUser(*refusing);
+        t.app->settings = std::move(refusing);
+        auto watching = std::make_unique<WatchingMessages>();
+        WatchingMessages& messages = *watching;
+        t.app->messages = std::move(watching);
+        MainWindow w(*t.app);
+        w.Form_Load();
+        w.show();
+        w.close();
+        if (problem.empty()) {
+            QVERIFY(messages.shown.empty());
+            continue;
+        }
+        QCOMPARE(int(messages.shown.size()), 1);
+        QCOMPARE(messages.shown[0].title, std::string("Brisolo"));
+        QCOMPARE(messages.shown[0].text,
+                 std::string("Die Einstellungen konnten nicht gespeichert werden: das Laufwerk "
+                             "ist voll."));
+        QCOMPARE(messages.shown[0].icon, MessageIcon::Exclamation);
+    }
 }
 
 void TestLifecycle::closingTheHiddenMainWindowEndsTheProgram() {
