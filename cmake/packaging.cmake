@@ -22,5 +22,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_BRISOLO_OPENED_SONAMES ${BRISOLO_OPENED_SONAMES})
 set(CPACK_BRISOLO_EXTRA_DEPENDS qt6-translations-l10n)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_depends.cmake)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils")
+# File::MimeInfo gives xdg-open's generic lookup (a plain window manager) the deck file type;
+# without it xdg-open asks `file`, which knows a deck only as a ZIP archive.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, libfile-mimeinfo-perl")
 include(CPack)
