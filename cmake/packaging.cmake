@@ -23,6 +23,8 @@ set(CPACK_BRISOLO_OPENED_SONAMES ${BRISOLO_OPENED_SONAMES})
 set(CPACK_BRISOLO_EXTRA_DEPENDS qt6-translations-l10n)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_depends.cmake)
 # File::MimeInfo gives xdg-open's generic lookup (a plain window manager) the deck file type;
-# without it xdg-open asks `file`, which knows a deck only as a ZIP archive.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, libfile-mimeinfo-perl")
+# without it xdg-open asks `file`, which knows a deck only as a ZIP archive. Qt's Wayland
+# platform: without it a GNOME or KDE Wayland session runs the program through XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "shared-mime-info, desktop-file-utils, libfile-mimeinfo-perl, qt6-wayland")
 include(CPack)

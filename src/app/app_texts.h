@@ -34,6 +34,8 @@ inline constexpr const char* kLastPicture = "Letztes Bild";
 inline constexpr const char* kCombinedPreview = "Vorschau Frage mit Antwort";
 inline constexpr const char* kQuestionPreview = "Vorschau Frage";
 inline constexpr const char* kAnswerPreview = "Vorschau Antwort";
+// The combined box while it holds the placeholder.
+inline constexpr const char* kNoPreview = "Keine Vorschau";
 inline constexpr const char* kCombinedChosen = "   Frage mit Antwort ausgewählt";
 
 // The show panel.
@@ -41,7 +43,6 @@ inline constexpr const char* kRandomOrder = "zufällige Reihenfolge";
 inline constexpr const char* kQuestionSound = "Ton für Frage aktivieren";
 inline constexpr const char* kAnswerSound = "Ton für Antwort aktivieren";
 inline constexpr const char* kIntervalLabel = "Einblendung alle";
-inline constexpr const char* kIntervalName = "Einblendung alle … Sekunden";
 inline constexpr const char* kSeconds = "Sekunden";
 inline constexpr const char* kEffectsFrame = "Einblendeffekte";
 inline constexpr const char* kEffectHint = "wirksam ab 3 Sek. Einblenddauer";

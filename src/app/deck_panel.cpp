@@ -108,13 +108,23 @@ void DeckPanel::ShowStartPicture() {
 }
 
 void DeckPanel::RefreshCombinedPlaceholder() {
-    if (!combinedHoldsPlaceholder_) return;
-    // Beside a question or answer the combined box beneath stays plain: no scraps of the
-    // placeholder around a card.
-    if (!fragepic->isHidden() || !antwortpic->isHidden())
-        beides->clear();
-    else
-        beides->setPixmap(muster->pixmap());
+    if (combinedHoldsPlaceholder_) {
+        // Beside a question or answer the combined box beneath stays plain: no scraps of the
+        // placeholder around a card.
+        if (!fragepic->isHidden() || !antwortpic->isHidden())
+            beides->clear();
+        else
+            beides->setPixmap(muster->pixmap());
+    }
+    NameCombinedBox();
+}
+
+void DeckPanel::NameCombinedBox() {
+    // A screen reader hears what the box shows: beneath the question and answer boxes it
+    // shows nothing, and must not be announced as a third card beside them.
+    const char* name = app_texts::kCombinedPreview;
+    if (combinedHoldsPlaceholder_) name = beides->pixmap().isNull() ? "" : app_texts::kNoPreview;
+    beides->setAccessibleName(QString::fromUtf8(name));
 }
 
 void DeckPanel::SetStatus(const std::string& text) {
@@ -165,7 +175,10 @@ bool DeckPanel::LoadPicture(PreviewBox box, const std::string& path) {
     if (image.isNull()) return false;
     // The whole card from the box's top-left corner; the rest of the box is its background.
     label->setPixmap(QPixmap::fromImage(image));
-    if (box == PreviewBox::Combined) combinedHoldsPlaceholder_ = false;
+    if (box == PreviewBox::Combined) {
+        combinedHoldsPlaceholder_ = false;
+        NameCombinedBox();
+    }
     return true;
 }
 

@@ -29,7 +29,6 @@
 #include "app/window_units.h"
 #include "base/settings_keys.h"
 #include "base/version.h"
-#include "deck/deck_commands.h"
 #include "deck/deck_loading.h"
 #include "deck/deck_summary.h"
 #include "deck/deck_texts.h"
@@ -48,6 +47,9 @@ constexpr int kClientHeightTw = 6840;
 // The outer size the main window may grow to, in twips.
 constexpr int kMaxOuterWidthTw = 11910;
 constexpr int kMaxOuterHeightTw = 7380;
+
+// Where "Infos / News" leads when the settings name no page or one that does not open.
+constexpr const char* kDefaultInfoAddress = "https://www.brisolo.de/Info.htm";
 
 // The run-time error number for a window that could not be created.
 constexpr int kOutOfMemoryError = 7;
@@ -119,7 +121,7 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QWidget(parent), app_
     StartEarlyPreviews();
     BuildToolbar();
     // The show panel first: its controls come before the navigation buttons in tab order.
-    showPanel_ = new ShowPanel(this);
+    showPanel_ = new ShowPanel(this, app_.colourChooser);
     deckPanel_ = new DeckPanel(deck_, *showPanel_, this);
     deckPanel_->UseEarlyPreviews(earlyPreviews_.get());
     deckPanel_->setGeometry(rect());
@@ -150,8 +152,6 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QWidget(parent), app_
     connect(Coolbar1, &QToolBar::actionTriggered, this,
             [this](QAction* action) { Coolbar1_ButtonClick(action->data().toString()); });
     connect(showPanel_, &ShowPanel::startClicked, this, &MainWindow::StartShow);
-    connect(showPanel_, &ShowPanel::backgroundColourClicked, this,
-            &MainWindow::ChooseBackgroundColour);
     connect(deckPanel_, &DeckPanel::soundNoticeWanted, this, &MainWindow::OpenNotice);
     connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
     connect(Timer2, &QTimer::timeout, this, &MainWindow::Timer2_Timer);
@@ -353,10 +353,6 @@ void MainWindow::dropEvent(QDropEvent* event) {
     OpenDeckFile(event->mimeData()->urls().front().toLocalFile());
 }
 
-void MainWindow::ChooseBackgroundColour() {
-    showPanel_->ChooseBackgroundColour(*app_.colourChooser);
-}
-
 void MainWindow::OpenInfoPage() {
     std::string address =
         app_.settings->Read(keys::kEinstellung, keys::kInfoAddress, kDefaultInfoAddress);
@@ -444,6 +440,8 @@ void MainWindow::ShowUpdateWindow() {
         *app_.settings, [this] { updateController_->CheckNow(); }, this);
     updateWindow_ = window;
     window->show();
+    // Opened from the keyboard, it must take the keys, as the sound notice does.
+    window->activateWindow();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -103,7 +103,6 @@ class MainWindow : public QWidget {
     void OpenPendingDeck();
     void LoadSettings();
     void SaveSettings();
-    void ChooseBackgroundColour();
     void OpenInfoPage();
     void PressStart();
     void CloseWindow();

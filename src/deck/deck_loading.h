@@ -61,9 +61,9 @@ struct DeckLoadEnv {
 // True when the new deck is in place.
 bool Zip_Unzip(Deck& deck, DeckLoadEnv& env);
 
-// Chooses an archive (the default set on the first run) and, when it extracted whole, makes
-// it the current deck and stores its folder and name. A refused or failed load leaves the
-// deck, its view and the stored settings as they were.
+// Chooses an archive (the default set on the first run) and stores its folder for the next
+// dialog; when it extracted whole, makes it the current deck and stores its name. A refused
+// or failed load leaves the deck, its view and the stored name as they were.
 void LoadDeck(Deck& deck, bool& firstRun, DeckLoadEnv& env);
 
 // Loads an archive named from outside the open dialog (the command line, another start, a

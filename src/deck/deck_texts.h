@@ -23,6 +23,11 @@ inline std::string FilesTakeMoreThanFree(const std::string& available, const std
            "mehr als die " +
            available + ", die frei waren (ihre Daten allein: " + needed + ").";
 }
+inline std::string TooManyFilesForTheDrive(const std::string& available) {
+    return "Die Diaserie hat zu viele Dateien für das Laufwerk: Es nimmt keine weiteren Dateien "
+           "auf, obwohl noch " +
+           available + " frei sind.";
+}
 inline std::string NeedsMoreThanFree(const std::string& needed, const std::string& available) {
     return "Nicht genug freier Speicherplatz für die Diaserie: Sie braucht " + needed +
            ", frei sind nur " + available + ".";

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "effects/surface.h"
+#include "base/pixel_rows.h"
 
 namespace brisolo {
 

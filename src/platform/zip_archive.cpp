@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <locale.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -422,6 +423,12 @@ ZipResult ReadMembers(const DeckFile& file, const Survey& survey, const std::str
     return {};
 }
 
+// True when the folder's file system has a fixed number of files and no more to give.
+bool NoFilesLeft(const std::string& folder) {
+    struct statvfs info {};
+    return ::statvfs(folder.c_str(), &info) == 0 && info.f_files > 0 && info.f_favail == 0;
+}
+
 uint64_t AvailableBytes(const std::string& folder) {
     std::error_code ec;
     const auto info = fs::space(folder, ec);
@@ -492,7 +499,8 @@ ZipResult LibarchiveZip::ExtractChecked(const std::string& archivePath,
         r.available = freeBytes;
         return r;
     }
-    const ZipResult result = ReadMembers(file, survey, &targetFolder, progress, freeBytes);
+    ZipResult result = ReadMembers(file, survey, &targetFolder, progress, freeBytes);
+    if (result.verdict == ZipVerdict::NoSpace) result.noFilesLeft = NoFilesLeft(targetFolder);
     qCDebug(lcDeck) << "extract" << archivePath.c_str() << "into" << targetFolder.c_str()
                     << "verdict" << static_cast<int>(result.verdict);
     return result;

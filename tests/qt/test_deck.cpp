@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QBuffer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -116,6 +117,7 @@ class TestDeck : public QObject {
     void importLoadsTheDeckShowsItsSummaryAndFirstPicture();
     void aLongDeckNameGivesWayToTheCounts();
     void theFourButtonsStepThroughQuestionsAndAnswers();
+    void eachPreviewIsNamedForWhatItShows();
     void damagedArchiveIsRefusedAndKeepsTheDeckOnScreen();
     void cancelledDialogKeepsTheDeck();
     void undecodablePreviewShowsThePlaceholderAndSaysSo();
@@ -198,6 +200,38 @@ void TestDeck::theFourButtonsStepThroughQuestionsAndAnswers() {
     QVERIFY(Shows(Find<QLabel>(r.w, "fragepic"), kRed));
 }
 
+// The previews on screen as a screen reader names them, those without a name left out.
+QStringList PreviewNames(const Rig& r) {
+    QStringList names;
+    for (const char* box : {"fragepic", "antwortpic", "beides"}) {
+        auto* label = Find<QLabel>(r.w, box);
+        const QString name = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        if (label->isVisible() && !name.isEmpty()) names << name;
+    }
+    return names;
+}
+
+void TestDeck::eachPreviewIsNamedForWhatItShows() {
+    Rig r;
+    r.Start();
+    r.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(r.w.get()));
+    QCOMPARE(PreviewNames(r), QStringList{"Keine Vorschau"});
+    // Questions and answers: the combined box lies empty beneath their boxes.
+    r.Load(r.Deck("Tiere.dia", SixPictures()));
+    QCOMPARE(PreviewNames(r), QStringList{"Vorschau Frage"});
+    QTest::mouseClick(Find<QToolButton>(r.w, "Command2"), Qt::LeftButton);
+    QCOMPARE(PreviewNames(r), (QStringList{"Vorschau Frage", "Vorschau Antwort"}));
+    r.Load(r.Deck("Beide.dia",
+                  {{"000001_Beidseitig.jpg", Jpeg(kBlue)}, {"000002__Frage.jpg", Jpeg(kRed)}}));
+    QVERIFY(Shows(Find<QLabel>(r.w, "beides"), kBlue));
+    QCOMPARE(PreviewNames(r), QStringList{"Vorschau Frage mit Antwort"});
+    QTest::mouseClick(Find<QToolButton>(r.w, "Command2"), Qt::LeftButton);
+    QCOMPARE(PreviewNames(r), QStringList{"Vorschau Frage"});
+    r.Load(r.Deck("Leer.dia", {{"liesmich.txt", "x"}}));
+    QCOMPARE(PreviewNames(r), QStringList{"Keine Vorschau"});
+}
+
 void TestDeck::damagedArchiveIsRefusedAndKeepsTheDeckOnScreen() {
     Rig r;
     r.Start();
@@ -224,10 +258,11 @@ void TestDeck::damagedArchiveIsRefusedAndKeepsTheDeckOnScreen() {
     QCOMPARE(
         QDir(r.t.Extraction()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         files);
-    // Nothing of the staging folder stays beside the deck.
-    QCOMPARE(QDir(r.t.Extraction() + "/..")
-                 .entryList(QStringList{".Diatemp-*"}, QDir::AllEntries | QDir::Hidden),
-             QStringList());
+    // Nothing of the staging folder stays beside the deck, once its removal beside the window
+    // is done.
+    QTRY_COMPARE(QDir(r.t.Extraction() + "/..")
+                     .entryList(QStringList{".Diatemp-*"}, QDir::AllEntries | QDir::Hidden),
+                 QStringList());
 }
 
 void TestDeck::cancelledDialogKeepsTheDeck() {
@@ -370,11 +405,17 @@ void TestDeck::toolbarShortcutsRunTheirCommandsAndKeepTheCaptions() {
 void TestDeck::colourButtonKeepsTheChoiceWhenCancelled() {
     Rig r;
     r.Start();
+    const int32_t start = r.w->BackgroundColour();
     r.colour->answers = {0x0000FF, std::nullopt};
     QTest::mouseClick(Find<QPushButton>(r.w, "Command28"), Qt::LeftButton);
     QCOMPARE(r.w->BackgroundColour(), int32_t(0x0000FF));
     QTest::mouseClick(Find<QPushButton>(r.w, "Command28"), Qt::LeftButton);
     QCOMPARE(r.w->BackgroundColour(), int32_t(0x0000FF));
+    // A dialog that fails keeps the colour too.
+    r.colour->fails = true;
+    QTest::mouseClick(Find<QPushButton>(r.w, "Command28"), Qt::LeftButton);
+    QCOMPARE(r.w->BackgroundColour(), int32_t(0x0000FF));
+    QCOMPARE(r.colour->offered, (std::vector<int32_t>{start, 0x0000FF, 0x0000FF}));
 }
 
 void TestDeck::longExtractionShowsProgress() {
