@@ -41,7 +41,7 @@ contents=$(dpkg-deb -c "$deb")
 for f in usr/bin/brisolo usr/bin/brisolo-dia usr/share/brisolo/Dias/Graffiti.dia \
     usr/share/brisolo/Dias/Intervalle.dia usr/share/icons/hicolor/48x48/apps/brisolo.png \
     usr/share/icons/hicolor/256x256/apps/brisolo.png usr/share/man/man1/brisolo-dia.1.gz \
-    usr/share/mime/packages/brisolo.xml; do
+    usr/share/mime/packages/brisolo.xml usr/share/thumbnailers/brisolo.thumbnailer; do
     grep -q " \./$f\$" <<<"$contents" || fail "$f is not in the package"
 done
 if grep -q brisolo-sign <<<"$contents"; then fail "the vendor's signing tool is in the package"; fi

@@ -10,6 +10,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTransform>
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 
 #include "brisolo-dia/card_renderer.h"
@@ -118,6 +121,51 @@ TEST_F(DeckAuthoring, RenderingIsRepeatableAndPaintsTheText) {
     EXPECT_GT(changed(a.combined), changed(a.question));
     EXPECT_NE(RenderWall(43), wall);
     EXPECT_FALSE(EncodeJpeg(a.question).isEmpty());
+}
+
+// A painted-over patch reads as paint on that wall: near the wall's own colour, and with an
+// edge that wanders and fades instead of a straight step at the patch's side.
+TEST_F(DeckAuthoring, PaintedOverPatchesMatchTheWallAndHaveSoftEdges) {
+    int looked = 0;
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        const QImage wall = RenderWall(seed);
+        for (const QRect& r : WallPatches(seed)) {
+            const int top = std::max(r.top() + 40, 0), bottom = std::min(r.bottom() - 40, 599);
+            if (r.left() < 30 || r.left() > 770 || bottom - top < 60) continue;
+            SCOPED_TRACE(::testing::Message() << "seed " << seed << ", left " << r.left());
+            ++looked;
+            // The mean colour a few pixels inside the side against a band just outside it.
+            auto mean = [&](int x0, int x1) {
+                double sum[3] = {0, 0, 0};
+                int n = 0;
+                for (int y = top; y <= bottom; ++y)
+                    for (int x = x0; x < x1; ++x, ++n) {
+                        const QRgb c = wall.pixel(x, y);
+                        sum[0] += qRed(c), sum[1] += qGreen(c), sum[2] += qBlue(c);
+                    }
+                return std::array<double, 3>{sum[0] / n, sum[1] / n, sum[2] / n};
+            };
+            const auto in = mean(r.left() + 20, std::min(r.left() + 40, 799));
+            const auto out = mean(std::max(r.left() - 30, 0), r.left() - 10);
+            EXPECT_LT(std::hypot(in[0] - out[0], in[1] - out[1], in[2] - out[2]), 40.0);
+            // Down the side, the step from one column to the next is no sharper at the
+            // patch's nominal edge than anywhere near it.
+            auto step = [&](int x) {
+                double d = 0;
+                for (int y = top; y <= bottom; ++y) {
+                    const QRgb a = wall.pixel(x - 1, y), b = wall.pixel(x, y);
+                    d += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                         std::abs(qBlue(a) - qBlue(b));
+                }
+                return d / (bottom - top + 1);
+            };
+            double around = 0;
+            for (int dx = -25; dx <= 25; dx += 5)
+                if (dx != 0) around = std::max(around, step(std::clamp(r.left() + dx, 1, 799)));
+            EXPECT_LT(step(r.left()), around + 4.0);
+        }
+    }
+    EXPECT_GT(looked, 5) << "too few walls with a patch to judge";
 }
 
 TEST_F(DeckAuthoring, CheckFindsAMissingAnswerAndAnUpperCaseEnding) {

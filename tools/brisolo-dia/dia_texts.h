@@ -27,6 +27,12 @@ Aufruf:
       meldet, was Brisolo falsch zählen oder nicht finden würde, Bilder über
       1920 x 1080 Punkte, die die Vorführung am Bildschirmrand abschneidet, und
       Fotos, die ihre EXIF-Ausrichtung dreht.
+  brisolo-dia thumbnail [-s GRÖSSE] DIASERIE.dia AUSGABE.png
+      Schreibt das Vorschaubild, das ein Dateimanager zur Diaserie zeigt: die
+      Frage der ersten Karte (fehlt sie, deren erstes Bild), aufrecht und auf
+      höchstens GRÖSSE x GRÖSSE Punkte verkleinert (Vorgabe: 256), als PNG. Es
+      liest nur dieses Bild und lehnt ein Archiv ab, das Brisolo wegen seiner
+      Namen, Links oder Größen nicht laden würde.
   brisolo-dia --help
       Diese Hilfe.
 
@@ -57,7 +63,7 @@ Rückgabewert: 0 in Ordnung, 1 Fehler in der Tabelle oder in den Namen,
 2 falscher Aufruf oder eine Datei ließ sich nicht lesen oder schreiben.
 )";
 inline constexpr const char* kUsageLine =
-    "Aufruf: brisolo-dia make|pack|check ... (Hilfe: brisolo-dia --help)";
+    "Aufruf: brisolo-dia make|pack|check|thumbnail ... (Hilfe: brisolo-dia --help)";
 inline constexpr const char* kNoCommand = "Es fehlt der Befehl.";
 inline constexpr const char* kFitNeedsSize = "--fit braucht BREITExHÖHE, etwa 1920x1080.";
 inline constexpr const char* kJobsNeedsNumber = "--jobs braucht eine Zahl ab 1.";
@@ -65,6 +71,9 @@ inline constexpr const char* kUnknownOption = "Unbekannte Angabe %1.";
 inline constexpr const char* kCheckNeedsDeck = "check braucht genau eine Diaserie.";
 inline constexpr const char* kPackNeedsFolder = "pack braucht ORDNER und AUSGABE.dia.";
 inline constexpr const char* kMakeNeedsTable = "make braucht TABELLE und AUSGABE.dia.";
+inline constexpr const char* kThumbnailNeedsDeck =
+    "thumbnail braucht DIASERIE.dia und AUSGABE.png.";
+inline constexpr const char* kSizeNeedsNumber = "-s braucht eine Zahl von 1 bis 4096.";
 inline constexpr const char* kUnknownCommand = "Unbekannter Befehl %1.";
 
 // What the program would show.
@@ -130,6 +139,11 @@ inline constexpr const char* kJpegNotSaved =
     "Das Bild der Karte %1 ließ sich nicht als JPEG speichern.";
 inline constexpr const char* kNothingUsable =
     "Im Ordner liegt kein Bild und kein Ton, den das Programm nutzt.";
+
+// The thumbnail.
+inline constexpr const char* kThumbnailRefused = "%1: %2. Brisolo lädt diese Diaserie nicht.";
+inline constexpr const char* kNoPicture = "%1 enthält kein Bild.";
+inline constexpr const char* kPictureUnreadable = "%1: Das Bild %2 lässt sich nicht lesen.";
 
 // Reading a deck.
 inline constexpr const char* kNoZip = "kein lesbares ZIP-Archiv";

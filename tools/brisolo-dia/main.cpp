@@ -14,6 +14,7 @@
 
 #include "brisolo-dia/card_table.h"
 #include "brisolo-dia/deck_authoring.h"
+#include "brisolo-dia/deck_thumbnail.h"
 #include "brisolo-dia/dia_texts.h"
 #include "brisolo-dia/picture_fit.h"
 #include "brisolo-dia/zip_inventory.h"
@@ -262,9 +263,15 @@ int main(int argc, char** argv) {
     bool anyway = false;
     QSize fit;
     int jobs = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    int thumbnailSize = 256;
     QStringList plain;
     for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--trotzdem") && command == QLatin1String("pack")) {
+        if (args[i] == QLatin1String("-s") && command == QLatin1String("thumbnail")) {
+            bool ok = false;
+            thumbnailSize = i + 1 < args.size() ? args[++i].toInt(&ok) : 0;
+            if (!ok || thumbnailSize < 1 || thumbnailSize > 4096)
+                return Usage(QString::fromUtf8(dia_texts::kSizeNeedsNumber));
+        } else if (args[i] == QLatin1String("--trotzdem") && command == QLatin1String("pack")) {
             anyway = true;
         } else if (args[i] == QLatin1String("--fit") && command == QLatin1String("pack")) {
             fit = i + 1 < args.size() ? ParseFitSize(args[++i]) : QSize();
@@ -291,6 +298,13 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("make")) {
         if (plain.size() != 2) return Usage(QString::fromUtf8(dia_texts::kMakeNeedsTable));
         return Make(plain[0], plain[1], jobs);
+    }
+    if (command == QLatin1String("thumbnail")) {
+        if (plain.size() != 2) return Usage(QString::fromUtf8(dia_texts::kThumbnailNeedsDeck));
+        QString error;
+        if (WriteDeckThumbnail(plain[0], thumbnailSize, plain[1], error)) return kOk;
+        Err(error);
+        return kFindings;
     }
     return Usage(QString::fromUtf8(dia_texts::kUnknownCommand).arg(command));
 }
