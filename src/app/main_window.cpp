@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QMetaObject>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QResizeEvent>
@@ -33,6 +34,7 @@
 #include "deck/deck_texts.h"
 #include "deck/folder_listing.h"
 #include "deck/show_start.h"
+#include "show/show_texts.h"
 
 namespace brisolo {
 
@@ -400,6 +402,9 @@ void MainWindow::StartShow() {
             connect(show, &ShowWindow::closed, this, [this, show] {
                 if (showWindow_ == show) showWindow_ = nullptr;
                 show->deleteLater();
+                // Once the show window has gone and this one is back.
+                QMetaObject::invokeMethod(this, &MainWindow::TellMissingSoundLibrary,
+                                          Qt::QueuedConnection);
             });
             show->Open(opening, where);
         } catch (const std::exception&) {
@@ -411,6 +416,16 @@ void MainWindow::StartShow() {
         if (showWindow_ && !showWindow_->ShowEnded()) showWindow_->EndTheShow();
         show();
     }
+}
+
+// A box over the running show would stop it; once it has ended the user hears why it was
+// silent, once a run.
+void MainWindow::TellMissingSoundLibrary() {
+    const char* missing = app_.sound ? app_.sound->missingLibrary() : nullptr;
+    if (!missing || soundLibraryTold_) return;
+    soundLibraryTold_ = true;
+    app_.messages->Show(deck_texts::kApplicationTitle, show_texts::SoundLibraryMissing(missing),
+                        MessageIcon::Exclamation);
 }
 
 void MainWindow::mupdaten() { updateController_->mupdaten(); }

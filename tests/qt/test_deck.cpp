@@ -258,10 +258,11 @@ void TestDeck::damagedArchiveIsRefusedAndKeepsTheDeckOnScreen() {
     QCOMPARE(
         QDir(r.t.Extraction()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         files);
-    // Nothing of the staging folder stays beside the deck.
-    QCOMPARE(QDir(r.t.Extraction() + "/..")
-                 .entryList(QStringList{".Diatemp-*"}, QDir::AllEntries | QDir::Hidden),
-             QStringList());
+    // Nothing of the staging folder stays beside the deck, once its removal beside the window
+    // is done.
+    QTRY_COMPARE(QDir(r.t.Extraction() + "/..")
+                     .entryList(QStringList{".Diatemp-*"}, QDir::AllEntries | QDir::Hidden),
+                 QStringList());
 }
 
 void TestDeck::cancelledDialogKeepsTheDeck() {
