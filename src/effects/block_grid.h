@@ -98,15 +98,15 @@ class BlockGrid {
     static constexpr size_t kWideLanes = 8;
     // CopyAlong() one sample at a time: the reference walk.
     void CopyAlongPlain(int x0, int dx, int y0, int dy, int divisor, int samples);
+#if BRISOLO_WIDE_WALK
+    // CopyAlong() by the Best or Narrow walk, with the track's last ray.
+    void CopyAlongVector(int x0, int dx, int y0, int dy, int divisor, int samples, int track);
+    // FindRunEnds()'s marks four blocks at a time, the same as the plain loop sets.
+    static void MarkRunEndsVector(const uint32_t* packed, size_t n, uint64_t* ends);
     // Queues the samples' blocks that are neither the sample before's block nor the block of
     // the same sample of the track's last ray, and records this ray's blocks in the track:
     // eight or four samples at a time; the new queue count. The blocks queued are distinct
     // and not yet tested against the flags.
-#if BRISOLO_WIDE_WALK
-    // CopyAlong() by the Best or Narrow walk, with the track's last ray.
-    void CopyAlongVector(int x0, int dx, int y0, int dy, int divisor, int samples, int track);
-    // The plain run-end marks of FindRunEnds(), four blocks at a time.
-    static void MarkRunEndsVector(const uint32_t* packed, size_t n, uint64_t* ends);
     // Which coordinate of every sample repeats the track's last ray's: its ramp is the same,
     // and so is its rounding, so the track holds it.
     enum Kept { kKeepNone, kKeepX, kKeepY };
