@@ -17,6 +17,8 @@
 
 namespace brisolo {
 
+class IntervalBox;
+
 // The main window's show options: display modes, effects, sounds, order, interval,
 // background colour and the start button. It lies over the whole client area in the
 // window's own coordinates and takes clicks only where its controls are.
@@ -71,7 +73,7 @@ class ShowPanel final : public QWidget {
     QCheckBox* sevCheck1 = nullptr;
     QCheckBox* sevCheck2 = nullptr;
     QLabel* intervalLabel = nullptr;
-    QComboBox* sevText5 = nullptr;
+    IntervalBox* sevText5 = nullptr;
     QLabel* secondsLabel = nullptr;
     QPushButton* Command25 = nullptr;
     QPushButton* Command28 = nullptr;

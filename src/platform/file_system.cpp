@@ -21,6 +21,16 @@ bool Private(const struct stat& info) {
     return info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
 std::string FolderOf(const std::string& path) {
     const auto slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -186,6 +196,44 @@ bool PosixFileSystem::SwapFolders(const std::string& from, const std::string& to
         return false;
     }
     return ::rename(aside.c_str(), from.c_str()) == 0;
+}
+
+PrivateWrite WritePrivateFile(const std::string& path, std::string_view bytes) {
+    const std::string folderPath = FolderOf(path);
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (name.empty()) return PrivateWrite::Failed;
+    // Everything below goes by this descriptor, so the folder checked is the folder written.
+    const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return PrivateWrite::Failed;
+    struct stat info {};
+    if (::fstat(folder, &info) != 0 || !Private(info)) {
+        ::close(folder);
+        return PrivateWrite::NotPrivate;
+    }
+    // A fresh folder of our own to write in: its random name is taken by mkdtemp, so no
+    // entry under it can be there before us.
+    std::string staging = folderPath + "/.download-XXXXXX";
+    if (!::mkdtemp(staging.data())) {
+        ::close(folder);
+        return PrivateWrite::Failed;
+    }
+    const std::string stagingName = staging.substr(staging.rfind('/') + 1);
+    const int stagingFd =
+        ::openat(folder, stagingName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    bool done = false;
+    if (stagingFd >= 0) {
+        const int fd = ::openat(stagingFd, name.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        done = fd >= 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+        if (fd >= 0 && ::close(fd) != 0) done = false;
+        // The rename takes the place of whatever entry has the name, a link included.
+        done = done && ::renameat(stagingFd, name.c_str(), folder, name.c_str()) == 0;
+        if (!done) ::unlinkat(stagingFd, name.c_str(), 0);
+        ::close(stagingFd);
+    }
+    ::unlinkat(folder, stagingName.c_str(), AT_REMOVEDIR);
+    ::close(folder);
+    return done ? PrivateWrite::Ok : PrivateWrite::Failed;
 }
 
 }  // namespace brisolo

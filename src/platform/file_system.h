@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "deck/deck_ports.h"
 #include "deck/folder_listing.h"
 #include "update/update_ports.h"
@@ -31,5 +33,13 @@ class PosixFileSystem final : public FolderLister, public DeckFileSystem, public
     void Remove(const std::string& path) override;
     PrivateRead ReadPrivate(const std::string& path, int64_t maxBytes) override;
 };
+
+enum class PrivateWrite { Ok, NotPrivate, Failed };
+
+// Puts bytes in place as the file at path, readable and writable by the user alone, whole or
+// not at all. Only in a folder that is ours alone: where others may add entries they could
+// plant a link under the name or swap the file later (NotPrivate, nothing written). A link
+// found under the name is replaced, never followed.
+PrivateWrite WritePrivateFile(const std::string& path, std::string_view bytes);
 
 }  // namespace brisolo

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "platform/platform_texts.h"
+
 namespace brisolo {
 
 namespace {
@@ -51,7 +53,7 @@ QWidget* WindowNamed(const QString& name) {
 ErrorAnswer QtErrorDialog::Ask(const std::string& form, const std::string& text) {
     // Not the active window: which one is active follows the pointer on some desktops, and
     // a box of the show that no window owns would stand on its own behind it.
-    QMessageBox box(QMessageBox::Critical, "FEHLER", Text(text),
+    QMessageBox box(QMessageBox::Critical, platform_texts::kErrorTitle, Text(text),
                     QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
                     WindowNamed(QString::fromStdString(form)));
     box.setObjectName("FEHLER");

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -226,6 +228,63 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               kPlenty, ZipVerdict::NameTooLong, DeepPath()}),
     [](const auto& info) { return std::string(info.param.fault); });
+
+void LinkTo(const std::string& target, const std::string& link) {
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0) << std::strerror(errno);
+}
+
+// Whatever is not a regular file is no deck, and is refused before anything could wait on it:
+// a FIFO without a writer would otherwise hold the reader for ever.
+INSTANTIATE_TEST_SUITE_P(
+    NotARegularFile, RefusedArchives,
+    ::testing::Values(
+        Refusal{"Fifo",
+                [](const std::string& zip, const std::vector<Member>&) {
+                    ASSERT_EQ(::mkfifo(zip.c_str(), 0600), 0) << std::strerror(errno);
+                },
+                kPlenty, ZipVerdict::Unreadable},
+        Refusal{"LinkToAFifo",
+                [](const std::string& zip, const std::vector<Member>&) {
+                    ASSERT_EQ(::mkfifo((zip + ".fifo").c_str(), 0600), 0);
+                    LinkTo(zip + ".fifo", zip);
+                },
+                kPlenty, ZipVerdict::Unreadable},
+        Refusal{
+            "Folder",
+            [](const std::string& zip, const std::vector<Member>&) { fs::create_directory(zip); },
+            kPlenty, ZipVerdict::Unreadable},
+        Refusal{
+            "DevNull",
+            [](const std::string& zip, const std::vector<Member>&) { LinkTo("/dev/null", zip); },
+            kPlenty, ZipVerdict::Unreadable},
+        Refusal{
+            "DevZero",
+            [](const std::string& zip, const std::vector<Member>&) { LinkTo("/dev/zero", zip); },
+            kPlenty, ZipVerdict::Unreadable},
+        Refusal{"Socket",
+                [](const std::string& zip, const std::vector<Member>&) {
+                    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                    sockaddr_un address{};
+                    address.sun_family = AF_UNIX;
+                    std::strncpy(address.sun_path, zip.c_str(), sizeof address.sun_path - 1);
+                    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+                    ::close(s);
+                },
+                kPlenty, ZipVerdict::Unreadable},
+        Refusal{
+            "DanglingLink",
+            [](const std::string& zip, const std::vector<Member>&) { LinkTo(zip + ".fehlt", zip); },
+            kPlenty, ZipVerdict::Unreadable}),
+    [](const auto& info) { return std::string(info.param.fault); });
+
+// A deck reached through a link is still a deck: only what the name leads to must be a file.
+TEST_F(ZipArchiveTest, ALinkToADeckLoadsTheDeck) {
+    WriteZip(Archive("gut.dia"), goodDeck_);
+    LinkTo(Archive("gut.dia"), Archive("verweis.dia"));
+    LibarchiveZip reader;
+    ASSERT_EQ(reader.ExtractChecked(Archive("verweis.dia"), target_, {}).verdict, ZipVerdict::Ok);
+    EXPECT_EQ(ReadBytes(target_ + "/000001__Frage.jpg"), goodDeck_[0].data);
+}
 
 TEST_F(ZipArchiveTest, MemberInASubfolderIsKeptThereAndTakesNoPart) {
     const std::string zip = Archive("ordner.dia");

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QBuffer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -116,6 +117,7 @@ class TestDeck : public QObject {
     void importLoadsTheDeckShowsItsSummaryAndFirstPicture();
     void aLongDeckNameGivesWayToTheCounts();
     void theFourButtonsStepThroughQuestionsAndAnswers();
+    void eachPreviewIsNamedForWhatItShows();
     void damagedArchiveIsRefusedAndKeepsTheDeckOnScreen();
     void cancelledDialogKeepsTheDeck();
     void undecodablePreviewShowsThePlaceholderAndSaysSo();
@@ -196,6 +198,38 @@ void TestDeck::theFourButtonsStepThroughQuestionsAndAnswers() {
     QTest::mouseClick(Find<QToolButton>(r.w, "Command3"), Qt::LeftButton);
     QCOMPARE(Find<QLabel>(r.w, "status2")->text(), QString(" Frage wird gezeigt: 1 von 6"));
     QVERIFY(Shows(Find<QLabel>(r.w, "fragepic"), kRed));
+}
+
+// The previews on screen as a screen reader names them, those without a name left out.
+QStringList PreviewNames(const Rig& r) {
+    QStringList names;
+    for (const char* box : {"fragepic", "antwortpic", "beides"}) {
+        auto* label = Find<QLabel>(r.w, box);
+        const QString name = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        if (label->isVisible() && !name.isEmpty()) names << name;
+    }
+    return names;
+}
+
+void TestDeck::eachPreviewIsNamedForWhatItShows() {
+    Rig r;
+    r.Start();
+    r.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(r.w.get()));
+    QCOMPARE(PreviewNames(r), QStringList{"Keine Vorschau"});
+    // Questions and answers: the combined box lies empty beneath their boxes.
+    r.Load(r.Deck("Tiere.dia", SixPictures()));
+    QCOMPARE(PreviewNames(r), QStringList{"Vorschau Frage"});
+    QTest::mouseClick(Find<QToolButton>(r.w, "Command2"), Qt::LeftButton);
+    QCOMPARE(PreviewNames(r), (QStringList{"Vorschau Frage", "Vorschau Antwort"}));
+    r.Load(r.Deck("Beide.dia",
+                  {{"000001_Beidseitig.jpg", Jpeg(kBlue)}, {"000002__Frage.jpg", Jpeg(kRed)}}));
+    QVERIFY(Shows(Find<QLabel>(r.w, "beides"), kBlue));
+    QCOMPARE(PreviewNames(r), QStringList{"Vorschau Frage mit Antwort"});
+    QTest::mouseClick(Find<QToolButton>(r.w, "Command2"), Qt::LeftButton);
+    QCOMPARE(PreviewNames(r), QStringList{"Vorschau Frage"});
+    r.Load(r.Deck("Leer.dia", {{"liesmich.txt", "x"}}));
+    QCOMPARE(PreviewNames(r), QStringList{"Keine Vorschau"});
 }
 
 void TestDeck::damagedArchiveIsRefusedAndKeepsTheDeckOnScreen() {

@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/show_window.h"
 #include "base/settings_keys.h"
+#include "deck/deck_texts.h"
 #include "deck/show_start.h"
 #include "support/deck_fakes.h"
 #include "support/qt_test_support.h"
@@ -76,10 +77,9 @@ class TestShowStart : public QObject {
     void intervalZeroNeverTicks();
     void anUndecodablePictureGoesToTheReport();
     void aRevealDrawsOnlyOnTheWindowOnTheScreen();
-    void intervalTextFollowsTheLocale();
     void pointerHidesAfterASecondStillAndComesBackWhenMoved();
-    void intervalFieldAdmitsOnlyUsableSeconds_data();
-    void intervalFieldAdmitsOnlyUsableSeconds();
+    void typedIntervalStaysAsTypedAndReadsWithEitherMark_data();
+    void typedIntervalStaysAsTypedAndReadsWithEitherMark();
     void anUnusableIntervalIsRefused_data();
     void anUnusableIntervalIsRefused();
 };
@@ -89,15 +89,18 @@ void TestShowStart::refusals_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("message");
     const QStringList noAnswers = {"000001__Frage.jpg", "000001_Beidseitig.jpg"};
-    QTest::newRow("no pictures") << QStringList{"000001__Frage.wav"} << 0 << QString(kNoDeckLoaded);
-    QTest::newRow("mode 3 without answers") << noAnswers << 3 << QString(kNoAnswerPictures);
+    QTest::newRow("no pictures") << QStringList{"000001__Frage.wav"} << 0
+                                 << QString(deck_texts::kNoDeckLoaded);
+    QTest::newRow("mode 3 without answers")
+        << noAnswers << 3 << QString(deck_texts::kNoAnswerPictures);
     QTest::newRow("mode 5 without answers") << noAnswers << 5 << QString();
-    QTest::newRow("mode 1 without answers") << noAnswers << 1 << QString(kNoAnswerPictures);
+    QTest::newRow("mode 1 without answers")
+        << noAnswers << 1 << QString(deck_texts::kNoAnswerPictures);
     QTest::newRow("mode 6 without answers, question first")
-        << QStringList{"000001_Antwort.jpg"} << 6 << QString(kNoCombinedPictures);
+        << QStringList{"000001_Antwort.jpg"} << 6 << QString(deck_texts::kNoCombinedPictures);
     QTest::newRow("mode 4 without questions")
         << QStringList{"000001_Antwort.jpg", "000001_Beid.jpg"} << 4
-        << QString(kNoQuestionPictures);
+        << QString(deck_texts::kNoQuestionPictures);
 }
 
 void TestShowStart::refusals() {
@@ -134,7 +137,8 @@ void TestShowStart::aMissingExtractionFolderIsRefused() {
     s.Tick(0);
     s.w->StartShow();
     QCOMPARE(s.t.messages->shown.size(), size_t{1});
-    QCOMPARE(QString::fromStdString(s.t.messages->shown[0].text), QString(kNoDeckLoaded));
+    QCOMPARE(QString::fromStdString(s.t.messages->shown[0].text),
+             QString(deck_texts::kNoDeckLoaded));
     QVERIFY(s.w->isVisible());
 }
 
@@ -304,17 +308,6 @@ void TestShowStart::aRevealDrawsOnlyOnTheWindowOnTheScreen() {
     QCOMPARE(show.sequencer().run().listPosition, 2);
 }
 
-void TestShowStart::intervalTextFollowsTheLocale() {
-    const QLocale german(QLocale::German, QLocale::Germany);
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
-    QCOMPARE(ParseIntervalSeconds("0,1", german), std::optional<double>(0.1));
-    QCOMPARE(ParseIntervalSeconds(" 10 ", german), std::optional<double>(10));
-    QCOMPARE(ParseIntervalSeconds("0.5", english), std::optional<double>(0.5));
-    QVERIFY(!ParseIntervalSeconds("0,1", english));  // never 1 second
-    QVERIFY(!ParseIntervalSeconds("zehn", german));
-    QVERIFY(!ParseIntervalSeconds("", german));
-}
-
 void TestShowStart::pointerHidesAfterASecondStillAndComesBackWhenMoved() {
     Started s({"000001__Frage.jpg"});
     s.Tick(0);
@@ -341,53 +334,63 @@ void TestShowStart::pointerHidesAfterASecondStillAndComesBackWhenMoved() {
     QVERIFY(s.w->isVisible());
 }
 
-void TestShowStart::intervalFieldAdmitsOnlyUsableSeconds_data() {
+void TestShowStart::typedIntervalStaysAsTypedAndReadsWithEitherMark_data() {
     QTest::addColumn<QLocale>("locale");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("intervalMs");  // -1: the start is refused
     const QLocale de(QLocale::German, QLocale::Germany);
     const QLocale en(QLocale::English, QLocale::UnitedStates);
-    QTest::newRow("de 0,5") << de << "0,5" << int(QValidator::Acceptable);
-    QTest::newRow("de 10") << de << "10" << int(QValidator::Acceptable);
-    QTest::newRow("de 65,535") << de << "65,535" << int(QValidator::Acceptable);
-    QTest::newRow("de 1.5") << de << "1.5" << int(QValidator::Invalid);
-    QTest::newRow("de abc") << de << "abc" << int(QValidator::Invalid);
-    QTest::newRow("de 5s") << de << "5s" << int(QValidator::Invalid);
-    QTest::newRow("de -1") << de << "-1" << int(QValidator::Invalid);
-    QTest::newRow("de empty") << de << "" << int(QValidator::Intermediate);
-    QTest::newRow("de 65,536") << de << "65,536" << int(QValidator::Intermediate);
-    QTest::newRow("de 70") << de << "70" << int(QValidator::Intermediate);
-    QTest::newRow("en 0.5") << en << "0.5" << int(QValidator::Acceptable);
-    QTest::newRow("en 0,5") << en << "0,5" << int(QValidator::Invalid);
-    QTest::newRow("en 1e3") << en << "1e3" << int(QValidator::Invalid);
-    QTest::newRow("en 100") << en << "100" << int(QValidator::Intermediate);
+    QTest::newRow("de 0,5") << de << "0,5" << 500;
+    QTest::newRow("de 0.5") << de << "0.5" << 500;
+    QTest::newRow("en 0.5") << en << "0.5" << 500;
+    QTest::newRow("en 0,5") << en << "0,5" << 500;
+    QTest::newRow("en 12") << en << "12" << 12000;
+    // Whatever cannot be a number still stands in the field, and the start says why.
+    QTest::newRow("de letters") << de << "abc" << -1;
+    QTest::newRow("en unit") << en << "5s" << -1;
+    QTest::newRow("de two marks") << de << "1,5.3" << -1;
+    QTest::newRow("en sign") << en << "-1" << -1;
 }
 
-void TestShowStart::intervalFieldAdmitsOnlyUsableSeconds() {
+void TestShowStart::typedIntervalStaysAsTypedAndReadsWithEitherMark() {
     QFETCH(QLocale, locale);
-    QFETCH(QString, text);
-    QFETCH(int, state);
+    QFETCH(QString, typed);
+    QFETCH(int, intervalMs);
+    struct Numbers {
+        QLocale before;
+        explicit Numbers(const QLocale& l) { QLocale::setDefault(l); }
+        ~Numbers() { QLocale::setDefault(before); }
+    } numbers(locale);
     Started s({"000001__Frage.jpg"});
+    s.Tick(0);
     auto* field = Find<QComboBox>(s.w, "sevText5");
-    auto* validator = field->findChild<IntervalValidator*>();
-    QVERIFY(validator && field->validator() == validator);
-    validator->setLocale(locale);
-    int pos = 0;
-    QCOMPARE(int(validator->validate(text, pos)), state);
-    // Typed into the field, what the validator refuses never gets in.
-    field->lineEdit()->clear();
-    QTest::keyClicks(field->lineEdit(), text);
-    if (state == QValidator::Invalid)
-        QVERIFY2(field->currentText() != text, qPrintable(field->currentText()));
-    else
-        QCOMPARE(field->currentText(), text);
+    field->lineEdit()->selectAll();
+    QTest::keyClicks(field->lineEdit(), typed);
+    QCOMPARE(field->currentText(), typed);  // not one keystroke dropped
+    s.w->StartShow();
+    ShowWindow* show = OpenShow();
+    if (intervalMs < 0) {
+        QVERIFY(!show);
+        QCOMPARE(s.t.messages->shown.size(), size_t{1});
+        QCOMPARE(QString::fromStdString(s.t.messages->shown[0].title), QString("Nicht möglich"));
+        QVERIFY(s.w->isVisible());
+    } else {
+        QVERIFY(show);
+        QCOMPARE(show->Timer1->interval(), intervalMs);
+        show->EndTheShow();
+    }
+    QCOMPARE(field->currentText(), typed);
+    // What is stored is what the field showed.
+    s.w->close();
+    QCOMPARE(QString::fromStdString(s.t.store->Read(keys::kEinstellung, keys::kIntervall, "?")),
+             typed);
 }
 
 void TestShowStart::anUnusableIntervalIsRefused_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("letters") << "abc";
     QTest::newRow("unit") << "5s";
-    QTest::newRow("English point") << "1.5";
+    QTest::newRow("two marks") << "1,5.3";
     QTest::newRow("empty") << "";
     QTest::newRow("too long for the timer") << "70";
 }

@@ -210,12 +210,16 @@ TEST(LoadDeck, EveryRefusalKeepsTheOldDeckAndSaysWhy) {
         EXPECT_EQ(r.view.status2, before.status2);
         EXPECT_EQ(r.view.box(PreviewBox::Question).shows, before.box(PreviewBox::Question).shows);
         EXPECT_EQ(r.view.startEnabled, before.startEnabled);
-        EXPECT_EQ(r.settings.writes(), writes);
+        // Only the refused archive's folder was stored, for the next dialog to start in.
+        EXPECT_EQ(r.settings.writes(), writes + 1);
         EXPECT_EQ(r.settings.Read(keys::kEinstellung, keys::kLetzteDatei, "?"), "Tiere.dia");
-        EXPECT_EQ(r.settings.Read(keys::kEinstellung, keys::kPfad, "?"), "/s/");
+        EXPECT_EQ(r.settings.Read(keys::kEinstellung, keys::kPfad, "?"), "/t/");
         // The old files, and nothing of the new archive nor of its staging folder.
         EXPECT_EQ(r.fs.entries, files);
         EXPECT_EQ(Beside(r.fs), std::vector<std::string>{"Diatemp"});
+        r.chooser.answers.push_back(std::nullopt);
+        r.Load();
+        EXPECT_EQ(r.chooser.startedIn.back(), "/t/");
     }
 }
 
