@@ -34,6 +34,8 @@ inline constexpr const char* kLastPicture = "Letztes Bild";
 inline constexpr const char* kCombinedPreview = "Vorschau Frage mit Antwort";
 inline constexpr const char* kQuestionPreview = "Vorschau Frage";
 inline constexpr const char* kAnswerPreview = "Vorschau Antwort";
+// The combined box while it holds the placeholder.
+inline constexpr const char* kNoPreview = "Keine Vorschau";
 inline constexpr const char* kCombinedChosen = "   Frage mit Antwort ausgewählt";
 
 // The show panel.

@@ -17,7 +17,7 @@
 #include "deck/folder_listing.h"
 #include "platform/logging.h"
 #include "platform/screen_saver.h"
-#include "platform/x11_picture_put.h"
+#include "platform/window_picture_put.h"
 #include "show/slide_layout.h"
 
 namespace brisolo {
@@ -234,7 +234,7 @@ void ShowWindow::TryPicturePut() {
     if (picturePutTried_ || !isVisible() || !windowHandle()) return;
     picturePutTried_ = true;
     ahead_.Wait();
-    picturePut_ = X11PicturePut::ForWindow(*windowHandle());
+    picturePut_ = WindowPicturePut::ForWindow(*windowHandle());
     if (picturePut_) {
         loader_.jpeg().SetMemory(picturePut_);
         bandPutter_ = std::make_unique<BandPutter>();

@@ -22,7 +22,6 @@ class QScreen;
 namespace brisolo {
 
 class ScreenSaverInhibitor;
-class X11PicturePut;
 
 // What only a test or a benchmark chooses for a show window.
 struct ShowWindowChoices {
@@ -111,7 +110,7 @@ class ShowWindow final : public QWidget, public ShowStage {
     PictureBox* Picture2 = nullptr;
     QTimer* Timer1 = nullptr;
     // Before the loader, whose pool frees its buffers through it.
-    std::shared_ptr<X11PicturePut> picturePut_;
+    std::shared_ptr<WindowPicturePut> picturePut_;
     bool picturePutTried_ = false;
     // Made with picturePut_: it puts the bands of the pictures that go on the window.
     std::unique_ptr<BandPutter> bandPutter_;

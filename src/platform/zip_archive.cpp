@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <locale.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 
 #include "deck/member_path.h"
 #include "platform/logging.h"
+#include "platform/opened_libraries.h"
 #include "platform/platform_texts.h"
 #include "platform/shared_library.h"
 
@@ -47,7 +49,7 @@ namespace fs = std::filesystem;
     X(archive_read_support_format_zip_seekable)
 
 // The calls, or null when the library is missing: every archive then fails to open.
-BRISOLO_LIBRARY_CALLS(ArchiveCalls, Archive, "libarchive.so.13", BRISOLO_ARCHIVE_CALLS)
+BRISOLO_LIBRARY_CALLS(ArchiveCalls, Archive, kArchiveLibrary, BRISOLO_ARCHIVE_CALLS, lcDeck)
 
 struct ArchiveFree {
     void operator()(archive* a) const { Archive()->archive_read_free(a); }
@@ -194,6 +196,10 @@ ZipResult Refusal(ZipVerdict verdict, const std::string& name = {}) {
 // written.
 Survey SurveyArchive(const DeckFile& file, std::vector<DeckEntry>* listing) {
     Survey s;
+    if (!Archive()) {
+        s.result = Refusal(ZipVerdict::NoLibrary, kArchiveLibrary);
+        return s;
+    }
     ArchivePtr a = OpenZip(file);
     if (!a) {
         if (!IsEmptyZip(file)) s.result = Refusal(ZipVerdict::Unreadable);
@@ -406,6 +412,12 @@ ZipResult ReadMembers(const DeckFile& file, const Survey& survey, const std::str
     return {};
 }
 
+// True when the folder's file system has a fixed number of files and no more to give.
+bool NoFilesLeft(const std::string& folder) {
+    struct statvfs info {};
+    return ::statvfs(folder.c_str(), &info) == 0 && info.f_files > 0 && info.f_favail == 0;
+}
+
 uint64_t AvailableBytes(const std::string& folder) {
     std::error_code ec;
     const auto info = fs::space(folder, ec);
@@ -454,7 +466,8 @@ ZipResult LibarchiveZip::ExtractChecked(const std::string& archivePath,
         r.available = freeBytes;
         return r;
     }
-    const ZipResult result = ReadMembers(file, survey, &targetFolder, progress, freeBytes);
+    ZipResult result = ReadMembers(file, survey, &targetFolder, progress, freeBytes);
+    if (result.verdict == ZipVerdict::NoSpace) result.noFilesLeft = NoFilesLeft(targetFolder);
     qCDebug(lcDeck) << "extract" << archivePath.c_str() << "into" << targetFolder.c_str()
                     << "verdict" << static_cast<int>(result.verdict);
     return result;

@@ -1,10 +1,13 @@
 #include "platform/zip_archive.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -344,6 +347,53 @@ TEST_F(ZipArchiveTest, WriteErrorCarriesTheSystemsReason) {
     EXPECT_EQ(result.verdict, ZipVerdict::WriteFailed);
     EXPECT_EQ(result.reason, "eine Datei ist zu groß für das Dateisystem");
     EXPECT_EQ(result.name, "000001__Frage.jpg");
+}
+
+// A drive can run out of files before it runs out of bytes (a file system with a fixed number
+// of inodes): the refusal says so instead of blaming the bytes. Each case extracts in a child
+// with a mount namespace of its own, onto a small tmpfs.
+TEST_F(ZipArchiveTest, FullDriveSaysWhetherFilesOrBytesRanOut) {
+    struct Case {
+        const char* name;
+        const char* mountOptions;
+        std::vector<Member> members;
+        bool noFilesLeft;
+    };
+    std::vector<Member> manySmall;
+    for (int i = 1; i <= 40; ++i)
+        manySmall.push_back({"0000" + std::to_string(10 + i) + "__Frage.jpg", Noise(100, i)});
+    const Case cases[] = {
+        {"inodes run out", "size=8m,nr_inodes=16", manySmall, true},
+        {"bytes run out", "size=1m", {{"000001__Frage.jpg", Noise(3u << 20, 4)}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string zip = Archive("voll.dia");
+        WriteZip(zip, c.members);
+        const std::string disk = root_ + "/disk";
+        fs::create_directories(disk);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("brisolo-test", disk.c_str(), "tmpfs", 0, c.mountOptions) != 0)
+                ::_exit(77);
+            const std::string target = disk + "/Diatemp";
+            ::mkdir(target.c_str(), 0755);
+            // The byte check before extracting would refuse the large deck without a write.
+            LibarchiveZip reader([](const std::string&) { return kPlenty; });
+            const ZipResult r = reader.ExtractChecked(zip, target, {});
+            ::_exit(r.verdict != ZipVerdict::NoSpace ? 10 + static_cast<int>(r.verdict)
+                    : r.noFilesLeft                  ? 1
+                                                     : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace for a small tmpfs here";
+        EXPECT_EQ(WEXITSTATUS(status), c.noFilesLeft ? 1 : 2);
+    }
 }
 
 // libarchive turns member names into the thread's character set; the verdict and the names

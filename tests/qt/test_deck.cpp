@@ -258,10 +258,11 @@ void TestDeck::damagedArchiveIsRefusedAndKeepsTheDeckOnScreen() {
     QCOMPARE(
         QDir(r.t.Extraction()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         files);
-    // Nothing of the staging folder stays beside the deck.
-    QCOMPARE(QDir(r.t.Extraction() + "/..")
-                 .entryList(QStringList{".Diatemp-*"}, QDir::AllEntries | QDir::Hidden),
-             QStringList());
+    // Nothing of the staging folder stays beside the deck, once its removal beside the window
+    // is done.
+    QTRY_COMPARE(QDir(r.t.Extraction() + "/..")
+                     .entryList(QStringList{".Diatemp-*"}, QDir::AllEntries | QDir::Hidden),
+                 QStringList());
 }
 
 void TestDeck::cancelledDialogKeepsTheDeck() {
@@ -404,11 +405,17 @@ void TestDeck::toolbarShortcutsRunTheirCommandsAndKeepTheCaptions() {
 void TestDeck::colourButtonKeepsTheChoiceWhenCancelled() {
     Rig r;
     r.Start();
+    const int32_t start = r.w->BackgroundColour();
     r.colour->answers = {0x0000FF, std::nullopt};
     QTest::mouseClick(Find<QPushButton>(r.w, "Command28"), Qt::LeftButton);
     QCOMPARE(r.w->BackgroundColour(), int32_t(0x0000FF));
     QTest::mouseClick(Find<QPushButton>(r.w, "Command28"), Qt::LeftButton);
     QCOMPARE(r.w->BackgroundColour(), int32_t(0x0000FF));
+    // A dialog that fails keeps the colour too.
+    r.colour->fails = true;
+    QTest::mouseClick(Find<QPushButton>(r.w, "Command28"), Qt::LeftButton);
+    QCOMPARE(r.w->BackgroundColour(), int32_t(0x0000FF));
+    QCOMPARE(r.colour->offered, (std::vector<int32_t>{start, 0x0000FF, 0x0000FF}));
 }
 
 void TestDeck::longExtractionShowsProgress() {
