@@ -33,6 +33,7 @@ ShowWindow::ShowWindow(AppContext& app, QWidget* mainWindow, ShowWindowChoices c
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
       app_(app),
       mainWindow_(mainWindow),
+      decodeAhead_(choices.decodeAhead),
       revealer_(*app.clock, *app.random),
       reveals_(*this, choices.reveals ? *choices.reveals : revealer_),
       sequencer_(*this, reveals_, app.Sound().cards(), *app.errorDialog, app.state, *app.random,

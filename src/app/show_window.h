@@ -27,6 +27,9 @@ class ScreenSaverInhibitor;
 struct ShowWindowChoices {
     // The reveals the steps run; the effects library's when none.
     RevealPort* reveals = nullptr;
+    // Whether the picture the next step expects is decoded while the slide before it stands
+    // (off to measure a step that decodes).
+    bool decodeAhead = true;
 };
 
 // The full-screen show window. It owns one show: its run state, the two picture boxes, the
@@ -47,13 +50,8 @@ class ShowWindow final : public QWidget, public ShowStage {
     void EndTheShow();
 
     ShowSequencer& sequencer() { return sequencer_; }
-    PictureBox* Picture2 = nullptr;
-    QTimer* Timer1 = nullptr;
     const QImage& Picture1() const { return picture1_; }
     const std::vector<std::string>& File1() const { return files_; }
-    // Whether the picture the next step expects is decoded while the slide before it stands
-    // (on unless turned off, e.g. to measure a step that decodes).
-    void SetDecodeAhead(bool on) { decodeAhead_ = on; }
     // Returns once no picture is being decoded ahead.
     void WaitForDecodeAhead() { ahead_.Wait(); }
 
@@ -109,6 +107,8 @@ class ShowWindow final : public QWidget, public ShowStage {
 
     AppContext& app_;
     QPointer<QWidget> mainWindow_;
+    PictureBox* Picture2 = nullptr;
+    QTimer* Timer1 = nullptr;
     // Before the loader, whose pool frees its buffers through it.
     std::shared_ptr<WindowPicturePut> picturePut_;
     bool picturePutTried_ = false;
@@ -116,7 +116,7 @@ class ShowWindow final : public QWidget, public ShowStage {
     std::unique_ptr<BandPutter> bandPutter_;
     PictureLoader loader_;        // before the pictures, whose buffers it takes back
     DecodeAhead ahead_{loader_};  // after the loader, which its thread uses
-    bool decodeAhead_ = true;
+    const bool decodeAhead_;
     // The load the first step expects, heard before the window was on the screen.
     std::optional<std::string> expectedBeforeShown_;
     // The picture that went to the screen while it decoded, and the box it went to.

@@ -160,23 +160,27 @@ void TestLifecycle::noticeWindowLooksAsDesigned() {
     QCOMPARE(n->minimumSize(), n->maximumSize());
     QCOMPARE(n->palette().color(QPalette::Window), QColor(255, 255, 192));
     QVERIFY(n->autoFillBackground());
-    QCOMPARE(n->Label1->text(),
+    auto* label1 = Find<QLabel>(n, "Label1");
+    auto* label2 = Find<QLabel>(n, "Label2");
+    auto* sevCheck1 = Find<QCheckBox>(n, "sevCheck1");
+    auto* command1 = Find<QPushButton>(n, "Command1");
+    QCOMPARE(label1->text(),
              QString("Bitte stellen Sie die Einblendungszeit mit derjenigen Mindestdauer ein, die "
                      "erforderlich ist, damit Sie die Ton-Aufzeichnungen jeweils komplett hören "
                      "können."));
-    QCOMPARE(n->Label2->text(), QString(" Tondateien werden nur im DiaShow-Modus abgespielt."));
-    QCOMPARE(n->sevCheck1->text(), QString("Dieses Hinweis-Fenster künftig nicht mehr zeigen."));
-    QVERIFY(!n->sevCheck1->isChecked());
-    QCOMPARE(n->Command1->text(), QString("&Schließen"));
+    QCOMPARE(label2->text(), QString(" Tondateien werden nur im DiaShow-Modus abgespielt."));
+    QCOMPARE(sevCheck1->text(), QString("Dieses Hinweis-Fenster künftig nicht mehr zeigen."));
+    QVERIFY(!sevCheck1->isChecked());
+    QCOMPARE(command1->text(), QString("&Schließen"));
     // Everything fits inside the small fixed window, the wrapped text included.
-    for (QWidget* c : {static_cast<QWidget*>(n->Label1), static_cast<QWidget*>(n->Label2),
-                       static_cast<QWidget*>(n->sevCheck1), static_cast<QWidget*>(n->Command1)}) {
+    for (QWidget* c : {static_cast<QWidget*>(label1), static_cast<QWidget*>(label2),
+                       static_cast<QWidget*>(sevCheck1), static_cast<QWidget*>(command1)}) {
         QVERIFY2(n->rect().contains(c->geometry()), qPrintable(c->objectName()));
         QVERIFY2(c->height() >= c->minimumSizeHint().height(), qPrintable(c->objectName()));
-        if (c != n->Label1 && c != n->Label2)
+        if (c != label1 && c != label2)
             QVERIFY2(c->width() >= c->sizeHint().width(), qPrintable(c->objectName()));
     }
-    for (QLabel* l : {n->Label1, n->Label2})
+    for (QLabel* l : {label1, label2})
         QVERIFY2(l->height() >= l->heightForWidth(l->width()), qPrintable(l->objectName()));
     QTRY_VERIFY2((n->frameGeometry().center() - w.frameGeometry().center()).manhattanLength() <= 2,
                  qPrintable(QString("notice at %1,%2, main window centre %3,%4")
@@ -198,22 +202,22 @@ void TestLifecycle::switchIsStoredAtEveryClose() {
         w.show();
 
         w.OpenNotice();
-        Notice(w)->sevCheck1->setChecked(true);
-        QTest::mouseClick(Notice(w)->Command1, Qt::LeftButton);
+        Find<QCheckBox>(Notice(w), "sevCheck1")->setChecked(true);
+        QTest::mouseClick(Find<QPushButton>(Notice(w), "Command1"), Qt::LeftButton);
         QTRY_VERIFY(w.CurrentNotice() == nullptr);
         QCOMPARE(t.store->Read(keys::kHinweis, keys::kAktiv, "?"), std::string("0"));
         QVERIFY(!t.app->state.noticeEnabled);
 
         // Opened again it starts unticked; closing it by its frame switches the notice on.
         w.OpenNotice();
-        QVERIFY(!Notice(w)->sevCheck1->isChecked());
+        QVERIFY(!Find<QCheckBox>(Notice(w), "sevCheck1")->isChecked());
         Notice(w)->close();
         QTRY_VERIFY(w.CurrentNotice() == nullptr);
         QCOMPARE(t.store->Read(keys::kHinweis, keys::kAktiv, "?"), std::string("1"));
         QVERIFY(t.app->state.noticeEnabled);
 
         w.OpenNotice();
-        Notice(w)->sevCheck1->setChecked(true);
+        Find<QCheckBox>(Notice(w), "sevCheck1")->setChecked(true);
         Notice(w)->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Notice(w)));
         QTest::keyClick(Notice(w), Qt::Key_S, Qt::AltModifier);  // the button's access key
@@ -223,11 +227,11 @@ void TestLifecycle::switchIsStoredAtEveryClose() {
         // Esc does what the button does, whichever control has the focus.
         for (bool tick : {false, true}) {
             w.OpenNotice();
-            Notice(w)->sevCheck1->setChecked(tick);
+            Find<QCheckBox>(Notice(w), "sevCheck1")->setChecked(tick);
             Notice(w)->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(Notice(w)));
-            Notice(w)->sevCheck1->setFocus();
-            QSignalSpy pressed(Notice(w)->Command1, &QPushButton::clicked);
+            Find<QCheckBox>(Notice(w), "sevCheck1")->setFocus();
+            QSignalSpy pressed(Find<QPushButton>(Notice(w), "Command1"), &QPushButton::clicked);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QCOMPARE(pressed.count(), 1);
             QTRY_VERIFY(w.CurrentNotice() == nullptr);
@@ -258,7 +262,8 @@ void TestLifecycle::openingAnOpenNoticeBringsItToTheFront() {
     w.OpenNotice();
     QCOMPARE(w.CurrentNotice(), first.data());
     QCOMPARE(w.findChildren<NoticeWindow*>().size(), 1);
-    QVERIFY(Notice(w)->sevCheck1->isChecked());  // the same window, as the user left it
+    QVERIFY(Find<QCheckBox>(Notice(w), "sevCheck1")
+                ->isChecked());  // the same window, as the user left it
 }
 
 void TestLifecycle::timer2InformsThenLoadsTheShippedDeckOnlyOnTheFirstStart() {
