@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
         BufferSurface source(size.w, size.h, kNew, 0);
         BufferSurface dest(size.w, size.h, kOld, BufferSurface::kPage / 2);
         std::vector<Case> cases;
-        for (int kind = 0; kind < 6; ++kind) {
+        for (int kind = 0; kind < kTransitionCount; ++kind) {
             if (Label(kind, size).find(only) == std::string::npos) continue;
             StepLog log(size.w, size.h, kOld);
             RunWithoutWaiting(kind, log, source, size.w, size.h);

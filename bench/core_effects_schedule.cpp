@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
 
     std::printf("%-9s %8s %8s %7s %7s %8s %8s %6s\n", "effect", "span ms", "ran ms", "ratio",
                 "cpu %", "late max", "late p99", ">1ms");
-    for (int kind = 0; kind < 6; ++kind) {
+    for (int kind = 0; kind < kTransitionCount; ++kind) {
         PixelSurface dry(kW, kH, 0x0000ff);
         const int64_t spanMs = RunWithoutWaiting(kind, dry, source, kW, kH);
         for (int run = 0; run < runs; ++run) {

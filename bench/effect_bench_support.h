@@ -24,10 +24,7 @@ class StepLog final : public PixelSurface {
     std::vector<std::vector<Rect>> steps{1};
 };
 
-inline const char* KindName(int kind) {
-    static const char* names[] = {"Circle", "Pixel", "Outward", "Curtain", "Windmill", "Lines"};
-    return names[kind];
-}
+inline const char* KindName(int kind) { return kTransitionTable[kind].caption; }
 
 // Runs one effect over a fake clock: no waiting, and the clock's reading at the end is the
 // time of the last step the schedule reached (the scheduled span).

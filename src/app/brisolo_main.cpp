@@ -9,6 +9,7 @@
 #include <QTranslator>
 
 #include "app/app_context.h"
+#include "app/app_texts.h"
 #include "app/control_icons.h"
 #include "app/main_window.h"
 #include "app/program_style.h"
@@ -65,7 +66,8 @@ int Run() {
     if (!guard.Acquire()) {
         // With a deck, the running program takes it over and this one ends quietly.
         if (!deckPath.isEmpty() && DeckHandover::Send(deckPath)) return 0;
-        QtMessagePort().Show(kAlreadyRunningTitle, kAlreadyRunningText, MessageIcon::Information);
+        QtMessagePort().Show(app_texts::kAlreadyRunningTitle, app_texts::kAlreadyRunningText,
+                             MessageIcon::Information);
         return 0;
     }
 

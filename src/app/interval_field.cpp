@@ -5,7 +5,9 @@
 #include <QAccessibleWidget>
 #include <QLineEdit>
 
+#include "app/app_texts.h"
 #include "show/interval_text.h"
+#include "show/show_texts.h"
 
 namespace brisolo {
 
@@ -16,7 +18,8 @@ std::optional<double> ParseIntervalSeconds(const QString& text) {
 bool IsUsableInterval(const QString& text) { return IsUsableIntervalText(text.toStdString()); }
 
 QString IntervalRefusal(const QLocale& locale) {
-    return QString::fromStdString(IntervalRefusalText(locale.decimalPoint().toStdString()));
+    return QString::fromStdString(
+        show_texts::IntervalRefusalText(locale.decimalPoint().toStdString()));
 }
 
 namespace {
@@ -101,8 +104,8 @@ void IntervalBox::TieLabel(QLabel* label) {
     setAccessibleName(label->text());
     lineEdit()->setAccessibleName(label->text());
     // The unit stands in the label after the field.
-    setAccessibleDescription("Sekunden");
-    lineEdit()->setAccessibleDescription("Sekunden");
+    setAccessibleDescription(app_texts::kSeconds);
+    lineEdit()->setAccessibleDescription(app_texts::kSeconds);
 }
 
 }  // namespace brisolo

@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <exception>
 
+#include "app/app_texts.h"
 #include "app/control_icons.h"
 #include "app/deck_panel.h"
 #include "app/interval_field.h"
@@ -30,6 +31,7 @@
 #include "deck/deck_commands.h"
 #include "deck/deck_loading.h"
 #include "deck/deck_summary.h"
+#include "deck/deck_texts.h"
 #include "deck/folder_listing.h"
 #include "deck/show_start.h"
 
@@ -48,12 +50,6 @@ constexpr int kMaxOuterHeightTw = 7380;
 // The run-time error number for a window that could not be created.
 constexpr int kOutOfMemoryError = 7;
 
-const char* const kFirstRunTitle = "Information";
-const char* const kFirstRunText =
-    "Aktuell ist die DiaShow 'Graffiti' mit 100 zum Teil provozierenden Sprüchen geladen. "
-    "Die anderen mitgelieferten DiaShows finden Sie, indem Sie den Button 'DiaShow laden' "
-    "anklicken.";
-
 // Shows a progress dialog once an extraction has taken longer than a moment, and keeps
 // the window painted meanwhile. User input waits until the load is done.
 class LoadProgress {
@@ -65,10 +61,10 @@ class LoadProgress {
         if (now - lastUpdate_ < 40) return;
         lastUpdate_ = now;
         if (!dialog_ && now >= 300) {
-            dialog_ = std::make_unique<QProgressDialog>("DiaShow wird geladen …", QString(), 0,
-                                                        1000, owner_);
+            dialog_ =
+                std::make_unique<QProgressDialog>(app_texts::kLoading, QString(), 0, 1000, owner_);
             dialog_->setObjectName("ladefortschritt");
-            dialog_->setWindowTitle(kApplicationTitle);
+            dialog_->setWindowTitle(deck_texts::kApplicationTitle);
             dialog_->setWindowModality(Qt::WindowModal);
             dialog_->setCancelButton(nullptr);
             dialog_->setMinimumDuration(0);
@@ -94,13 +90,13 @@ class LoadProgress {
 
 // In the order the toolbar shows them; "löschen" and "hilfe" are hidden and do nothing.
 const MainWindow::ToolbarButton MainWindow::kToolbar[] = {
-    {"import", "DiaShow laden", "open", true, "Ctrl+O", &MainWindow::LoadDeck},
-    {"löschen", "DiaShow löschen", "delete", false, nullptr, nullptr},
-    {"einstellungen", "DiaShow starten", "start", true, "F5", &MainWindow::PressStart},
-    {"info", "Infos  / News", "info", true, "Ctrl+I", &MainWindow::OpenInfoPage},
-    {"update", "Update", "update", true, "Ctrl+U", &MainWindow::ShowUpdateWindow},
-    {"hilfe", "Hilfe", "help", false, nullptr, nullptr},
-    {"ende", "Ende", "quit", true, "Ctrl+Q", &MainWindow::CloseWindow},
+    {"import", app_texts::kLoadDeck, "open", true, "Ctrl+O", &MainWindow::LoadDeck},
+    {"löschen", app_texts::kDeleteDeck, "delete", false, nullptr, nullptr},
+    {"einstellungen", app_texts::kStartDeck, "start", true, "F5", &MainWindow::PressStart},
+    {"info", app_texts::kInfo, "info", true, "Ctrl+I", &MainWindow::OpenInfoPage},
+    {"update", app_texts::kUpdate, "update", true, "Ctrl+U", &MainWindow::ShowUpdateWindow},
+    {"hilfe", app_texts::kHelp, "help", false, nullptr, nullptr},
+    {"ende", app_texts::kQuit, "quit", true, "Ctrl+Q", &MainWindow::CloseWindow},
 };
 
 void UnloadOtherWindows() {
@@ -251,7 +247,7 @@ void MainWindow::Form_Load() {
         app_.state.updateStage = 1;
         updtimer->start();
     }
-    setWindowTitle(QString("Brisolo V.") + kProgramVersion);
+    setWindowTitle(QString(app_texts::kWindowTitle) + kProgramVersion);
     LoadSettings();
     if (firstRun) {
         firstRun_ = true;
@@ -373,7 +369,7 @@ void MainWindow::CloseWindow() { close(); }
 void MainWindow::StartShow() {
     ErrorReport report(*app_.errorDialog, "haupt", "10: Nummer: ");
     auto refuse = [this](const std::string& text) {
-        app_.messages->Show(kRefusalTitle, text, MessageIcon::None);
+        app_.messages->Show(deck_texts::kRefusalTitle, text, MessageIcon::None);
     };
 
     if (!report.Run([&] { app_.state.transitionsEnabled = showPanel_->EffectsOn(); })) return;
@@ -382,7 +378,7 @@ void MainWindow::StartShow() {
     bool folderExists = true;
     std::vector<std::string> pictures;
     if (!report.Run([&] { folderExists = app_.deckFiles->PathExists(folder); })) return;
-    if (!folderExists) return refuse(kNoDeckLoaded);
+    if (!folderExists) return refuse(deck_texts::kNoDeckLoaded);
     // A list of its own: the browser's list and index stay as the deck left them.
     if (!report.Run([&] { pictures = ListPictures(*app_.lister, folder); })) return;
     const std::array<bool, kDisplayModeCount> modes = showPanel_->TickedModes();
@@ -464,7 +460,8 @@ void MainWindow::Timer1_Timer() {
 
 void MainWindow::Timer2_Timer() {
     Timer2->stop();
-    app_.messages->Show(kFirstRunTitle, kFirstRunText, MessageIcon::Information);
+    app_.messages->Show(app_texts::kFirstRunTitle, app_texts::kFirstRunText,
+                        MessageIcon::Information);
     // firstRun is still set, so this opens the shipped deck without asking for a file.
     LoadDeck();
 }

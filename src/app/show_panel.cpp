@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "app/app_texts.h"
 #include "app/interval_field.h"
 #include "app/window_units.h"
 #include "deck/deck_commands.h"
@@ -47,17 +48,17 @@ ShowPanel::ShowPanel(QWidget* window) : QWidget(window) {
         sevOption1[static_cast<size_t>(i)] = r;
     }
 
-    sevCheck5 = new QCheckBox("zufällige Reihenfolge", this);
+    sevCheck5 = new QCheckBox(app_texts::kRandomOrder, this);
     sevCheck5->setObjectName("sevCheck5");
     at(sevCheck5, 4680, 780, 3000, 270);
-    sevCheck1 = new QCheckBox("Ton für Frage aktivieren", this);
+    sevCheck1 = new QCheckBox(app_texts::kQuestionSound, this);
     sevCheck1->setObjectName("sevCheck1");
     at(sevCheck1, 4680, 1050, 3000, 270);
-    sevCheck2 = new QCheckBox("Ton für Antwort aktivieren", this);
+    sevCheck2 = new QCheckBox(app_texts::kAnswerSound, this);
     sevCheck2->setObjectName("sevCheck2");
     at(sevCheck2, 4680, 1320, 3000, 270);
 
-    intervalLabel = new QLabel("Einblendung alle", this);
+    intervalLabel = new QLabel(app_texts::kIntervalLabel, this);
     intervalLabel->setObjectName("intervalLabel");
     at(intervalLabel, 4680, 1620, 1470, 300);
     sevText5 = new IntervalBox(this);
@@ -74,11 +75,11 @@ ShowPanel::ShowPanel(QWidget* window) : QWidget(window) {
     sevText5->TieLabel(intervalLabel);
     // No validator: one would drop a refused keystroke without a word. What the field holds
     // is checked when a show starts, and refused there with a message that says why.
-    secondsLabel = new QLabel("Sekunden", this);
+    secondsLabel = new QLabel(app_texts::kSeconds, this);
     secondsLabel->setObjectName("secondsLabel");
     at(secondsLabel, 6915, 1620, 960, 300);
 
-    sevFrame1 = new QGroupBox("Einblendeffekte", this);
+    sevFrame1 = new QGroupBox(app_texts::kEffectsFrame, this);
     sevFrame1->setObjectName("sevFrame1");
     sevFrame1->setCheckable(true);
     sevFrame1->setChecked(true);
@@ -95,17 +96,17 @@ ShowPanel::ShowPanel(QWidget* window) : QWidget(window) {
         at(r, kColumnLeft[i % 3], 300 + (i / 3) * 270, kColumnWidth[i % 3], 270);
         effekt[static_cast<size_t>(i)] = r;
     }
-    effectHint = new QLabel("wirksam ab 3 Sek. Einblenddauer", sevFrame1);
+    effectHint = new QLabel(app_texts::kEffectHint, sevFrame1);
     effectHint->setObjectName("effectHint");
     at(effectHint, 120, 855, 3540, 270);
     QPalette hintPalette = effectHint->palette();
     hintPalette.setColor(QPalette::WindowText, QColor(0x50, 0x50, 0x50));
     effectHint->setPalette(hintPalette);
 
-    Command25 = new QPushButton("Diashow starten", this);
+    Command25 = new QPushButton(app_texts::kStartShow, this);
     Command25->setObjectName("Command25");
     at(Command25, 7890, 1950, 3690, 360);
-    Command28 = new QPushButton("Hintergrundfarbe wählen", this);
+    Command28 = new QPushButton(app_texts::kChooseColour, this);
     Command28->setObjectName("Command28");
     at(Command28, 7890, 2340, 3690, 360);
 

@@ -24,11 +24,6 @@ ArchivePathParts SplitArchivePath(const std::string& archivePath);
 // False at the first entry that cannot be listed or deleted.
 bool ClearFolder(DeckFileSystem& files, const std::string& folder);
 
-inline constexpr const char* kInvalidArchiveText = "Ungültiges Zip-File!";
-inline constexpr const char* kApplicationTitle = "Brisolo";
-// Followed by the path that was given.
-inline constexpr const char* kDeckNotFoundText = "Die Datei wurde nicht gefunden:\n";
-
 // Staging folders lie beside the extraction folder, in its file system, under this prefix
 // (for ".../Diatemp" it is ".../.Diatemp-").
 std::string StagingPrefix(const std::string& extractionFolder);

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "platform/platform_texts.h"
+
 namespace brisolo {
 
 namespace {
@@ -37,7 +39,7 @@ QWidget* Parent() {
 }  // namespace
 
 ErrorAnswer QtErrorDialog::Ask(const std::string& text) {
-    QMessageBox box(QMessageBox::Critical, "FEHLER", Text(text),
+    QMessageBox box(QMessageBox::Critical, platform_texts::kErrorTitle, Text(text),
                     QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, Parent());
     box.setObjectName("FEHLER");
     // Escape neither ends the interrupted routine nor repeats the step that failed.

@@ -20,6 +20,7 @@
 
 #include "deck/member_path.h"
 #include "platform/logging.h"
+#include "platform/platform_texts.h"
 #include "platform/shared_library.h"
 
 namespace brisolo {
@@ -240,20 +241,20 @@ std::string ReasonText(int error) {
     switch (error) {
         case EACCES:
         case EPERM:
-            return "keine Berechtigung zum Schreiben";
+            return platform_texts::kNoWritePermission;
         case EROFS:
-            return "das Laufwerk ist schreibgeschützt";
+            return platform_texts::kReadOnlyDrive;
         case EIO:
-            return "Ein-/Ausgabefehler des Laufwerks";
+            return platform_texts::kDriveIoError;
         case EFBIG:
-            return "eine Datei ist zu groß für das Dateisystem";
+            return platform_texts::kFileTooLarge;
         case EMFILE:
         case ENFILE:
-            return "zu viele offene Dateien";
+            return platform_texts::kTooManyOpenFiles;
         case ENOMEM:
-            return "nicht genug Arbeitsspeicher";
+            return platform_texts::kOutOfMemory;
         case EMLINK:
-            return "zu viele Einträge im Ordner";
+            return platform_texts::kFolderFull;
         default:
             return std::strerror(error);
     }

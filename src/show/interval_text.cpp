@@ -47,10 +47,4 @@ bool IsUsableIntervalText(std::string_view text) {
     return seconds && IntervalMsFromSeconds(*seconds);
 }
 
-std::string IntervalRefusalText(std::string_view decimalPoint) {
-    const std::string point(decimalPoint);
-    return "Bitte eine Zahl von Sekunden zwischen 0 und 65" + point +
-           "535 eingeben, zum Beispiel „0" + point + "5“ oder „10“.";
-}
-
 }  // namespace brisolo

@@ -15,8 +15,4 @@ std::optional<double> ParseIntervalSeconds(std::string_view text);
 // True when the text is a number of seconds within the step timer's range.
 bool IsUsableIntervalText(std::string_view text);
 
-// Why a show cannot start with this interval text, with examples in the user's number
-// format.
-std::string IntervalRefusalText(std::string_view decimalPoint);
-
 }  // namespace brisolo

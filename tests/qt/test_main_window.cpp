@@ -76,15 +76,17 @@ void TestHaupt::controlsCarryTheirNamesAndCaptions() {
                                  "erst Antwort, dann Frage zeigen",
                                  "erst Frage, dann Frage mit Antwort zeigen",
                                  "erst Antwort, dann Frage mit Antwort zeigen"};
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < kDisplayModeCount; ++i) {
         auto* r = Find<QRadioButton>(w, qPrintable(QString("sevOption1_%1").arg(i)));
         QCOMPARE(r, Mode(w, static_cast<size_t>(i)));
-        QCOMPARE(r->text(), QString::fromUtf8(modes[i]));
+        QCOMPARE(r->text(), QString::fromUtf8(ModeInfo(i).caption));
+        if (i < std::ssize(modes)) QCOMPARE(r->text(), QString::fromUtf8(modes[i]));
     }
     const char* const effects[] = {"Kreis", "Pixel", "> aussen", "Vorhang", "Mühle", "Zeilen"};
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < kTransitionCount; ++i) {
         auto* r = Find<QRadioButton>(w, qPrintable(QString("effekt_%1").arg(i)));
-        QCOMPARE(r->text(), QString::fromUtf8(effects[i]));
+        QCOMPARE(r->text(), QString::fromUtf8(kTransitionTable[i].caption));
+        if (i < std::ssize(effects)) QCOMPARE(r->text(), QString::fromUtf8(effects[i]));
         QCOMPARE(r->parentWidget(), static_cast<QWidget*>(Find<QGroupBox>(w, "sevFrame1")));
     }
     QCOMPARE(Find<QGroupBox>(w, "sevFrame1")->title(), QString("Einblendeffekte"));

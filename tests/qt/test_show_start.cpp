@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/show_window.h"
 #include "base/settings_keys.h"
+#include "deck/deck_texts.h"
 #include "deck/show_start.h"
 #include "support/deck_fakes.h"
 #include "support/qt_test_support.h"
@@ -87,15 +88,18 @@ void TestShowStart::refusals_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("message");
     const QStringList noAnswers = {"000001__Frage.jpg", "000001_Beidseitig.jpg"};
-    QTest::newRow("no pictures") << QStringList{"000001__Frage.wav"} << 0 << QString(kNoDeckLoaded);
-    QTest::newRow("mode 3 without answers") << noAnswers << 3 << QString(kNoAnswerPictures);
+    QTest::newRow("no pictures") << QStringList{"000001__Frage.wav"} << 0
+                                 << QString(deck_texts::kNoDeckLoaded);
+    QTest::newRow("mode 3 without answers")
+        << noAnswers << 3 << QString(deck_texts::kNoAnswerPictures);
     QTest::newRow("mode 5 without answers") << noAnswers << 5 << QString();
-    QTest::newRow("mode 1 without answers") << noAnswers << 1 << QString(kNoAnswerPictures);
+    QTest::newRow("mode 1 without answers")
+        << noAnswers << 1 << QString(deck_texts::kNoAnswerPictures);
     QTest::newRow("mode 6 without answers, question first")
-        << QStringList{"000001_Antwort.jpg"} << 6 << QString(kNoCombinedPictures);
+        << QStringList{"000001_Antwort.jpg"} << 6 << QString(deck_texts::kNoCombinedPictures);
     QTest::newRow("mode 4 without questions")
         << QStringList{"000001_Antwort.jpg", "000001_Beid.jpg"} << 4
-        << QString(kNoQuestionPictures);
+        << QString(deck_texts::kNoQuestionPictures);
 }
 
 void TestShowStart::refusals() {
@@ -132,7 +136,8 @@ void TestShowStart::aMissingExtractionFolderIsRefused() {
     s.Tick(0);
     s.w->StartShow();
     QCOMPARE(s.t.messages->shown.size(), size_t{1});
-    QCOMPARE(QString::fromStdString(s.t.messages->shown[0].text), QString(kNoDeckLoaded));
+    QCOMPARE(QString::fromStdString(s.t.messages->shown[0].text),
+             QString(deck_texts::kNoDeckLoaded));
     QVERIFY(s.w->isVisible());
 }
 

@@ -11,6 +11,7 @@
 #include "base/message_port.h"
 #include "deck/deck_ports.h"
 #include "deck/deck_view.h"
+#include "deck/display_modes.h"
 #include "deck/folder_listing.h"
 
 namespace brisolo::fakes {
@@ -25,7 +26,11 @@ class FakeDeckView final : public DeckView {
     std::string status = "Status: keine Bilder geladen";
     std::string status2 = "   Frage mit Antwort ausgewählt";
     bool startEnabled = true;
-    std::array<bool, 7> modeEnabled{true, true, true, true, true, true, true};
+    std::array<bool, kDisplayModeCount> modeEnabled = [] {
+        std::array<bool, kDisplayModeCount> all;
+        all.fill(true);
+        return all;
+    }();
     int ticked = 3;
     bool soundOptionsEnabled = true;
     std::map<PreviewBox, Box> boxes{{PreviewBox::Question, {}},

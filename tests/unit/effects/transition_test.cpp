@@ -15,7 +15,7 @@ using test::Rect;
 using test::RoutineFor;
 
 TEST(RunTransition, KindsOutsideTheTableDrawNothing) {
-    for (int16_t kind : {int16_t{6}, int16_t{-1}, int16_t{100}, int16_t{-32768}}) {
+    for (int16_t kind : {int16_t{kTransitionCount}, int16_t{-1}, int16_t{100}, int16_t{-32768}}) {
         EffectRun run(16, 12);
         run.Transition(kind);
         EXPECT_EQ(run.dest.Flushes(), 0) << kind;
@@ -25,7 +25,7 @@ TEST(RunTransition, KindsOutsideTheTableDrawNothing) {
 }
 
 TEST(RunTransition, EachKindRunsItsOwnEffectWithTwiceTheBudgetAsLimit) {
-    for (int16_t kind = 0; kind <= 5; ++kind) {
+    for (int16_t kind = 0; kind < kTransitionCount; ++kind) {
         SCOPED_TRACE(KindName(kind));
         EffectRun viaDispatch(24, 16), direct(24, 16);
         viaDispatch.Transition(kind, 600);
@@ -40,7 +40,7 @@ TEST(RunTransition, EachKindRunsItsOwnEffectWithTwiceTheBudgetAsLimit) {
 TEST(RunTransition, DrawsOnlyInsideThePicture) {
     // A picture smaller than the box it is drawn on: nothing outside it changes. Odd sizes,
     // where the curtain's roundings would reach one column further.
-    for (int16_t kind = 0; kind <= 5; ++kind) {
+    for (int16_t kind = 0; kind < kTransitionCount; ++kind) {
         SCOPED_TRACE(KindName(kind));
         EffectRun run(15, 11, 24, 20);
         run.Transition(kind);
@@ -51,7 +51,7 @@ TEST(RunTransition, DrawsOnlyInsideThePicture) {
                 }
             }
         // The windmill leaves gaps at odd sizes; the caller's assignment covers them.
-        if (kind != 4) {
+        if (kind != static_cast<int16_t>(TransitionKind::Windmill)) {
             EXPECT_TRUE(AllNew(run.dest, 15, 11));
         }
     }
@@ -87,7 +87,7 @@ TEST(StepSchedule, WorkedExamplesAt1024x768) {
 // At exactly limitMs after the start an effect goes on; one millisecond more ends it with
 // a full copy at the start of the next step.
 TEST(StepSchedule, TimeLimitIsStrictlyGreater) {
-    for (int16_t kind = 0; kind <= 5; ++kind) {
+    for (int16_t kind = 0; kind < kTransitionCount; ++kind) {
         SCOPED_TRACE(KindName(kind));
         EffectRun run(32, 24);
         constexpr int kLimitMs = 2000;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "deck/deck_texts.h"
 #include "deck/show_start.h"
 #include "show/show_rules.h"
 #include "support/fake_stage.h"
@@ -156,32 +157,64 @@ TEST(ShowStartRefusal, ChecksInOrder) {
     const std::vector<std::string> all = {"000001__Frage.jpg", "000001_Antwort.jpg",
                                           "000001_Beid.jpg"};
     auto ticked = [](std::initializer_list<int> modes) {
-        std::array<bool, 7> t{};
+        std::array<bool, kDisplayModeCount> t{};
         for (int m : modes) t[static_cast<size_t>(m)] = true;
         return t;
     };
+    std::array<bool, kDisplayModeCount> everyMode;
+    everyMode.fill(true);
     struct Case {
         bool folder;
         std::vector<std::string> pictures;
-        std::array<bool, 7> modes;
+        std::array<bool, kDisplayModeCount> modes;
         std::optional<std::string> refusal;
     };
     const Case cases[] = {
-        {false, all, ticked({0}), kNoDeckLoaded},
-        {true, {}, ticked({0}), kNoDeckLoaded},
-        {true, noAnswers, ticked({3}), kNoAnswerPictures},
+        {false, all, ticked({0}), deck_texts::kNoDeckLoaded},
+        {true, {}, ticked({0}), deck_texts::kNoDeckLoaded},
+        {true, noAnswers, ticked({3}), deck_texts::kNoAnswerPictures},
         {true, noAnswers, ticked({5}), std::nullopt},
-        {true, {"000001_Antwort.jpg"}, ticked({5}), kNoQuestionPictures},
-        {true, {"000001_Antwort.jpg"}, ticked({2, 6}), kNoCombinedPictures},
+        {true, {"000001_Antwort.jpg"}, ticked({5}), deck_texts::kNoQuestionPictures},
+        {true, {"000001_Antwort.jpg"}, ticked({2, 6}), deck_texts::kNoCombinedPictures},
         {true, {"000001_Antwort.jpg"}, ticked({}), std::nullopt},  // nothing ticked: no check
-        {true, all, ticked({0, 1, 2, 3, 4, 5, 6}), std::nullopt},
-        {true, {"000001_frage.jpg", "000001_Antwort.jpg"}, ticked({4}), kNoQuestionPictures},
+        {true, all, everyMode, std::nullopt},
+        {true,
+         {"000001_frage.jpg", "000001_Antwort.jpg"},
+         ticked({4}),
+         deck_texts::kNoQuestionPictures},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ShowStartRefusal(c.folder, c.pictures, c.modes), c.refusal);
     }
     EXPECT_EQ(TickedTransition({false, false, false, true, false, false}), 3);
+    std::array<bool, kTransitionCount> everyEffect;
+    everyEffect.fill(true);
+    EXPECT_EQ(TickedTransition(everyEffect), kTransitionCount - 1);
     EXPECT_EQ(TickedTransition({}), std::nullopt);
+}
+
+// Each mode alone is refused for a deck that lacks any one kind it draws, and passes when
+// the deck lacks only a kind it does not draw.
+TEST(ShowStartRefusal, EachModeAsksForTheKindsItDraws) {
+    const char* const pictureOf[] = {"000001__Frage.jpg", "000001_Antwort.jpg",
+                                     "000001_Beidseitig.jpg"};
+    const char* const refusalFor[] = {deck_texts::kNoQuestionPictures,
+                                      deck_texts::kNoAnswerPictures,
+                                      deck_texts::kNoCombinedPictures};
+    for (const DisplayModeInfo& info : kDisplayModeTable) {
+        std::array<bool, kDisplayModeCount> ticked{};
+        ticked[static_cast<size_t>(info.mode)] = true;
+        for (size_t lacking = 0; lacking < kPictureKinds.size(); ++lacking) {
+            std::vector<std::string> pictures;
+            for (size_t k = 0; k < kPictureKinds.size(); ++k)
+                if (k != lacking) pictures.push_back(pictureOf[k]);
+            const auto expected = info.Needs().Has(kPictureKinds[lacking])
+                                      ? std::optional<std::string>(refusalFor[lacking])
+                                      : std::nullopt;
+            EXPECT_EQ(ShowStartRefusal(true, pictures, ticked), expected)
+                << info.caption << " without kind " << lacking;
+        }
+    }
 }
 
 }  // namespace
