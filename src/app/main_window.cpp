@@ -356,10 +356,7 @@ void MainWindow::ChooseBackgroundColour() {
 }
 
 void MainWindow::OpenInfoPage() {
-    std::string address =
-        app_.settings->Read(keys::kEinstellung, keys::kInfoAddress, kDefaultInfoAddress);
-    if (!app_.addressOpener->OpenAddress(address))
-        app_.addressOpener->OpenAddress(kDefaultInfoAddress);
+    brisolo::OpenInfoPage(*app_.settings, *app_.addressOpener, *app_.messages);
 }
 
 void MainWindow::PressStart() { showPanel_->PressStart(); }

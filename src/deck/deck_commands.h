@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/message_port.h"
+#include "base/settings_store.h"
 #include "deck/deck_ports.h"
 
 namespace brisolo {
@@ -12,5 +14,10 @@ namespace brisolo {
 void ChooseBackgroundColour(int32_t& backgroundColor, ColourChooser& chooser);
 
 inline constexpr const char* kDefaultInfoAddress = "https://www.brisolo.de/Info.htm";
+
+// Opens the information page at the stored address, else at ours. When neither opens (no
+// browser, or its opener fails), a message names the page's address, so that the user can
+// open it elsewhere.
+void OpenInfoPage(SettingsStore& settings, AddressOpener& opener, MessagePort& messages);
 
 }  // namespace brisolo

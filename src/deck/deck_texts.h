@@ -47,6 +47,13 @@ inline constexpr const char* kNoStagingFolder =
 inline constexpr const char* kNotSwapped =
     "Die neue Diaserie lässt sich nicht an ihren Platz bringen";
 
+// The toolbar's information page, when no browser opens it.
+inline std::string InfoPageNotOpened(const std::string& address) {
+    return "Die Informationsseite lässt sich auf diesem Computer nicht öffnen. Sie finden sie "
+           "im Internet unter:\n" +
+           address;
+}
+
 // The status lines of the main window.
 inline constexpr const char* kEmptyDeckStatus = "keine Voxtrel-Dias geladen";
 inline std::string DeckHolds(const std::string& lastFileName) {

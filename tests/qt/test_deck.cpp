@@ -330,6 +330,13 @@ void TestDeck::toolbarKeysReachTheirCommandsOnlyWhenExact() {
     r.t.store->Write(keys::kEinstellung, keys::kInfoAddress, "https://example.org/karten/Info.htm");
     r.w->CoolbarButton("info")->trigger();
     QCOMPARE(r.opener->opened.back(), std::string("https://example.org/karten/Info.htm"));
+    QVERIFY(r.t.messages->shown.empty());
+    // Without a browser the user is told where the page is.
+    r.opener->opens = false;
+    r.w->CoolbarButton("info")->trigger();
+    QCOMPARE(r.t.messages->shown.size(), size_t(1));
+    QVERIFY(QString::fromStdString(r.t.messages->shown[0].text)
+                .endsWith("\nhttps://example.org/karten/Info.htm"));
 
     r.w->CoolbarButton("update")->trigger();
     QVERIFY(updateWindowOpen());

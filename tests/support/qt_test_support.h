@@ -31,9 +31,10 @@ namespace brisolo::testing {
 class RecordingOpener final : public AddressOpener {
   public:
     std::vector<std::string> opened;
+    bool opens = true;  // false: as without a browser
     bool OpenAddress(const std::string& a) override {
         opened.push_back(a);
-        return true;
+        return opens;
     }
 };
 
