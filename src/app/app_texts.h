@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // Every text the windows show, in one place; the control tables name them.
 namespace brisolo::app_texts {
 
@@ -13,6 +15,23 @@ inline constexpr const char* kFirstRunText =
     "Aktuell ist die DiaShow 'Graffiti' mit 100 zum Teil provozierenden Sprüchen geladen. "
     "Die anderen mitgelieferten DiaShows finden Sie, indem Sie den Button 'DiaShow laden' "
     "anklicken.";
+
+// The command line.
+inline constexpr const char* kUsage =
+    "Aufruf: brisolo [DIASERIE.dia]\n"
+    "        brisolo -- DIASERIE.dia\n"
+    "\n"
+    "Zeigt Lernkarten als Diashow. Eine genannte Diaserie wird nach dem Start geladen; läuft\n"
+    "Brisolo schon, übernimmt das laufende Programm sie. Ein Dateiname, der mit „-“ beginnt,\n"
+    "steht nach „--“.\n"
+    "\n"
+    "Optionen:\n"
+    "  -h, --help   diese Hilfe zeigen\n"
+    "  --version    die Version zeigen\n";
+inline std::string UnknownOption(const std::string& option) {
+    return "brisolo: unbekannte Option „" + option + "“\n\n";
+}
+inline std::string VersionLine(const std::string& version) { return "Brisolo " + version + "\n"; }
 
 // The main window and its toolbar.
 inline constexpr const char* kWindowTitle = "Brisolo V.";
