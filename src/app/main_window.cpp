@@ -253,11 +253,9 @@ void MainWindow::Form_Load() {
         firstRun_ = true;
         Timer2->start();
     }
-    // The running mark and, at the very first start, the first-run mark reach the file in
-    // one write, which the window need not wait for; it comes after the reads, which would.
-    std::vector<SettingsStore::Entry> marks{{keys::kUpdate, keys::kStatus, keys::kStatusRunning}};
-    if (firstRun) marks.push_back({keys::kNeuinstall, keys::kNeu, "1"});
-    store.WriteAllSoon(marks);
+    // The running mark reaches the file in a write the window need not wait for; it comes
+    // after the reads, which would. The first-run mark waits for the shipped deck.
+    store.WriteAllSoon({{keys::kUpdate, keys::kStatus, keys::kStatusRunning}});
     // Later showings read the files as they are then.
     deckPanel_->UseEarlyPreviews(nullptr);
     earlyPreviews_.reset();
@@ -278,7 +276,12 @@ void MainWindow::SaveSettings() {
 }
 
 void MainWindow::LoadDeck() {
-    RunLoad([this](DeckLoadEnv& env) { brisolo::LoadDeck(deck_, firstRun_, env); });
+    const bool firstRun = firstRun_;
+    bool loaded = false;
+    RunLoad([&](DeckLoadEnv& env) { loaded = brisolo::LoadDeck(deck_, firstRun_, env); });
+    // The first run is over only once its deck is in place: a run that ends before (closed
+    // during the greeting, killed, logged out) leaves the next start to greet and load again.
+    if (firstRun && loaded) app_.settings->Write(keys::kNeuinstall, keys::kNeu, "1");
 }
 
 void MainWindow::RunLoad(const std::function<void(DeckLoadEnv&)>& load) {
