@@ -156,7 +156,7 @@ class DamageCounter {
 
 class QuietDialog final : public ErrorDialog {
   public:
-    ErrorAnswer Ask(const std::string& text) override {
+    ErrorAnswer Ask(const std::string&, const std::string& text) override {
         std::fprintf(stderr, "error report: %s\n", text.c_str());
         return ErrorAnswer::Ignore;
     }

@@ -44,6 +44,13 @@ inline constexpr const char* kUpdate = "Update";
 inline constexpr const char* kHelp = "Hilfe";
 inline constexpr const char* kQuit = "Ende";
 
+// The toolbar's information page, when no browser opens it.
+inline std::string InfoPageNotOpened(const std::string& address) {
+    return "Die Informationsseite lässt sich auf diesem Computer nicht öffnen. Sie finden sie "
+           "im Internet unter:\n" +
+           address;
+}
+
 // The deck panel.
 inline constexpr const char* kNoPicturesStatus = "Status: keine Bilder geladen";
 inline constexpr const char* kFirstPicture = "Erstes Bild";
@@ -53,6 +60,7 @@ inline constexpr const char* kLastPicture = "Letztes Bild";
 inline constexpr const char* kCombinedPreview = "Vorschau Frage mit Antwort";
 inline constexpr const char* kQuestionPreview = "Vorschau Frage";
 inline constexpr const char* kAnswerPreview = "Vorschau Antwort";
+// The combined box while it holds the placeholder.
 inline constexpr const char* kNoPreview = "Keine Vorschau";
 inline constexpr const char* kCombinedChosen = "   Frage mit Antwort ausgewählt";
 

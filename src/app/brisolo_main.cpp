@@ -45,6 +45,10 @@ int Run(const std::string& deckArgument) {
     QApplication::setDesktopFileName("brisolo");
     QApplication::setWindowIcon(ProgramIcon());
     QApplication::setStyle(new ProgramStyle);
+    // The program ends when its main window closes, and only then: while a show runs the main
+    // window is hidden, the show window is a tool window Qt does not count, and closing an
+    // error box would otherwise leave no window Qt counts.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     // Qt's own buttons and dialogs speak German like the rest of the program.
     InstallGermanQtTexts();

@@ -88,7 +88,7 @@ bool RemoveStaleStaging(DeckFileSystem& files, const std::string& extractionFold
         if (e.name.compare(0, namePrefix.size(), namePrefix) != 0) continue;
         const std::string path = parent + "/" + e.name;
         const bool removed =
-            e.type == EntryType::Folder ? files.RemoveTree(path) : files.DeleteFile(path);
+            e.type == EntryType::Folder ? files.RemoveTreeLater(path) : files.DeleteFile(path);
         clean = clean && removed;
     }
     return clean;
@@ -114,6 +114,9 @@ std::string LoadFailureText(const ZipResult& result) {
         case ZipVerdict::Ok:
             return "";
         case ZipVerdict::NoSpace:
+            // A file system with a fixed number of files can be full with bytes to spare.
+            if (result.noFilesLeft)
+                return deck_texts::TooManyFilesForTheDrive(ByteSizeText(result.available));
             // Many small files take more room than their bytes: the disk can fill although
             // the sizes alone would fit.
             if (result.needed <= result.available)
@@ -127,6 +130,10 @@ std::string LoadFailureText(const ZipResult& result) {
             return deck_texts::NameTooLong(name);
         case ZipVerdict::WriteFailed:
             return deck_texts::NotSaved(result.reason);
+        case ZipVerdict::NoLibrary:
+            // Every deck would fail alike: the user must learn that the installation lacks a
+            // part, not that the archive is bad.
+            return deck_texts::LibraryMissing(result.name);
         case ZipVerdict::Unreadable:
         case ZipVerdict::Broken:
         case ZipVerdict::Unsafe:
@@ -153,16 +160,16 @@ bool Zip_Unzip(Deck& deck, DeckLoadEnv& env) {
     const ZipResult result = env.zip.ExtractChecked(deck.archivePath, *staging, env.progress);
     if (env.extractionEnded) env.extractionEnded();
     if (result.verdict != ZipVerdict::Ok) {
-        env.files.RemoveTree(*staging);
+        env.files.RemoveTreeLater(*staging);
         return fail(result);
     }
     // One step swaps the decks, so a crash leaves either one whole; the old one is then
-    // removed from its staging name, at the latest by the next start.
+    // removed from its staging name while the window goes on, at the latest by the next start.
     if (!env.files.SwapFolders(*staging, env.extractionFolder)) {
-        env.files.RemoveTree(*staging);
+        env.files.RemoveTreeLater(*staging);
         return fail({ZipVerdict::WriteFailed, "", 0, 0, deck_texts::kNotSwapped});
     }
-    env.files.RemoveTree(*staging);
+    env.files.RemoveTreeLater(*staging);
     return true;
 }
 

@@ -23,6 +23,11 @@ inline std::string FilesTakeMoreThanFree(const std::string& available, const std
            "mehr als die " +
            available + ", die frei waren (ihre Daten allein: " + needed + ").";
 }
+inline std::string TooManyFilesForTheDrive(const std::string& available) {
+    return "Die Diaserie hat zu viele Dateien für das Laufwerk: Es nimmt keine weiteren Dateien "
+           "auf, obwohl noch " +
+           available + " frei sind.";
+}
 inline std::string NeedsMoreThanFree(const std::string& needed, const std::string& available) {
     return "Nicht genug freier Speicherplatz für die Diaserie: Sie braucht " + needed +
            ", frei sind nur " + available + ".";
@@ -39,6 +44,10 @@ inline std::string NotSaved(const std::string& reason) {
     return "Die Diaserie konnte nicht gespeichert werden: " +
            (reason.empty() ? std::string("unbekannter Fehler") : reason) + ".";
 }
+inline std::string LibraryMissing(const std::string& soname) {
+    return "Die Diaserie lässt sich nicht öffnen: Die Programmbibliothek " + Quoted(soname) +
+           " fehlt oder lässt sich nicht laden.";
+}
 inline std::string FolderNotMade(const std::string& folder) {
     return "Der Ordner " + folder + " lässt sich nicht anlegen";
 }
@@ -46,13 +55,6 @@ inline constexpr const char* kNoStagingFolder =
     "Im Ordner der Diaserien lässt sich kein Arbeitsordner anlegen";
 inline constexpr const char* kNotSwapped =
     "Die neue Diaserie lässt sich nicht an ihren Platz bringen";
-
-// The toolbar's information page, when no browser opens it.
-inline std::string InfoPageNotOpened(const std::string& address) {
-    return "Die Informationsseite lässt sich auf diesem Computer nicht öffnen. Sie finden sie "
-           "im Internet unter:\n" +
-           address;
-}
 
 // The status lines of the main window.
 inline constexpr const char* kEmptyDeckStatus = "keine Voxtrel-Dias geladen";

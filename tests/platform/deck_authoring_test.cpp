@@ -6,13 +6,17 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTransform>
+#include <cstdlib>
 
 #include "brisolo-dia/card_renderer.h"
 #include "brisolo-dia/picture_fit.h"
 #include "brisolo-dia/zip_inventory.h"
 #include "brisolo-dia/zip_writer.h"
+#include "support/picture_fixtures.h"
 
 namespace brisolo {
 namespace {
@@ -201,16 +205,17 @@ TEST_F(DeckAuthoring, PackWithAFitScalesDownOnlyLargerPicturesAndLeavesTheFolder
     WriteFile("ordner/000002_Antwort.wav", "RIFF");
     const DeckAudit audit = AuditDeck(ListFolderEntries(Path("ordner")));
     QString error;
-    int scaled = -1;
-    ASSERT_TRUE(PackFolder(Path("ordner"), audit, Path("p.dia"), error, QSize(1920, 1080), &scaled))
+    FitCounts fitted{-1, -1};
+    ASSERT_TRUE(PackFolder(Path("ordner"), audit, Path("p.dia"), error, QSize(1920, 1080), &fitted))
         << error.toStdString();
-    EXPECT_EQ(scaled, 2);
+    EXPECT_EQ(fitted.scaled, 2);
+    EXPECT_EQ(fitted.turned, 0);
 
-    const auto sizes = ArchivePictureSizes(Path("p.dia"), audit.pictures);
-    EXPECT_EQ(sizes.at("000001__Frage.jpg"), QSize(1440, 1080));
-    EXPECT_EQ(sizes.at("000001_Antwort.jpg"), QSize(540, 1080));
-    EXPECT_EQ(sizes.at("000002__Frage.jpg"), QSize(100, 80));
-    EXPECT_EQ(sizes.at("000002_Antwort.jpg"), QSize(1920, 1080));
+    const auto facts = ArchivePictureFacts(Path("p.dia"), audit.pictures);
+    EXPECT_EQ(facts.at("000001__Frage.jpg").upright, QSize(1440, 1080));
+    EXPECT_EQ(facts.at("000001_Antwort.jpg").upright, QSize(540, 1080));
+    EXPECT_EQ(facts.at("000002__Frage.jpg").upright, QSize(100, 80));
+    EXPECT_EQ(facts.at("000002_Antwort.jpg").upright, QSize(1920, 1080));
     // Names and order as without the fit.
     std::vector<DeckEntry> entries;
     ASSERT_TRUE(ReadZipInventory(Path("p.dia"), entries, error));
@@ -218,17 +223,88 @@ TEST_F(DeckAuthoring, PackWithAFitScalesDownOnlyLargerPicturesAndLeavesTheFolder
     for (const auto& e : entries) names.push_back(e.path);
     EXPECT_EQ(names, audit.Usable());
 
-    bool fitted = true;
-    EXPECT_EQ(FitPicture(small, QSize(1920, 1080), fitted), small);
-    EXPECT_FALSE(fitted);
-    const QImage down = QImage::fromData(FitPicture(wide, QSize(1920, 1080), fitted), "JPG");
-    EXPECT_TRUE(fitted);
+    FitOutcome outcome{true, true};
+    EXPECT_EQ(FitPicture(small, QSize(1920, 1080), outcome), small);
+    EXPECT_FALSE(outcome.scaled || outcome.turned);
+    const QImage down = QImage::fromData(FitPicture(wide, QSize(1920, 1080), outcome), "JPG");
+    EXPECT_TRUE(outcome.scaled);
     EXPECT_GT(qRed(down.pixel(300, 500)), 200);
     EXPECT_GT(qBlue(down.pixel(1100, 500)), 200);
     EXPECT_EQ(ReadFile("ordner/000001__Frage.jpg"), wide);
     EXPECT_EQ(ReadFile("ordner/000001_Antwort.jpg"), tall);
-    EXPECT_EQ(FolderPictureSizes(Path("ordner"), audit.pictures).at("000001__Frage.jpg"),
+    EXPECT_EQ(FolderPictureFacts(Path("ordner"), audit.pictures).at("000001__Frage.jpg").upright,
               QSize(4000, 3000));
+}
+
+// Quadrants red, green above blue, yellow: each turn and mirror puts them somewhere else.
+QImage Quadrants(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    const QRgb colours[4] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, colours[(y >= height / 2) * 2 + (x >= width / 2)]);
+    return image;
+}
+
+bool Near(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) < 48 && std::abs(qGreen(a) - qGreen(b)) < 48 &&
+           std::abs(qBlue(a) - qBlue(b)) < 48;
+}
+
+TEST_F(DeckAuthoring, PackWithAFitStoresEveryOrientationUprightAndWithoutItsTag) {
+    const QImage stored = Quadrants(96, 64);
+    // The upright picture of each EXIF orientation, by the turns and mirrors EXIF names.
+    const QImage cw = stored.transformed(QTransform().rotate(90));
+    const QImage upright[9] = {QImage(),
+                               stored,
+                               stored.mirrored(true, false),
+                               stored.mirrored(true, true),
+                               stored.mirrored(false, true),
+                               cw.mirrored(true, false),
+                               cw,
+                               cw.mirrored(false, true),
+                               stored.transformed(QTransform().rotate(270))};
+    auto name = [](int card) {
+        return QStringLiteral("%1__Frage.jpg").arg(card, 6, 10, QChar('0'));
+    };
+    for (int o = 1; o <= 8; ++o)
+        WriteFile("ordner/" + name(o), testing::WithOrientation(EncodeJpeg(stored, 95), o));
+    // Already small enough, but on its side: it is turned all the same.
+    WriteFile("ordner/" + name(9), testing::WithOrientation(EncodeJpeg(Quadrants(24, 16), 95), 6));
+
+    const DeckAudit audit = AuditDeck(ListFolderEntries(Path("ordner")));
+    const auto facts = FolderPictureFacts(Path("ordner"), audit.pictures);
+    for (int o = 1; o <= 8; ++o) {
+        EXPECT_EQ(facts.at(name(o).toStdString()).orientation, o);
+        EXPECT_EQ(facts.at(name(o).toStdString()).upright, upright[o].size());
+    }
+    QString error;
+    FitCounts fitted;
+    // A square box: only the upright shape decides whether the fit is 48 x 32 or 32 x 48.
+    ASSERT_TRUE(PackFolder(Path("ordner"), audit, Path("p.dia"), error, QSize(48, 48), &fitted))
+        << error.toStdString();
+    EXPECT_EQ(fitted.scaled, 8);
+    EXPECT_EQ(fitted.turned, 8);
+
+    QTemporaryDir out;
+    ASSERT_EQ(QProcess::execute("unzip", {"-q", Path("p.dia"), "-d", out.path()}), 0);
+    for (int o = 1; o <= 8; ++o) {
+        SCOPED_TRACE(o);
+        QImageReader reader(out.filePath(name(o)));
+        EXPECT_EQ(reader.transformation(), QImageIOHandler::TransformationNone);
+        const QImage fit = reader.read();
+        ASSERT_EQ(fit.size(), upright[o].size() / 2);
+        for (const QPoint& centre : {QPoint(1, 1), QPoint(3, 1), QPoint(1, 3), QPoint(3, 3)}) {
+            const QRgb want = upright[o].pixel(centre.x() * upright[o].width() / 4,
+                                               centre.y() * upright[o].height() / 4);
+            const QRgb got = fit.pixel(centre.x() * fit.width() / 4, centre.y() * fit.height() / 4);
+            EXPECT_TRUE(Near(got, want)) << std::hex << got << " for " << want;
+        }
+    }
+    QImageReader small(out.filePath(name(9)));
+    EXPECT_EQ(small.transformation(), QImageIOHandler::TransformationNone);
+    EXPECT_EQ(small.size(), QSize(16, 24));
+    EXPECT_TRUE(Near(small.read().pixel(12, 4), qRgb(255, 0, 0)));  // top right after the turn
 }
 
 TEST(PictureFit, FitSizeTakesWidthByHeight) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -116,12 +117,21 @@ class FakeFileSystem final : public DeckFileSystem {
         AddFolder(path);
         return path;
     }
-    bool RemoveTree(const std::string& path) override {
-        for (auto it = entries.begin(); it != entries.end();)
-            it = it->first == path || it->first.compare(0, path.size() + 1, path + "/") == 0
-                     ? entries.erase(it)
-                     : std::next(it);
+    // Removals asked for; with deferRemovals they wait for FinishRemovals(), as on a worker.
+    std::vector<std::string> removalsAsked;
+    bool deferRemovals = false;
+    bool RemoveTreeLater(const std::string& path) override {
+        removalsAsked.push_back(path);
+        if (!deferRemovals) FinishRemovals();
         return true;
+    }
+    void FinishRemovals() {
+        for (const std::string& path : removalsAsked)
+            for (auto it = entries.begin(); it != entries.end();)
+                it = it->first == path || it->first.compare(0, path.size() + 1, path + "/") == 0
+                         ? entries.erase(it)
+                         : std::next(it);
+        removalsAsked.clear();
     }
     bool SwapFolders(const std::string& from, const std::string& to) override {
         if (failSwap || !Has(from) || !Has(to)) return false;
@@ -195,7 +205,11 @@ class ScriptedChooser final : public ArchiveChooser {
 class ScriptedColour final : public ColourChooser {
   public:
     std::deque<std::optional<int32_t>> answers;
-    std::optional<int32_t> ChooseColour(int32_t) override {
+    bool fails = false;  // the dialog throws instead of answering
+    std::vector<int32_t> offered;
+    std::optional<int32_t> ChooseColour(int32_t current) override {
+        offered.push_back(current);
+        if (fails) throw std::runtime_error("no dialog");
         if (answers.empty()) return std::nullopt;
         auto a = answers.front();
         answers.pop_front();

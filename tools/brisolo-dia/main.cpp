@@ -52,23 +52,34 @@ QString StatusLine(const QString& deckName, const KindCounts& c) {
     return s;
 }
 
-// Pictures larger than a standard screen: the show cuts them at its edges.
-void AddSizeFindings(DeckAudit& audit, const std::map<std::string, QSize>& sizes) {
-    bool any = false;
-    for (const auto& [name, size] : sizes) {
-        if (size.width() <= kScreenWidth && size.height() <= kScreenHeight) continue;
-        any = true;
+// Pictures larger than a standard screen, which the show cuts at its edges, and pictures that
+// only their EXIF tag puts upright: the show honours it, but not every viewer does.
+void AddPictureFindings(DeckAudit& audit, const std::map<std::string, PictureFacts>& facts) {
+    bool large = false, turned = false;
+    for (const auto& [name, f] : facts) {
+        if (f.orientation != 1) {
+            turned = true;
+            audit.findings.push_back({Severity::Note, name,
+                                      QString::fromUtf8(dia_texts::kTurnedByTag)
+                                          .arg(f.orientation)
+                                          .arg(QString::fromUtf8(dia_texts::kTurn[f.orientation]))
+                                          .toStdString()});
+        }
+        if (f.upright.width() <= kScreenWidth && f.upright.height() <= kScreenHeight) continue;
+        large = true;
         audit.findings.push_back({Severity::Warning, name,
                                   QString::fromUtf8(dia_texts::kTooLarge)
-                                      .arg(size.width())
-                                      .arg(size.height())
+                                      .arg(f.upright.width())
+                                      .arg(f.upright.height())
                                       .arg(kScreenWidth)
                                       .arg(kScreenHeight)
                                       .toStdString()});
     }
-    if (any)
+    if (large || turned)
         audit.findings.push_back({Severity::Note, "",
-                                  QString::fromUtf8(dia_texts::kPackFitted)
+                                  QString::fromUtf8(large && turned ? dia_texts::kPackFittedUpright
+                                                    : large         ? dia_texts::kPackFitted
+                                                                    : dia_texts::kPackUpright)
                                       .arg(kScreenWidth)
                                       .arg(kScreenHeight)
                                       .toStdString()});
@@ -170,8 +181,8 @@ int Check(const QString& target) {
         return kUsage;
     }
     DeckAudit audit = AuditDeck(entries);
-    AddSizeFindings(audit, info.isDir() ? FolderPictureSizes(target, audit.pictures)
-                                        : ArchivePictureSizes(target, audit.pictures));
+    AddPictureFindings(audit, info.isDir() ? FolderPictureFacts(target, audit.pictures)
+                                           : ArchivePictureFacts(target, audit.pictures));
     Out(QString::fromUtf8(dia_texts::kDeckHeading).arg(deckName));
     PrintCards(deckName, audit);
     return PrintFindings(audit) > 0 ? kFindings : kOk;
@@ -189,16 +200,18 @@ int Pack(const QString& folder, const QString& out, bool anyway, const QSize& fi
         return kFindings;
     }
     QString error;
-    int scaled = 0;
-    if (!PackFolder(folder, audit, out, error, fit, &scaled)) {
+    FitCounts fitted;
+    if (!PackFolder(folder, audit, out, error, fit, &fitted)) {
         Err(error);
         return kUsage;
     }
-    if (fit.isValid())
+    if (fit.isValid()) {
         Out(QString::fromUtf8(dia_texts::kScaledDown)
                 .arg(fit.width())
                 .arg(fit.height())
-                .arg(scaled));
+                .arg(fitted.scaled));
+        Out(QString::fromUtf8(dia_texts::kTurnedUpright).arg(fitted.turned));
+    }
     Out(QString::fromUtf8(dia_texts::kWritten).arg(out) +
         StatusLine(QFileInfo(out).fileName(), audit.counts));
     return kOk;

@@ -39,6 +39,7 @@ bool ReadZipInventory(const QString& path, std::vector<DeckEntry>& entries, QStr
             break;
         case ZipVerdict::NoSpace:
         case ZipVerdict::WriteFailed:
+        case ZipVerdict::NoLibrary:
             error = QString::fromStdString(LoadFailureText(result));
             break;
     }

@@ -170,12 +170,23 @@ TEST(LoadDeck, EveryRefusalKeepsTheOldDeckAndSaysWhy) {
         {Result(ZipVerdict::NoSpace, "", 2'460'000, 3'100'000), false,
          "Nicht genug freier Speicherplatz für die Diaserie: Ihre Dateien belegen mehr als die "
          "3,1 MB, die frei waren (ihre Daten allein: 2,5 MB)."},
+        {[] {
+             ZipResult r = Result(ZipVerdict::NoSpace, "", 65'000, 204'400'000);
+             r.noFilesLeft = true;
+             return r;
+         }(),
+         false,
+         "Die Diaserie hat zu viele Dateien für das Laufwerk: Es nimmt keine weiteren Dateien auf, "
+         "obwohl noch 204,4 MB frei sind."},
         {Result(ZipVerdict::NameClash, "bilder"), false,
          "Die Diaserie lässt sich nicht entpacken: Der Name „bilder“ kommt mehrfach vor oder ist "
          "zugleich Datei und Ordner."},
         {Result(ZipVerdict::NameTooLong, "a\x1b[2Jb"), false,
          "Die Diaserie lässt sich nicht entpacken: Der Name „a\\x1B[2Jb“ ist für das Dateisystem "
          "zu lang."},
+        {Result(ZipVerdict::NoLibrary, "libarchive.so.13"), false,
+         "Die Diaserie lässt sich nicht öffnen: Die Programmbibliothek „libarchive.so.13“ fehlt "
+         "oder lässt sich nicht laden."},
         {Result(ZipVerdict::WriteFailed, "", 0, 0, "Input/output error"), false,
          "Die Diaserie konnte nicht gespeichert werden: Input/output error."},
         {Result(ZipVerdict::Ok), true,
@@ -312,6 +323,26 @@ TEST(LoadDeck, NewDeckReplacesTheOldOneWholeAndTheFolderIsMadeWhenMissing) {
     EXPECT_EQ(r.deck.pictures, std::vector<std::string>{"000002__Frage.jpg"});
     EXPECT_FALSE(r.fs.Has(x + "/.versteckt"));
     EXPECT_FALSE(r.fs.Has(x + "/alt/000008__Frage.jpg"));
+    EXPECT_EQ(Beside(r.fs), std::vector<std::string>{"Diatemp"});
+}
+
+// Removing a large old deck takes seconds: the load hands it over and returns with the new
+// deck in place, the old one still waiting under its staging name.
+TEST(LoadDeck, OldDeckIsRemovedAfterTheLoadReturns) {
+    Rig r;
+    const std::string x = kExtract;
+    r.fs.deferRemovals = true;
+    r.Choose("/s/Alt.dia", {"000001__Frage.jpg"});
+    r.Load();
+    r.fs.FinishRemovals();
+    r.Choose("/s/Neu.dia", {"000002__Frage.jpg"});
+    r.Load();
+    EXPECT_EQ(r.deck.pictures, std::vector<std::string>{"000002__Frage.jpg"});
+    ASSERT_EQ(r.fs.removalsAsked.size(), 1u);
+    const std::string old = r.fs.removalsAsked[0];
+    EXPECT_EQ(old.rfind(StagingPrefix(x), 0), 0u) << old;
+    EXPECT_TRUE(r.fs.Has(old + "/000001__Frage.jpg"));
+    r.fs.FinishRemovals();
     EXPECT_EQ(Beside(r.fs), std::vector<std::string>{"Diatemp"});
 }
 

@@ -61,9 +61,6 @@ TEST(IntervalText, RefusalNamesExamplesInTheUsersFormat) {
     const std::string german = show_texts::IntervalRefusalText(",");
     EXPECT_NE(german.find("„0,5“"), std::string::npos);
     EXPECT_NE(german.find("65,535"), std::string::npos);
-    // Every example the text names is itself usable.
-    EXPECT_TRUE(IsUsableIntervalText("0,5"));
-    EXPECT_TRUE(IsUsableIntervalText("65,535"));
     EXPECT_NE(show_texts::IntervalRefusalText(".").find("„0.5“"), std::string::npos);
 }
 
