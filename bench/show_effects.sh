@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the show-window harness once per screen size, each in an X server of its own, and
 # passes the server's process id so that the harness can read its processor time.
-# Usage: bench/show_effects.sh build/bin/bench_ui_show_effects [--repaint] [SIZE...]
+# Usage: bench/show_effects.sh build/bin/bench_ui_show_effects [--FLAG...] [SIZE...]
 set -eu
 harness=$1
 shift

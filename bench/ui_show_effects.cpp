@@ -8,8 +8,6 @@
 // size is the picture size; bench/show_effects.sh runs it at 1024 x 768, 1920 x 1080 and
 // 2560 x 1440, each in an X server of its own whose process id it passes in XVFB_PID.
 //   bench/show_effects.sh build/bin/bench_ui_show_effects
-// --store flushes the steps through QBackingStore::flush (a request per rectangle), and
-// --repaint through QWidget::repaint, instead of one clipped image request a step.
 // --kind=N measures only the effect of that number (0 Kreis ... 5 Zeilen), and
 // --effects-only leaves out the show step, e.g. for a profiler.
 #include <poll.h>
@@ -246,8 +244,7 @@ struct Row {
     double ratio, cpu, server, frames, sentPerStep, drawnPerStep, runMs;
 };
 
-void MeasureEffects(const QString& root, PictureBox::FlushPath path, const char* pathName,
-                    int onlyKind) {
+void MeasureEffects(const QString& root, int onlyKind) {
     auto app = MakeContext(root + "/effects");
     const QString folder = QString::fromStdString(app->paths.extractionFolder);
     const QSize screen = QGuiApplication::primaryScreen()->size();
@@ -258,13 +255,12 @@ void MeasureEffects(const QString& root, PictureBox::FlushPath path, const char*
     ShowWindow* show = OpenShow(*app, 3, 60);
     // The harness loads the pictures it reveals: a load for a reveal shows nothing yet.
     app->state.transitionsEnabled = true;
-    show->Picture2->SetFlushPath(path);
     const auto window = static_cast<uint32_t>(show->winId());
 
     std::printf(
-        "Effects in the show window, %d x %d picture and screen, flushed by %s; "
+        "Effects in the show window, %d x %d picture and screen, shown by %s; "
         "medians of 3 runs\n",
-        w, h, pathName);
+        w, h, show->Picture2->presentPath());
     std::printf("%-9s %8s %8s %7s %7s %7s %8s %11s %11s %6s\n", "effect", "span ms", "run ms",
                 "run/span", "cpu/wall", "X/wall", "frm/fl", "sent B/step", "drawn B/step",
                 "sent/d");
@@ -404,19 +400,11 @@ void MeasureStep(const QString& root, int w, int h, bool ahead) {
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QTemporaryDir dir;
-    PictureBox::FlushPath path = PictureBox::FlushPath::ClippedPut;
-    const char* pathName = "one clipped image request a step";
     bool stepOnly = false;  // "step" measures only the show step
     bool effectsOnly = false;
     int onlyKind = -1;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--repaint") == 0) {
-            path = PictureBox::FlushPath::Repaint;
-            pathName = "QWidget::repaint of the region";
-        } else if (std::strcmp(argv[i], "--store") == 0) {
-            path = PictureBox::FlushPath::BackingStore;
-            pathName = "QBackingStore::flush of the region";
-        } else if (std::strcmp(argv[i], "step") == 0) {
+        if (std::strcmp(argv[i], "step") == 0) {
             stepOnly = true;
         } else if (std::strcmp(argv[i], "--effects-only") == 0) {
             effectsOnly = true;
@@ -424,7 +412,7 @@ int main(int argc, char** argv) {
             onlyKind = std::atoi(argv[i] + 7);
         }
     }
-    if (!stepOnly) MeasureEffects(dir.path(), path, pathName, onlyKind);
+    if (!stepOnly) MeasureEffects(dir.path(), onlyKind);
     if (effectsOnly) return 0;
     std::printf(
         "\nA show step (no reveal) from the tick to the picture on screen on a %d x %d "

@@ -22,5 +22,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_BRISOLO_OPENED_SONAMES ${BRISOLO_OPENED_SONAMES})
 set(CPACK_BRISOLO_EXTRA_DEPENDS qt6-translations-l10n)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_depends.cmake)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils")
+# Qt's Wayland platform: without it a GNOME or KDE Wayland session runs the program through
+# XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, qt6-wayland")
 include(CPack)

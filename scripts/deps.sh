@@ -11,7 +11,7 @@ test_pkgs=(xvfb xauth xdotool x11-utils imagemagick zip unzip libarchive-tools s
            libsox-fmt-mp3 lame python3 iproute2 dbus-daemon dbus-x11 at-spi2-core
            python3-pyatspi desktop-file-utils appstream xdg-utils shared-mime-info
            libglib2.0-bin lintian clang-format clang-14
-           libclang-rt-14-dev libjpeg-turbo-progs libx11-6 libxtst6 util-linux)
+           libclang-rt-14-dev libjpeg-turbo-progs libx11-6 libxtst6 util-linux weston qt6-wayland)
 
 want=("${build_pkgs[@]}")
 [ "${1:-build}" = test ] && want+=("${test_pkgs[@]}")

@@ -32,6 +32,10 @@ class Surface {
     // far apart: a surface may then move its pixels to where showing them costs no copy,
     // at the price of waiting after each flush until they have been shown.
     virtual void ExpectScatteredSteps() {}
+    // Said around a reveal's steps: a surface on screen may show several steps' flushes as
+    // one frame of the screen in between, and shows the last flush before EndSteps returns.
+    virtual void BeginSteps() {}
+    virtual void EndSteps() {}
 };
 
 // A surface in memory with its rows one after the other: the pictures an effect draws from

@@ -76,6 +76,7 @@ class TestShowStart : public QObject {
     void shortIntervalSwitchesRevealsOff();
     void intervalZeroNeverTicks();
     void anUndecodablePictureGoesToTheReport();
+    void aRevealDrawsOnlyOnTheWindowOnTheScreen();
     void pointerHidesAfterASecondStillAndComesBackWhenMoved();
     void typedIntervalStaysAsTypedAndReadsWithEitherMark_data();
     void typedIntervalStaysAsTypedAndReadsWithEitherMark();
@@ -261,6 +262,51 @@ void TestShowStart::anUndecodablePictureGoesToTheReport() {
     QCOMPARE(show->sequencer().run().listPosition, 1);  // the question sorts first
 }
 
+void TestShowStart::aRevealDrawsOnlyOnTheWindowOnTheScreen() {
+    // The error box's own event loop delivers a tick that falls due while it is up.
+    struct TickingDialog final : ErrorDialog {
+        std::function<void()> meanwhile;
+        ErrorAnswer Ask(const std::string&, const std::string&) override {
+            if (meanwhile) meanwhile();
+            return ErrorAnswer::Ignore;
+        }
+    };
+    // Notes for every reveal whether the window system shows the window it draws on.
+    struct WatchingReveals final : RevealPort {
+        QWidget* window = nullptr;
+        std::vector<bool> onScreen;
+        void Note() {
+            onScreen.push_back(window->isVisible() && window->windowHandle() &&
+                               window->windowHandle()->isExposed());
+        }
+        void RunTransition(int16_t, Surface&, const Surface&, int, int, int32_t) override {
+            Note();
+        }
+        void OutwardReveal(Surface&, const Surface&, int16_t, int16_t, int16_t, int32_t, int32_t,
+                           BoxShiftPort&, int16_t, int16_t) override {
+            Note();
+        }
+    };
+    TestContext t;
+    t.PutFile("000001__Frage.jpg", QByteArray("this is no picture"));
+    t.PutFile("000002__Frage.jpg", Jpeg(40, 30, Qt::green));
+    auto dialog = std::make_unique<TickingDialog>();
+    TickingDialog* ticking = dialog.get();
+    t.app->errorDialog = std::move(dialog);
+    t.app->state.transitionsEnabled = true;
+    WatchingReveals reveals;
+    ShowWindow show(*t.app, nullptr, {&reveals});
+    reveals.window = &show;
+    ticking->meanwhile = [&] { Fire(show, "Timer1"); };
+    ShowOpening opening;
+    opening.modeButtons[0] = true;
+    opening.intervalSeconds = 10;
+    // The first step reveals nothing; the tick that fell due during its boxes shows the
+    // second card with a reveal, once the opening is over.
+    show.Open(opening, QGuiApplication::primaryScreen());
+    QCOMPARE(reveals.onScreen, std::vector<bool>{true});
+    QCOMPARE(show.sequencer().run().listPosition, 2);
+}
 void TestShowStart::pointerHidesAfterASecondStillAndComesBackWhenMoved() {
     Started s({"000001__Frage.jpg"});
     s.Tick(0);

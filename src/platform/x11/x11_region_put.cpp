@@ -1,4 +1,4 @@
-#include "platform/x11_region_put.h"
+#include "platform/x11/x11_region_put.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/pixel_rows.h"
-#include "platform/x11_shm_window.h"
+#include "platform/x11/x11_shm_window.h"
 
 namespace brisolo {
 
