@@ -255,11 +255,9 @@ void MainWindow::Form_Load() {
         firstRun_ = true;
         Timer2->start();
     }
-    // The running mark and, at the very first start, the first-run mark reach the file in
-    // one write, which the window need not wait for; it comes after the reads, which would.
-    std::vector<SettingsStore::Entry> marks{{keys::kUpdate, keys::kStatus, keys::kStatusRunning}};
-    if (firstRun) marks.push_back({keys::kNeuinstall, keys::kNeu, "1"});
-    store.WriteAllSoon(marks);
+    // The running mark reaches the file in a write the window need not wait for; it comes
+    // after the reads, which would. The first-run mark waits for the shipped deck.
+    store.WriteAllSoon({{keys::kUpdate, keys::kStatus, keys::kStatusRunning}});
     // Later showings read the files as they are then.
     deckPanel_->UseEarlyPreviews(nullptr);
     earlyPreviews_.reset();
@@ -280,7 +278,12 @@ void MainWindow::SaveSettings() {
 }
 
 void MainWindow::LoadDeck() {
-    RunLoad([this](DeckLoadEnv& env) { brisolo::LoadDeck(deck_, firstRun_, env); });
+    const bool firstRun = firstRun_;
+    bool loaded = false;
+    RunLoad([&](DeckLoadEnv& env) { loaded = brisolo::LoadDeck(deck_, firstRun_, env); });
+    // The first run is over only once its deck is in place: a run that ends before (closed
+    // during the greeting, killed, logged out) leaves the next start to greet and load again.
+    if (firstRun && loaded) app_.settings->Write(keys::kNeuinstall, keys::kNeu, "1");
 }
 
 void MainWindow::RunLoad(const std::function<void(DeckLoadEnv&)>& load) {
@@ -354,10 +357,17 @@ void MainWindow::dropEvent(QDropEvent* event) {
 }
 
 void MainWindow::OpenInfoPage() {
-    std::string address =
+    const std::string stored =
         app_.settings->Read(keys::kEinstellung, keys::kInfoAddress, kDefaultInfoAddress);
-    if (!app_.addressOpener->OpenAddress(address))
-        app_.addressOpener->OpenAddress(kDefaultInfoAddress);
+    if (app_.addressOpener->OpenAddress(stored)) return;
+    if (stored != kDefaultInfoAddress && app_.addressOpener->OpenAddress(kDefaultInfoAddress))
+        return;
+    // No browser, or its opener failed: the user learns where the page is. A stored address
+    // that is no web address at all stands for ours.
+    const bool web = stored.rfind("https://", 0) == 0 || stored.rfind("http://", 0) == 0;
+    app_.messages->Show(deck_texts::kApplicationTitle,
+                        app_texts::InfoPageNotOpened(web ? stored : kDefaultInfoAddress),
+                        MessageIcon::Exclamation);
 }
 
 void MainWindow::PressStart() { showPanel_->PressStart(); }

@@ -272,6 +272,18 @@ void TestLifecycle::timer2InformsThenLoadsTheShippedDeckOnlyOnTheFirstStart() {
     WatchingMessages& messages = *watching;
     t.app->messages = std::move(watching);
     t.store->Write(keys::kEinstellung, keys::kUpdateSwitch, keys::kOff);
+    // A first run that ends before its deck is in place, because the program ends while it
+    // greets, or because the shipped deck is missing, is not over: the next start greets and
+    // tries again.
+    for (bool answered : {false, true}) {
+        MainWindow w(*t.app);
+        w.Form_Load();
+        QVERIFY(w.FirstRun());
+        if (answered) Fire(w, "Timer2");
+        QCOMPARE(int(messages.shown.size()), answered ? 1 : 0);
+        QCOMPARE(t.store->Read(keys::kNeuinstall, keys::kNeu, "?"), std::string("?"));
+    }
+    messages.shown.clear();
     {
         ZipWriter zip(QString::fromStdString(t.app->paths.DefaultDeck()));
         for (const char* name :
@@ -286,7 +298,11 @@ void TestLifecycle::timer2InformsThenLoadsTheShippedDeckOnlyOnTheFirstStart() {
     {
         MainWindow w(*t.app);
         QString statusWhileShown;
-        messages.whileShown = [&] { statusWhileShown = Find<QLabel>(w, "status")->text(); };
+        std::string firstRunMarkWhileShown;
+        messages.whileShown = [&] {
+            statusWhileShown = Find<QLabel>(w, "status")->text();
+            firstRunMarkWhileShown = t.store->Read(keys::kNeuinstall, keys::kNeu, "?");
+        };
         w.Form_Load();
         QVERIFY(w.FirstRun());
         QVERIFY(Find<QTimer>(w, "Timer2")->isActive());
@@ -301,6 +317,7 @@ void TestLifecycle::timer2InformsThenLoadsTheShippedDeckOnlyOnTheFirstStart() {
         QCOMPARE(messages.shown[0].text, std::string(kInformation));
         QCOMPARE(messages.shown[0].icon, MessageIcon::Information);
         QVERIFY(statusWhileShown != loaded);  // the deck is loaded only after OK
+        QCOMPARE(firstRunMarkWhileShown, std::string("?"));
         QTRY_COMPARE(Find<QLabel>(w, "status")->text(), loaded);
         QVERIFY(!w.FirstRun());
         QVERIFY(!Find<QTimer>(w, "Timer2")->isActive());
