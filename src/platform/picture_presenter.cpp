@@ -1,6 +1,7 @@
 #include "platform/picture_presenter.h"
 
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
@@ -60,6 +61,18 @@ QRegion WithNeighbours(const QRegion& region, const QRect& inner) {
     QRegion grown;
     for (const QRect& r : region) grown += r.adjusted(-1, -1, 1, 1) & inner;
     return grown;
+}
+
+// What a flush tells the window system: on X the rectangles themselves, which the store puts
+// in one request each; elsewhere (Wayland) each rectangle is a request of the connection,
+// whose buffer a dissolve's thousand blocks overrun while the compositor is busy with the
+// frame before, and the connection breaks. There the store's pixels are current everywhere,
+// so a frame of many rectangles is flushed as the one rectangle around them.
+QRegion FlushedRegion(const QRegion& written) {
+    constexpr int kMostRectangles = 16;
+    static const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (onX || written.rectCount() <= kMostRectangles) return written;
+    return written.boundingRect();
 }
 
 }  // namespace
@@ -216,7 +229,7 @@ void PicturePresenter::Present(const BoxPixels& box, const QRegion& region,
     Settle();
     const QRegion written = FractionalScale(*handle) ? WithNeighbours(all, box.inner) : all;
     WriteToBackingStore(*store, box, written, offset);
-    store->flush(written.translated(offset), handle);
+    store->flush(FlushedRegion(written).translated(offset), handle);
 }
 
 void PicturePresenter::CatchUpStore(const BoxPixels& box, QPoint offset) {
