@@ -267,7 +267,7 @@ void MeasureEffects(const QString& root, int onlyKind) {
     std::printf(
         "Effects in the show window, %d x %d picture and screen, shown by %s; "
         "medians of 3 runs\n",
-        w, h, show->Picture2->presentPath());
+        w, h, qPrintable(show->Picture2->presentPath()));
     std::printf("%-9s %8s %8s %7s %7s %7s %8s %11s %11s %6s\n", "effect", "span ms", "run ms",
                 "run/span", "cpu/wall", "X/wall", "frm/fl", "sent B/step", "drawn B/step",
                 "sent/d");

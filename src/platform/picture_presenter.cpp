@@ -41,11 +41,11 @@ class SteadyScreenFrames final : public FrameClock {
 };
 
 // Logged once: every show window takes the same way.
-void LogPathOnce(const char* name) {
+void LogPathOnce(const QString& name) {
     static bool logged = false;
     if (logged) return;
     logged = true;
-    qCDebug(lcShow) << "reveals reach the screen by" << name;
+    qCDebug(lcShow).noquote() << "reveals reach the screen by" << name;
 }
 
 bool FractionalScale(const QWindow& window) {
@@ -151,8 +151,10 @@ PicturePresenter::PicturePresenter(QWidget& window, std::unique_ptr<PresentPath>
 
 PicturePresenter::~PicturePresenter() = default;
 
-const char* PicturePresenter::PathName() const {
-    return path_ ? path_->Name() : "the backing store's flush of each frame's region";
+QString PicturePresenter::PathName() const {
+    if (path_) return QString::fromUtf8(path_->Name());
+    return QString("%1: Qt's backing store, flushed once a frame")
+        .arg(QGuiApplication::platformName());
 }
 
 void PicturePresenter::Settle() {
