@@ -64,7 +64,9 @@ class DamageCounter {
   public:
     // With `areas`, a second damage object reports every rectangle drawn on the window, and
     // the counter adds up their pixels: what the X server received, overlaps included.
+    // Away from an X server (window 0) it counts nothing.
     DamageCounter(uint32_t window, bool areas) {
+        if (window == 0) return;
         conn_ = xcb_connect(nullptr, nullptr);
         xcb_damage_query_version_reply_t* v =
             xcb_damage_query_version_reply(conn_, xcb_damage_query_version(conn_, 1, 1), nullptr);
@@ -87,11 +89,13 @@ class DamageCounter {
     int64_t pixels() const { return pixels_; }
     // The counter's own processor time, which is not Brisolo's.
     double CpuMs() const {
+        if (!conn_) return 0;
         timespec ts{};
         clock_gettime(cpuClock_, &ts);
         return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
     }
     ~DamageCounter() {
+        if (!conn_) return;
         stop_ = true;
         thread_.join();
         xcb_disconnect(conn_);
@@ -208,7 +212,8 @@ double Median(std::vector<double> v) {
 
 const char* const kEffectNames[] = {"Kreis", "Pixel", "> aussen", "Vorhang", "Mühle", "Zeilen"};
 
-// The X server's processor time so far, from /proc; 0 without XVFB_PID.
+// The display server's processor time so far, from /proc; 0 without XVFB_PID (the X server's
+// or the Wayland compositor's process id).
 double ServerCpuMs() {
     const char* pid = std::getenv("XVFB_PID");
     if (!pid) return 0;
@@ -257,12 +262,14 @@ void MeasureEffects(const QString& root, int onlyKind) {
     // The harness loads the pictures it reveals: a load for a reveal shows nothing yet.
     app->state.transitionsEnabled = true;
     PictureBox* picture2 = show->findChild<PictureBox*>("Picture2");
-    const auto window = static_cast<uint32_t>(show->winId());
+    // On X the server counts the frames; elsewhere the box counts what it sent.
+    const bool onX = QGuiApplication::platformName() == "xcb";
+    const auto window = onX ? static_cast<uint32_t>(show->winId()) : 0u;
 
     std::printf(
         "Effects in the show window, %d x %d picture and screen, shown by %s; "
         "medians of 3 runs\n",
-        w, h, picture2->presentPath());
+        w, h, qPrintable(picture2->presentPath()));
     std::printf("%-9s %8s %8s %7s %7s %7s %8s %11s %11s %6s\n", "effect", "span ms", "run ms",
                 "run/span", "cpu/wall", "X/wall", "frm/fl", "sent B/step", "drawn B/step",
                 "sent/d");
@@ -290,6 +297,7 @@ void MeasureEffects(const QString& root, int onlyKind) {
             const int64_t frames0 = frames.count(), pixels0 = frames.pixels();
             const int64_t put0 = picture2->clippedPutPixels();
             const int flushes0 = picture2->flushes();
+            const int presents0 = picture2->presents();
             EffectEnv env{*app->clock, *app->random, nullptr, 0, 0};
             const double cpu0 = CpuMs() - frames.CpuMs(), server0 = ServerCpuMs();
             const int64_t t0 = NowUs();
@@ -311,8 +319,9 @@ void MeasureEffects(const QString& root, int onlyKind) {
                 ratio.push_back(spanMs > 0 ? runMs / spanMs : 0);
                 cpu.push_back(cpuMs / runMs);
                 server.push_back(serverMs / runMs);
-                frameShare.push_back(static_cast<double>(frames.count() - frames0) /
-                                     std::max(1, flushes));
+                const int64_t shown =
+                    onX ? frames.count() - frames0 : picture2->presents() - presents0;
+                frameShare.push_back(static_cast<double>(shown) / std::max(1, flushes));
             }
             show->AssignPicture2();
             QCoreApplication::processEvents();

@@ -69,7 +69,7 @@ class PictureBox final : public QWidget, public Surface {
 
     int flushes() const { return flushes_; }
     // How the box's steps reach the screen.
-    const char* presentPath() const { return presenter_ ? presenter_->PathName() : "repaints"; }
+    QString presentPath() const { return presenter_ ? presenter_->PathName() : "repaints"; }
     // The frames that went to the screen.
     int presents() const { return presenter_ ? presenter_->presents() : 0; }
     // Whether the canvas lies in the memory the puts send, so that they copy nothing.

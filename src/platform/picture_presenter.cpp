@@ -1,6 +1,7 @@
 #include "platform/picture_presenter.h"
 
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
@@ -40,11 +41,11 @@ class SteadyScreenFrames final : public FrameClock {
 };
 
 // Logged once: every show window takes the same way.
-void LogPathOnce(const char* name) {
+void LogPathOnce(const QString& name) {
     static bool logged = false;
     if (logged) return;
     logged = true;
-    qCDebug(lcShow) << "reveals reach the screen by" << name;
+    qCDebug(lcShow).noquote() << "reveals reach the screen by" << name;
 }
 
 bool FractionalScale(const QWindow& window) {
@@ -60,6 +61,18 @@ QRegion WithNeighbours(const QRegion& region, const QRect& inner) {
     QRegion grown;
     for (const QRect& r : region) grown += r.adjusted(-1, -1, 1, 1) & inner;
     return grown;
+}
+
+// What a flush tells the window system: on X the rectangles themselves, which the store puts
+// in one request each; elsewhere (Wayland) each rectangle is a request of the connection,
+// whose buffer a dissolve's thousand blocks overrun while the compositor is busy with the
+// frame before, and the connection breaks. There the store's pixels are current everywhere,
+// so a frame of many rectangles is flushed as the one rectangle around them.
+QRegion FlushedRegion(const QRegion& written) {
+    constexpr int kMostRectangles = 16;
+    static const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (onX || written.rectCount() <= kMostRectangles) return written;
+    return written.boundingRect();
 }
 
 }  // namespace
@@ -138,8 +151,10 @@ PicturePresenter::PicturePresenter(QWidget& window, std::unique_ptr<PresentPath>
 
 PicturePresenter::~PicturePresenter() = default;
 
-const char* PicturePresenter::PathName() const {
-    return path_ ? path_->Name() : "the backing store's flush of each frame's region";
+QString PicturePresenter::PathName() const {
+    if (path_) return QString::fromUtf8(path_->Name());
+    return QString("%1: Qt's backing store, flushed once a frame")
+        .arg(QGuiApplication::platformName());
 }
 
 void PicturePresenter::Settle() {
@@ -216,7 +231,7 @@ void PicturePresenter::Present(const BoxPixels& box, const QRegion& region,
     Settle();
     const QRegion written = FractionalScale(*handle) ? WithNeighbours(all, box.inner) : all;
     WriteToBackingStore(*store, box, written, offset);
-    store->flush(written.translated(offset), handle);
+    store->flush(FlushedRegion(written).translated(offset), handle);
 }
 
 void PicturePresenter::CatchUpStore(const BoxPixels& box, QPoint offset) {

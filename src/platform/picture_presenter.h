@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -95,7 +96,7 @@ class PicturePresenter {
     PicturePresenter& operator=(const PicturePresenter&) = delete;
 
     // The way the steps go: the path's name, or the backing store's.
-    const char* PathName() const;
+    QString PathName() const;
 
     // A step drew `region` (box coordinates) and made `moves`; the box lies at `offset`.
     void Step(const BoxPixels& box, const QRegion& region, std::vector<PictureMove> moves,

@@ -6,7 +6,7 @@
 source "$BRISOLO_SOURCE/tests/e2e/lib.sh"
 
 returning_user
-start_wayland 640x480
+start_wayland 1920x1080
 start_accessibility
 
 red='#e01010' green='#10e010'
@@ -16,12 +16,12 @@ stray_pixels() {
     shift
     local args=()
     for colour in "$@"; do args+=(-opaque "$colour"); done
-    convert "$img" -alpha off -fuzz 12% -fill '#ff00ff' "${args[@]}" -fill white -opaque '#ff00ff' \
+    convert "$img" -precision 12 -alpha off -fuzz 12% -fill '#ff00ff' "${args[@]}" -fill white -opaque '#ff00ff' \
         -fill black +opaque white -format '%[fx:round(w*h*(1-mean))]' info:
 }
 # How many pixels of a screenshot are near this colour.
 pixels_of() {
-    convert "$1" -alpha off -fuzz 12% -fill white -opaque "$2" -fill black +opaque white \
+    convert "$1" -precision 12 -alpha off -fuzz 12% -fill white -opaque "$2" -fill black +opaque white \
         -format '%[fx:round(w*h*mean)]' info:
 }
 
@@ -35,14 +35,15 @@ run_show() {
     set_setting Hinweis1 aktiv aus
     rm -f "$EXTRACT_DIR"/*.jpg
     # As large as the screen, so that every pixel of it belongs to a picture once one stands.
-    convert -size 640x480 "xc:$red" "$EXTRACT_DIR/000001__Frage.jpg"
-    convert -size 640x480 "xc:$green" "$EXTRACT_DIR/000001_Antwort.jpg"
+    convert -size 1920x1080 "xc:$red" "$EXTRACT_DIR/000001__Frage.jpg"
+    convert -size 1920x1080 "xc:$green" "$EXTRACT_DIR/000001_Antwort.jpg"
 
     start_brisolo
     press_button "Diashow starten" 20 || fail "$name: could not press Diashow starten"
     # The question stands whole once its own reveal is over; from then on every shot counts.
     local deadline=$((SECONDS + 20)) n=0 during=0 img stray reds greens
-    until img=$(wl_shot "$name-question") && (($(pixels_of "$img" "$red") == 640 * 480)); do
+    until img=$(wl_shot "$name-question") && (($(pixels_of "$img" "$red") == 1920 * 1080)); do
+        kill -0 "$BRISOLO_PID" 2>/dev/null || fail "$name: the program ended: $(tail -3 "$E2E_SCRATCH/brisolo.log")"
         ((SECONDS < deadline)) || fail "$name: the question never stood whole ($img)"
         sleep 0.05
     done
@@ -53,7 +54,8 @@ run_show() {
         reds=$(pixels_of "$img" "$red")
         greens=$(pixels_of "$img" "$green")
         ((reds > 0 && greens > 0)) && during=$((during + 1))
-        ((greens == 640 * 480)) && break
+        ((greens == 1920 * 1080)) && break
+        kill -0 "$BRISOLO_PID" 2>/dev/null || fail "$name: the program ended: $(tail -3 "$E2E_SCRATCH/brisolo.log")"
         ((SECONDS < deadline)) || fail "$name: the answer never stood whole ($img)"
         n=$((n + 1))
     done
