@@ -4,10 +4,10 @@
 // processor time during the effect against the wall time (goal <= 50 %), and how late the
 // waits returned against the step times they waited for (goal: within 1 ms).
 //
-// Run:  cmake --preset dev && cmake --build --preset dev
-//       build/bin/bench_core_effects_schedule [runs per effect, default 3] [spin]
+// Run:  cmake --preset bench && cmake --build --preset bench
+//       build-bench/bin/bench_core_effects_schedule [runs per effect, default 3] [spin]
 //       ("spin" waits by spinning alone, for comparison with the sleeping wait)
-//       build/bin/bench_core_effects            (drawing cost against its floor)
+//       build-bench/bin/bench_core_effects            (drawing cost against its floor)
 
 #include <time.h>
 

@@ -8,8 +8,6 @@
 // size is the picture size; bench/show_effects.sh runs it at 1024 x 768, 1920 x 1080 and
 // 2560 x 1440, each in an X server of its own whose process id it passes in XVFB_PID.
 //   bench/show_effects.sh build/bin/bench_ui_show_effects
-// --store flushes the steps through QBackingStore::flush (a request per rectangle), and
-// --repaint through QWidget::repaint, instead of one clipped image request a step.
 // --kind=N measures only the effect of that number (0 Kreis ... 5 Zeilen), and
 // --effects-only leaves out the show step, e.g. for a profiler.
 #include <poll.h>
@@ -66,7 +64,9 @@ class DamageCounter {
   public:
     // With `areas`, a second damage object reports every rectangle drawn on the window, and
     // the counter adds up their pixels: what the X server received, overlaps included.
+    // Away from an X server (window 0) it counts nothing.
     DamageCounter(uint32_t window, bool areas) {
+        if (window == 0) return;
         conn_ = xcb_connect(nullptr, nullptr);
         xcb_damage_query_version_reply_t* v =
             xcb_damage_query_version_reply(conn_, xcb_damage_query_version(conn_, 1, 1), nullptr);
@@ -89,11 +89,13 @@ class DamageCounter {
     int64_t pixels() const { return pixels_; }
     // The counter's own processor time, which is not Brisolo's.
     double CpuMs() const {
+        if (!conn_) return 0;
         timespec ts{};
         clock_gettime(cpuClock_, &ts);
         return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
     }
     ~DamageCounter() {
+        if (!conn_) return;
         stop_ = true;
         thread_.join();
         xcb_disconnect(conn_);
@@ -192,13 +194,14 @@ std::unique_ptr<AppContext> MakeContext(const QString& root) {
 }
 
 ShowWindow* OpenShow(AppContext& app, int mode, double seconds, bool decodeAhead = true) {
-    auto* show = new ShowWindow(app, nullptr);
-    show->SetDecodeAhead(decodeAhead);
+    ShowWindowChoices choices;
+    choices.decodeAhead = decodeAhead;
+    auto* show = new ShowWindow(app, nullptr, choices);
     ShowOpening opening;
     opening.modeButtons[static_cast<size_t>(mode)] = true;
     opening.intervalSeconds = seconds;
     show->Open(opening, QGuiApplication::primaryScreen());
-    show->Timer1->stop();  // the harness drives the steps itself
+    show->findChild<QTimer*>("Timer1")->stop();  // the harness drives the steps itself
     return show;
 }
 
@@ -209,7 +212,8 @@ double Median(std::vector<double> v) {
 
 const char* const kEffectNames[] = {"Kreis", "Pixel", "> aussen", "Vorhang", "Mühle", "Zeilen"};
 
-// The X server's processor time so far, from /proc; 0 without XVFB_PID.
+// The display server's processor time so far, from /proc; 0 without XVFB_PID (the X server's
+// or the Wayland compositor's process id).
 double ServerCpuMs() {
     const char* pid = std::getenv("XVFB_PID");
     if (!pid) return 0;
@@ -246,8 +250,7 @@ struct Row {
     double ratio, cpu, server, frames, sentPerStep, drawnPerStep, runMs;
 };
 
-void MeasureEffects(const QString& root, PictureBox::FlushPath path, const char* pathName,
-                    int onlyKind) {
+void MeasureEffects(const QString& root, int onlyKind) {
     auto app = MakeContext(root + "/effects");
     const QString folder = QString::fromStdString(app->paths.extractionFolder);
     const QSize screen = QGuiApplication::primaryScreen()->size();
@@ -258,13 +261,15 @@ void MeasureEffects(const QString& root, PictureBox::FlushPath path, const char*
     ShowWindow* show = OpenShow(*app, 3, 60);
     // The harness loads the pictures it reveals: a load for a reveal shows nothing yet.
     app->state.transitionsEnabled = true;
-    show->Picture2->SetFlushPath(path);
-    const auto window = static_cast<uint32_t>(show->winId());
+    PictureBox* picture2 = show->findChild<PictureBox*>("Picture2");
+    // On X the server counts the frames; elsewhere the box counts what it sent.
+    const bool onX = QGuiApplication::platformName() == "xcb";
+    const auto window = onX ? static_cast<uint32_t>(show->winId()) : 0u;
 
     std::printf(
-        "Effects in the show window, %d x %d picture and screen, flushed by %s; "
+        "Effects in the show window, %d x %d picture and screen, shown by %s; "
         "medians of 3 runs\n",
-        w, h, pathName);
+        w, h, qPrintable(picture2->presentPath()));
     std::printf("%-9s %8s %8s %7s %7s %7s %8s %11s %11s %6s\n", "effect", "span ms", "run ms",
                 "run/span", "cpu/wall", "X/wall", "frm/fl", "sent B/step", "drawn B/step",
                 "sent/d");
@@ -290,21 +295,22 @@ void MeasureEffects(const QString& root, PictureBox::FlushPath path, const char*
             DamageCounter frames(window, counting);
             frames.WaitQuiet(100);
             const int64_t frames0 = frames.count(), pixels0 = frames.pixels();
-            const int64_t put0 = show->Picture2->clippedPutPixels();
-            const int flushes0 = show->Picture2->flushes();
+            const int64_t put0 = picture2->clippedPutPixels();
+            const int flushes0 = picture2->flushes();
+            const int presents0 = picture2->presents();
             EffectEnv env{*app->clock, *app->random, nullptr, 0, 0};
             const double cpu0 = CpuMs() - frames.CpuMs(), server0 = ServerCpuMs();
             const int64_t t0 = NowUs();
-            RunTransition(kind, *show->Picture2, show->Picture1Surface(), w, h, 1000, env);
+            RunTransition(kind, *picture2, show->Picture1Surface(), w, h, 1000, env);
             const double runMs = (NowUs() - t0) / 1000.0;
             const double cpuMs = CpuMs() - frames.CpuMs() - cpu0;
             const double serverMs = ServerCpuMs() - server0;
             frames.WaitQuiet();
-            const int flushes = show->Picture2->flushes() - flushes0;
+            const int flushes = picture2->flushes() - flushes0;
             if (counting) {
                 // The server reports a clipped request's bounding box as drawn; what it
                 // copies is the clip, so those pixels are counted where they are put.
-                const int64_t put = show->Picture2->clippedPutPixels() - put0;
+                const int64_t put = picture2->clippedPutPixels() - put0;
                 const int64_t reported = frames.pixels() - pixels0;
                 sent.push_back(4.0 * static_cast<double>(put > 0 ? put : reported) /
                                std::max(1, flushes));
@@ -313,8 +319,9 @@ void MeasureEffects(const QString& root, PictureBox::FlushPath path, const char*
                 ratio.push_back(spanMs > 0 ? runMs / spanMs : 0);
                 cpu.push_back(cpuMs / runMs);
                 server.push_back(serverMs / runMs);
-                frameShare.push_back(static_cast<double>(frames.count() - frames0) /
-                                     std::max(1, flushes));
+                const int64_t shown =
+                    onX ? frames.count() - frames0 : picture2->presents() - presents0;
+                frameShare.push_back(static_cast<double>(shown) / std::max(1, flushes));
             }
             show->AssignPicture2();
             QCoreApplication::processEvents();
@@ -404,19 +411,11 @@ void MeasureStep(const QString& root, int w, int h, bool ahead) {
 int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     QTemporaryDir dir;
-    PictureBox::FlushPath path = PictureBox::FlushPath::ClippedPut;
-    const char* pathName = "one clipped image request a step";
     bool stepOnly = false;  // "step" measures only the show step
     bool effectsOnly = false;
     int onlyKind = -1;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--repaint") == 0) {
-            path = PictureBox::FlushPath::Repaint;
-            pathName = "QWidget::repaint of the region";
-        } else if (std::strcmp(argv[i], "--store") == 0) {
-            path = PictureBox::FlushPath::BackingStore;
-            pathName = "QBackingStore::flush of the region";
-        } else if (std::strcmp(argv[i], "step") == 0) {
+        if (std::strcmp(argv[i], "step") == 0) {
             stepOnly = true;
         } else if (std::strcmp(argv[i], "--effects-only") == 0) {
             effectsOnly = true;
@@ -424,7 +423,7 @@ int main(int argc, char** argv) {
             onlyKind = std::atoi(argv[i] + 7);
         }
     }
-    if (!stepOnly) MeasureEffects(dir.path(), path, pathName, onlyKind);
+    if (!stepOnly) MeasureEffects(dir.path(), onlyKind);
     if (effectsOnly) return 0;
     std::printf(
         "\nA show step (no reveal) from the tick to the picture on screen on a %d x %d "

@@ -16,6 +16,23 @@ inline constexpr const char* kFirstRunText =
     "Die anderen mitgelieferten DiaShows finden Sie, indem Sie den Button 'DiaShow laden' "
     "anklicken.";
 
+// The command line.
+inline constexpr const char* kUsage =
+    "Aufruf: brisolo [DIASERIE.dia]\n"
+    "        brisolo -- DIASERIE.dia\n"
+    "\n"
+    "Zeigt Lernkarten als Diashow. Eine genannte Diaserie wird nach dem Start geladen; läuft\n"
+    "Brisolo schon, übernimmt das laufende Programm sie. Ein Dateiname, der mit „-“ beginnt,\n"
+    "steht nach „--“.\n"
+    "\n"
+    "Optionen:\n"
+    "  -h, --help   diese Hilfe zeigen\n"
+    "  --version    die Version zeigen\n";
+inline std::string UnknownOption(const std::string& option) {
+    return "brisolo: unbekannte Option „" + option + "“\n\n";
+}
+inline std::string VersionLine(const std::string& version) { return "Brisolo " + version + "\n"; }
+
 // The main window and its toolbar.
 inline constexpr const char* kWindowTitle = "Brisolo V.";
 inline constexpr const char* kLoading = "DiaShow wird geladen …";
@@ -31,6 +48,13 @@ inline std::string SettingsNotSaved(const std::string& reason) {
     return "Die Einstellungen konnten nicht gespeichert werden: " + reason + ".";
 }
 
+// The toolbar's information page, when no browser opens it.
+inline std::string InfoPageNotOpened(const std::string& address) {
+    return "Die Informationsseite lässt sich auf diesem Computer nicht öffnen. Sie finden sie "
+           "im Internet unter:\n" +
+           address;
+}
+
 // The deck panel.
 inline constexpr const char* kNoPicturesStatus = "Status: keine Bilder geladen";
 inline constexpr const char* kFirstPicture = "Erstes Bild";
@@ -40,6 +64,8 @@ inline constexpr const char* kLastPicture = "Letztes Bild";
 inline constexpr const char* kCombinedPreview = "Vorschau Frage mit Antwort";
 inline constexpr const char* kQuestionPreview = "Vorschau Frage";
 inline constexpr const char* kAnswerPreview = "Vorschau Antwort";
+// The combined box while it holds the placeholder.
+inline constexpr const char* kNoPreview = "Keine Vorschau";
 inline constexpr const char* kCombinedChosen = "   Frage mit Antwort ausgewählt";
 
 // The show panel.

@@ -122,8 +122,8 @@ void DeckPanel::RefreshCombinedPlaceholder() {
 void DeckPanel::NameCombinedBox() {
     // A screen reader hears what the box shows: beneath the question and answer boxes it
     // shows nothing, and must not be announced as a third card beside them.
-    const char* name = "Vorschau Frage mit Antwort";
-    if (combinedHoldsPlaceholder_) name = beides->pixmap().isNull() ? "" : "Keine Vorschau";
+    const char* name = app_texts::kCombinedPreview;
+    if (combinedHoldsPlaceholder_) name = beides->pixmap().isNull() ? "" : app_texts::kNoPreview;
     beides->setAccessibleName(QString::fromUtf8(name));
 }
 

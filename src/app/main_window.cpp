@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QMetaObject>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QResizeEvent>
@@ -28,12 +29,12 @@
 #include "app/window_units.h"
 #include "base/settings_keys.h"
 #include "base/version.h"
-#include "deck/deck_commands.h"
 #include "deck/deck_loading.h"
 #include "deck/deck_summary.h"
 #include "deck/deck_texts.h"
 #include "deck/folder_listing.h"
 #include "deck/show_start.h"
+#include "show/show_texts.h"
 
 namespace brisolo {
 
@@ -46,6 +47,9 @@ constexpr int kClientHeightTw = 6840;
 // The outer size the main window may grow to, in twips.
 constexpr int kMaxOuterWidthTw = 11910;
 constexpr int kMaxOuterHeightTw = 7380;
+
+// Where "Infos / News" leads when the settings name no page or one that does not open.
+constexpr const char* kDefaultInfoAddress = "https://www.brisolo.de/Info.htm";
 
 // The run-time error number for a window that could not be created.
 constexpr int kOutOfMemoryError = 7;
@@ -117,7 +121,7 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QWidget(parent), app_
     StartEarlyPreviews();
     BuildToolbar();
     // The show panel first: its controls come before the navigation buttons in tab order.
-    showPanel_ = new ShowPanel(this);
+    showPanel_ = new ShowPanel(this, app_.colourChooser);
     deckPanel_ = new DeckPanel(deck_, *showPanel_, this);
     deckPanel_->UseEarlyPreviews(earlyPreviews_.get());
     deckPanel_->setGeometry(rect());
@@ -148,8 +152,6 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QWidget(parent), app_
     connect(Coolbar1, &QToolBar::actionTriggered, this,
             [this](QAction* action) { Coolbar1_ButtonClick(action->data().toString()); });
     connect(showPanel_, &ShowPanel::startClicked, this, &MainWindow::StartShow);
-    connect(showPanel_, &ShowPanel::backgroundColourClicked, this,
-            &MainWindow::ChooseBackgroundColour);
     connect(deckPanel_, &DeckPanel::soundNoticeWanted, this, &MainWindow::OpenNotice);
     connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
     connect(Timer2, &QTimer::timeout, this, &MainWindow::Timer2_Timer);
@@ -253,11 +255,9 @@ void MainWindow::Form_Load() {
         firstRun_ = true;
         Timer2->start();
     }
-    // The running mark and, at the very first start, the first-run mark reach the file in
-    // one write, which the window need not wait for; it comes after the reads, which would.
-    std::vector<SettingsStore::Entry> marks{{keys::kUpdate, keys::kStatus, keys::kStatusRunning}};
-    if (firstRun) marks.push_back({keys::kNeuinstall, keys::kNeu, "1"});
-    store.WriteAllSoon(marks);
+    // The running mark reaches the file in a write the window need not wait for; it comes
+    // after the reads, which would. The first-run mark waits for the shipped deck.
+    store.WriteAllSoon({{keys::kUpdate, keys::kStatus, keys::kStatusRunning}});
     // Later showings read the files as they are then.
     deckPanel_->UseEarlyPreviews(nullptr);
     earlyPreviews_.reset();
@@ -278,7 +278,12 @@ void MainWindow::SaveSettings() {
 }
 
 void MainWindow::LoadDeck() {
-    RunLoad([this](DeckLoadEnv& env) { brisolo::LoadDeck(deck_, firstRun_, env); });
+    const bool firstRun = firstRun_;
+    bool loaded = false;
+    RunLoad([&](DeckLoadEnv& env) { loaded = brisolo::LoadDeck(deck_, firstRun_, env); });
+    // The first run is over only once its deck is in place: a run that ends before (closed
+    // during the greeting, killed, logged out) leaves the next start to greet and load again.
+    if (firstRun && loaded) app_.settings->Write(keys::kNeuinstall, keys::kNeu, "1");
 }
 
 void MainWindow::RunLoad(const std::function<void(DeckLoadEnv&)>& load) {
@@ -351,15 +356,18 @@ void MainWindow::dropEvent(QDropEvent* event) {
     OpenDeckFile(event->mimeData()->urls().front().toLocalFile());
 }
 
-void MainWindow::ChooseBackgroundColour() {
-    showPanel_->ChooseBackgroundColour(*app_.colourChooser);
-}
-
 void MainWindow::OpenInfoPage() {
-    std::string address =
+    const std::string stored =
         app_.settings->Read(keys::kEinstellung, keys::kInfoAddress, kDefaultInfoAddress);
-    if (!app_.addressOpener->OpenAddress(address))
-        app_.addressOpener->OpenAddress(kDefaultInfoAddress);
+    if (app_.addressOpener->OpenAddress(stored)) return;
+    if (stored != kDefaultInfoAddress && app_.addressOpener->OpenAddress(kDefaultInfoAddress))
+        return;
+    // No browser, or its opener failed: the user learns where the page is. A stored address
+    // that is no web address at all stands for ours.
+    const bool web = stored.rfind("https://", 0) == 0 || stored.rfind("http://", 0) == 0;
+    app_.messages->Show(deck_texts::kApplicationTitle,
+                        app_texts::InfoPageNotOpened(web ? stored : kDefaultInfoAddress),
+                        MessageIcon::Exclamation);
 }
 
 void MainWindow::PressStart() { showPanel_->PressStart(); }
@@ -404,6 +412,9 @@ void MainWindow::StartShow() {
             connect(show, &ShowWindow::closed, this, [this, show] {
                 if (showWindow_ == show) showWindow_ = nullptr;
                 show->deleteLater();
+                // Once the show window has gone and this one is back.
+                QMetaObject::invokeMethod(this, &MainWindow::TellMissingSoundLibrary,
+                                          Qt::QueuedConnection);
             });
             show->Open(opening, where);
         } catch (const std::exception&) {
@@ -415,6 +426,16 @@ void MainWindow::StartShow() {
         if (showWindow_ && !showWindow_->ShowEnded()) showWindow_->EndTheShow();
         show();
     }
+}
+
+// A box over the running show would stop it; once it has ended the user hears why it was
+// silent, once a run.
+void MainWindow::TellMissingSoundLibrary() {
+    const char* missing = app_.sound ? app_.sound->missingLibrary() : nullptr;
+    if (!missing || soundLibraryTold_) return;
+    soundLibraryTold_ = true;
+    app_.messages->Show(deck_texts::kApplicationTitle, show_texts::SoundLibraryMissing(missing),
+                        MessageIcon::Exclamation);
 }
 
 void MainWindow::mupdaten() { updateController_->mupdaten(); }

@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/x11_region_put.h"
-
 namespace brisolo {
 
 namespace {
@@ -38,7 +36,8 @@ QImage PaddedCopy(const QImage& from) {
 
 }  // namespace
 
-PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
+PictureBox::PictureBox(QWidget* parent, PresentRoute route, std::shared_ptr<FrameClock> frames)
+    : QWidget(parent), route_(route), frames_(std::move(frames)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setObjectName("Picture2");
@@ -46,10 +45,6 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
 }
 
 PictureBox::~PictureBox() = default;
-
-int64_t PictureBox::clippedPutPixels() const {
-    return earlierPutPixels_ + (clippedPut_ ? clippedPut_->pixelsPut() : 0);
-}
 
 void PictureBox::SetPicture(const QImage& picture) {
     canvas_ = picture;  // shared until a reveal draws on it
@@ -66,7 +61,8 @@ void PictureBox::SetShownPicture(const QImage& picture) {
     SettleScreen();
     SetPicture(picture);
     damagedAll_ = false;
-    storeBehind_ = QRect(0, 0, innerWidth_, innerHeight_);
+    if (PicturePresenter* presenter = Presenter())
+        presenter->NoteShownPast(QRect(0, 0, innerWidth_, innerHeight_));
     // Seen before the window's own handler, which flushes the backing store as it is; a
     // second install only moves the filter to the front.
     if (QWindow* handle = window()->windowHandle()) handle->installEventFilter(this);
@@ -102,8 +98,16 @@ void PictureBox::SetInnerSize(int width, int height) {
 void PictureBox::NoteGeometryChange(const QRect& before) { movedFrom_ |= before; }
 
 void PictureBox::SettleScreen() {
-    if (clippedPut_) clippedPut_->YieldToQt();
-    if (retiredPut_) retiredPut_->YieldToQt();
+    if (presenter_) presenter_->Settle();
+}
+
+PicturePresenter* PictureBox::Presenter() {
+    if (!presenter_ && window()->windowHandle()) {
+        presenter_ = std::make_unique<PicturePresenter>(*window(), route_, frames_);
+        // Seen before the window's own handler, which flushes the backing store as it is.
+        window()->windowHandle()->installEventFilter(this);
+    }
+    return presenter_.get();
 }
 
 void PictureBox::Moved(int x, int y, int w, int h, int dx, int dy) {
@@ -118,12 +122,6 @@ void PictureBox::Moved(int x, int y, int w, int h, int dx, int dy) {
         if (!carried.isEmpty()) damage_.push_back(carried);
     }
     shifts_.push_back({to, QPoint(dx, dy)});
-}
-
-QRegion PictureBox::Targets(const std::vector<Shift>& shifts) {
-    QRegion region;
-    for (const Shift& shift : shifts) region += shift.to;
-    return region;
 }
 
 void PictureBox::SortByRow(std::vector<QRect>& rects) {
@@ -201,98 +199,33 @@ QRegion PictureBox::TakeDamage() {
 void PictureBox::Flush() {
     const QRect moved = movedFrom_;
     movedFrom_ = QRect();
-    std::vector<Shift> shifts;
+    std::vector<PictureMove> shifts;
     shifts.swap(shifts_);
     const QRegion damage = TakeDamage();
     if (!isVisible() || !window()->isVisible()) return;
     ++flushes_;
+    PicturePresenter* presenter = Presenter();
     if (!moved.isNull()) {
         // The box moved: the parent paints the uncovered background and the box together.
+        if (presenter) presenter->Discard();
         SettleScreen();
         parentWidget()->repaint(moved | geometry());
         return;
     }
     if (damage.isEmpty() && shifts.empty()) return;
-    if (flushPath_ == FlushPath::Repaint)
-        repaint(damage + Targets(shifts));
-    else
-        FlushToBackingStore(damage, shifts);
+    if (!presenter) return repaint(damage + MoveTargets(shifts));
+    presenter->Step(Pixels(), damage, std::move(shifts), mapTo(window(), QPoint(0, 0)));
+    // A way to the screen that failed gave the canvas back.
+    if (canvasShared_ && !presenter->Shares(canvas_)) LeaveServerImage();
 }
 
-void PictureBox::FlushToBackingStore(const QRegion& region, const std::vector<Shift>& shifts) {
-    QWidget* top = window();
-    QWindow* handle = top->windowHandle();
-    QBackingStore* store = top->backingStore();
-    // Until the window is on the screen its first paint shows the canvas anyway.
-    if (!handle || !handle->isExposed() || !store) return repaint(region + Targets(shifts));
-    const QPoint offset = mapTo(top, QPoint(0, 0));
-    if (flushPath_ == FlushPath::ClippedPut && PutClipped(*handle, region, offset, shifts)) {
-        // The backing store catches up only when the window system asks for its pixels.
-        storeBehind_ |= region.boundingRect() | Targets(shifts).boundingRect();
-        // The next step draws into the image the server is reading.
-        if (canvasShared_) clippedPut_->WaitUntilRead();
-        return;
-    }
-    // Moves the server may have made already are drawn over with the canvas's pixels.
-    SettleScreen();
-    const QRegion all = region + Targets(shifts);
-    WriteToStore(all, offset);
-    store->flush(all.translated(offset), handle);
+void PictureBox::BeginSteps() {
+    if (PicturePresenter* presenter = Presenter()) presenter->BeginFrames();
 }
 
-bool PictureBox::MoveOnServer(const std::vector<Shift>& shifts, QPoint offset) {
-    const QRect inner(0, 0, innerWidth_, innerHeight_);
-    for (const Shift& shift : shifts)
-        if (!inner.contains(shift.to) || !inner.contains(shift.to.translated(-shift.delta)) ||
-            !clippedPut_->Move(shift.to, shift.delta, offset))
-            return false;
-    return true;
-}
-
-bool PictureBox::PutClipped(QWindow& handle, const QRegion& region, QPoint offset,
-                            const std::vector<Shift>& shifts) {
-    if (devicePixelRatioF() != 1.0 || canvas_.depth() != 32 ||
-        !QRect(0, 0, innerWidth_, innerHeight_).contains(region.boundingRect()))
-        return false;
-    // A canvas in the shared image is put from where it lies; a box that moved since
-    // would copy the image onto itself.
-    if (canvasShared_ && offset != canvasAt_) return false;
-    const bool movable = !shifts.empty() && visibility_ && visibility_->uncovered();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!ClippedPutFor(handle)) return false;
-        // A second image has not seen the moves the first may have made: it, and a window
-        // that may be covered, is sent the moved pixels themselves.
-        if (attempt == 0 && movable
-                ? MoveOnServer(shifts, offset) && clippedPut_->Put(canvas_, region, offset)
-                : clippedPut_->Put(canvas_, region + Targets(shifts), offset))
-            return true;
-        RetireClippedPut();
-    }
-    return false;
-}
-
-X11RegionPut* PictureBox::ClippedPutFor(QWindow& handle) {
-    if (!clippedPutTried_) {
-        clippedPutTried_ = true;
-        // Seen before the window's own handler, which flushes the backing store as it is.
-        handle.installEventFilter(this);
-    }
-    // A window without the clipped put never gets one; one that outgrew it gets a new one.
-    if (clippedPutFailed_) return nullptr;
-    if (!clippedPut_) clippedPut_ = X11RegionPut::ForWindow(handle);
-    if (!clippedPut_) clippedPutFailed_ = true;
-    return clippedPut_.get();
-}
-
-void PictureBox::RetireClippedPut() {
-    clippedPut_->YieldToQt();
-    earlierPutPixels_ += clippedPut_->pixelsPut();
-    if (canvasShared_) {
-        LeaveServerImage();
-        // A reveal under way still writes to the rows it looked up.
-        retiredPut_ = std::move(clippedPut_);
-    }
-    clippedPut_.reset();
+void PictureBox::EndSteps() {
+    if (presenter_) presenter_->EndFrames(Pixels());
+    if (canvasShared_ && presenter_ && !presenter_->Shares(canvas_)) LeaveServerImage();
 }
 
 void PictureBox::TakeWritableCanvas() {
@@ -315,86 +248,31 @@ void PictureBox::LeaveServerImage() {
 void PictureBox::ExpectScatteredSteps() {
     QWidget* top = window();
     QWindow* handle = top->windowHandle();
-    if (canvasShared_ || flushPath_ != FlushPath::ClippedPut || !handle || !handle->isExposed() ||
-        !isVisible() || devicePixelRatioF() != 1.0 || canvas_.format() != QImage::Format_RGB32 ||
-        !ClippedPutFor(*handle))
+    if (canvasShared_ || !handle || !handle->isExposed() || !isVisible() ||
+        canvas_.format() != QImage::Format_RGB32 || !Presenter())
         return;
     const QPoint offset = mapTo(top, QPoint(0, 0));
-    QImage home = clippedPut_->ImageAt(QRect(offset, canvas_.size()));
+    QImage home = presenter_->ShareImage(QRect(offset, canvas_.size()));
     if (home.isNull()) return;
-    clippedPut_->WaitUntilRead();
     const auto bytes = static_cast<size_t>(canvas_.width()) * 4;
     for (int y = 0; y < canvas_.height(); ++y)
         std::memcpy(home.scanLine(y), canvas_.constScanLine(y), bytes);
     canvas_ = home;
     writable_ = nullptr;
-    canvasAt_ = offset;
     canvasShared_ = true;
 }
 
 bool PictureBox::eventFilter(QObject* watched, QEvent* event) {
     // The window's own handler flushes the backing store onto what the puts drew.
-    if (event->type() == QEvent::Expose) SettleScreen();
-    if (event->type() == QEvent::Expose && !storeBehind_.isEmpty() && window()->windowHandle()) {
-        WriteToStore(storeBehind_ & QRect(0, 0, innerWidth_, innerHeight_),
-                     mapTo(window(), QPoint(0, 0)));
-        storeBehind_ = QRect();
-    }
+    if (event->type() == QEvent::Expose && presenter_ && window()->windowHandle())
+        presenter_->CatchUpStore(Pixels(), mapTo(window(), QPoint(0, 0)));
     return QWidget::eventFilter(watched, event);
 }
 
-void PictureBox::WriteToStore(const QRegion& region, QPoint offset) {
-    QBackingStore* store = window()->backingStore();
-    if (!store || region.isEmpty()) return;
-    // Begun on the whole box, one rectangle: the X backing store then waits once for the
-    // server to finish reading what earlier steps put, instead of testing a step's hundreds
-    // of rectangles against the growing union of all rectangles put since its last wait.
-    store->beginPaint(QRect(offset, size()));
-    QPaintDevice* device = store->paintDevice();
-    auto* image = dynamic_cast<QImage*>(device);
-    const QRegion inWindow = region.translated(offset);
-    // One device pixel per picture pixel and the same pixel layout: a step's many small
-    // rectangles go row by row, without a painter's set-up for each of them.
-    if (image && image->devicePixelRatio() == 1.0 && canvas_.depth() == 32 &&
-        (image->format() == QImage::Format_RGB32 ||
-         image->format() == QImage::Format_ARGB32_Premultiplied) &&
-        QRect(0, 0, innerWidth_, innerHeight_).contains(region.boundingRect()) &&
-        image->rect().contains(inWindow.boundingRect())) {
-        for (const QRect& r : region) {
-            const size_t bytes = static_cast<size_t>(r.width()) * sizeof(uint32_t);
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                std::memcpy(image->scanLine(y + offset.y()) + (r.x() + offset.x()) * 4,
-                            canvas_.constScanLine(y) + r.x() * 4, bytes);
-        }
-    } else if (device) {
-        QPainter p(device);
-        p.setClipRegion(inWindow);
-        PaintArea(p, region, offset);
-    }
-    store->endPaint();
-}
-
-void PictureBox::PaintArea(QPainter& p, const QRegion& area, const QPoint& offset) const {
-    const double ratio = p.device()->devicePixelRatioF();
-    // A picture pixel covers ratio x ratio device pixels: at whole ratios each becomes a
-    // sharp square, at fractional ones smoothing keeps the squares from varying in size.
-    p.setRenderHint(QPainter::SmoothPixmapTransform, ratio != std::floor(ratio));
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    const QRect inner(0, 0, innerWidth_, innerHeight_);
-    for (const QRect& r : area) {
-        const QRect shown = canvas_.isNull() ? QRect() : r & inner;
-        if (!shown.isEmpty()) p.drawImage(shown.translated(offset), canvas_, shown);
-        // The rest of the rectangle lies outside the picture: the show's background.
-        if (shown != r)
-            for (const QRect& rest : QRegion(r) - QRegion(shown))
-                p.fillRect(rest.translated(offset), fill_);
-    }
-}
-
 void PictureBox::showEvent(QShowEvent* event) {
-    // A window being shown is not mapped yet: the server's first report comes with the map.
-    if (!visibility_ && window()->windowHandle())
-        visibility_ = X11Visibility::Watch(*window()->windowHandle());
+    // A window being shown is not mapped yet: the server's first report of what covers it
+    // comes with the map, and the way to the screen listens from now on.
+    Presenter();
     QWidget::showEvent(event);
 }
 
@@ -404,7 +282,7 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     // A paint of the whole picture puts what SetPicture() changed on the screen already.
     if (event->region().contains(QRect(0, 0, innerWidth_, innerHeight_))) damagedAll_ = false;
     QPainter p(this);
-    PaintArea(p, event->region(), QPoint(0, 0));
+    PaintBoxArea(p, Pixels(), event->region(), QPoint(0, 0));
 }
 
 }  // namespace brisolo

@@ -5,7 +5,6 @@
 #include "app/app_texts.h"
 #include "app/interval_field.h"
 #include "app/window_units.h"
-#include "deck/deck_commands.h"
 #include "deck/show_start.h"
 
 namespace brisolo {
@@ -33,7 +32,8 @@ QStringList IntervalChoices(const QLocale& locale) {
     return out;
 }
 
-ShowPanel::ShowPanel(QWidget* window) : QWidget(window) {
+ShowPanel::ShowPanel(QWidget* window, const std::unique_ptr<ColourChooser>& colourChooser)
+    : QWidget(window), colourChooser_(colourChooser) {
     setObjectName("showPanel");
     auto at = [](QWidget* w, int x, int y, int width, int height) {
         PlaceTw(*w, x, y, width, height);
@@ -111,7 +111,7 @@ ShowPanel::ShowPanel(QWidget* window) : QWidget(window) {
     at(Command28, 7890, 2340, 3690, 360);
 
     connect(Command25, &QPushButton::clicked, this, &ShowPanel::startClicked);
-    connect(Command28, &QPushButton::clicked, this, &ShowPanel::backgroundColourClicked);
+    connect(Command28, &QPushButton::clicked, this, &ShowPanel::ChooseBackgroundColour);
 
     // As the window starts: mode 3, transition 1, effects frame checked.
     TickDisplayMode(3);
@@ -220,8 +220,13 @@ ShowOpening ShowPanel::Opening() const {
     return opening;
 }
 
-void ShowPanel::ChooseBackgroundColour(ColourChooser& chooser) {
-    brisolo::ChooseBackgroundColour(backgroundColor_, chooser);
+void ShowPanel::ChooseBackgroundColour() {
+    try {
+        if (const auto chosen = colourChooser_->ChooseColour(backgroundColor_))
+            backgroundColor_ = *chosen;
+    } catch (...) {
+        // A dialog that fails is treated like one that was cancelled.
+    }
 }
 
 }  // namespace brisolo

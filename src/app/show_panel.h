@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "deck/deck_ports.h"
 #include "show/card_sequencer.h"
@@ -26,7 +27,9 @@ class ShowPanel final : public QWidget {
     Q_OBJECT
 
   public:
-    explicit ShowPanel(QWidget* window);
+    // colourChooser is the application's slot: the chooser it holds when the colour button is
+    // clicked opens.
+    ShowPanel(QWidget* window, const std::unique_ptr<ColourChooser>& colourChooser);
 
     // The interval list in the user's number format, "10" in the field.
     void FillIntervalChoices();
@@ -57,14 +60,16 @@ class ShowPanel final : public QWidget {
     ShowOpening Opening() const;
 
     int32_t BackgroundColour() const { return backgroundColor_; }
-    // The colour dialog over the current colour; a cancelled one keeps it.
-    void ChooseBackgroundColour(ColourChooser& chooser);
 
   signals:
     void startClicked();
-    void backgroundColourClicked();
 
   private:
+    // The colour dialog over the current colour. A cancelled or failing dialog keeps the
+    // colour the user had, rather than throwing the choice away.
+    void ChooseBackgroundColour();
+
+    const std::unique_ptr<ColourChooser>& colourChooser_;
     std::array<QRadioButton*, kDisplayModeCount> sevOption1{};
     QGroupBox* sevFrame1 = nullptr;
     std::array<QRadioButton*, kTransitionCount> effekt{};

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/thread_placement.h"
-#include "platform/x11_picture_put.h"
+#include "platform/window_picture_put.h"
 
 namespace brisolo {
 

@@ -15,8 +15,8 @@
 
 namespace brisolo {
 
-class X11PicturePut;
 class StreamedPicture;
+class WindowPicturePut;
 
 // A thread kept for the whole show that puts the bands a decode hands it, so that a step
 // starts and joins no thread of its own. It sleeps while nothing decodes.
@@ -57,11 +57,11 @@ class StreamedPicture final : public RowSink {
     // leave it off the screen. Called on the decoding thread. The window's area clips what
     // is put.
     using Place = std::function<std::optional<QPoint>(const QSize&)>;
-    StreamedPicture(X11PicturePut& put, BandPutter& putter, Place place, const QRect& window)
+    StreamedPicture(WindowPicturePut& put, BandPutter& putter, Place place, const QRect& window)
         : put_(put), putter_(putter), place_(std::move(place)), window_(window) {}
 
     // Runs `decode` with this sink here and has the putter put each band as it arrives: the
-    // X server, woken by a thread that then waits, copies a band on a core of its own rather
+    // display server, woken by a thread that then waits, copies a band on a core of its own rather
     // than on the decoder's. Rethrows what `decode` throws.
     QImage Run(const std::function<QImage(RowSink*)>& decode);
 
@@ -84,7 +84,7 @@ class StreamedPicture final : public RowSink {
     };
     void PutBand(const Band& band);
 
-    X11PicturePut& put_;
+    WindowPicturePut& put_;
     BandPutter& putter_;
     Place place_;
     QRect window_;

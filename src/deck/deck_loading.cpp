@@ -130,6 +130,10 @@ std::string LoadFailureText(const ZipResult& result) {
             return deck_texts::NameTooLong(name);
         case ZipVerdict::WriteFailed:
             return deck_texts::NotSaved(result.reason);
+        case ZipVerdict::NoLibrary:
+            // Every deck would fail alike: the user must learn that the installation lacks a
+            // part, not that the archive is bad.
+            return deck_texts::LibraryMissing(result.name);
         case ZipVerdict::Unreadable:
         case ZipVerdict::Broken:
         case ZipVerdict::Unsafe:
@@ -169,7 +173,7 @@ bool Zip_Unzip(Deck& deck, DeckLoadEnv& env) {
     return true;
 }
 
-void LoadDeck(Deck& deck, bool& firstRun, DeckLoadEnv& env) {
+bool LoadDeck(Deck& deck, bool& firstRun, DeckLoadEnv& env) {
     const std::string storedFolder =
         env.settings.Read(keys::kEinstellung, keys::kPfad, env.sharedDecks);
     deck.dialogFolder = storedFolder;
@@ -181,11 +185,11 @@ void LoadDeck(Deck& deck, bool& firstRun, DeckLoadEnv& env) {
         const auto chosen = env.chooser.ChooseArchive(deck.dialogFolder);
         if (!chosen) {
             deck.archivePath.clear();
-            return;
+            return false;
         }
         deck.archivePath = *chosen;
     }
-    if (deck.archivePath.empty()) return;
+    if (deck.archivePath.empty()) return false;
 
     // The next dialog starts where the user just looked, even when this archive is refused;
     // the name is the current deck's and changes only with it.
@@ -193,7 +197,7 @@ void LoadDeck(Deck& deck, bool& firstRun, DeckLoadEnv& env) {
     deck.dialogFolder = parts.dialogFolder;
     env.settings.Write(keys::kEinstellung, keys::kPfad, deck.dialogFolder);
 
-    if (!Zip_Unzip(deck, env)) return;
+    if (!Zip_Unzip(deck, env)) return false;
 
     deck.lastFileName = parts.lastFileName;
     env.settings.Write(keys::kEinstellung, keys::kLetzteDatei, deck.lastFileName);
@@ -207,6 +211,7 @@ void LoadDeck(Deck& deck, bool& firstRun, DeckLoadEnv& env) {
     UpdateSoundOptions(deck, env.view);
 
     if (deck.deckHasSounds && env.noticeEnabled) env.view.ShowSoundNotice();
+    return true;
 }
 
 void LoadGivenDeck(Deck& deck, const std::string& archivePath, DeckLoadEnv& env) {

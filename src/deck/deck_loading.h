@@ -63,8 +63,9 @@ bool Zip_Unzip(Deck& deck, DeckLoadEnv& env);
 
 // Chooses an archive (the default set on the first run) and stores its folder for the next
 // dialog; when it extracted whole, makes it the current deck and stores its name. A refused
-// or failed load leaves the deck, its view and the stored name as they were.
-void LoadDeck(Deck& deck, bool& firstRun, DeckLoadEnv& env);
+// or failed load leaves the deck, its view and the stored name as they were. True when a
+// new deck is in place.
+bool LoadDeck(Deck& deck, bool& firstRun, DeckLoadEnv& env);
 
 // Loads an archive named from outside the open dialog (the command line, another start, a
 // drop) exactly as if the dialog had chosen it; a path that does not exist says so and

@@ -27,6 +27,7 @@ enum class ZipVerdict : int {
     NoSpace = 6,      // the archive is fine but the disk has not room enough for it
     NameClash = 7,    // two members want one name, or one name as file and as folder
     NameTooLong = 8,  // a member name or path the file system cannot hold
+    NoLibrary = 9,    // the ZIP library cannot be loaded; name is its soname
 };
 
 // A verdict with what a message about it needs to say.

@@ -44,6 +44,10 @@ inline std::string NotSaved(const std::string& reason) {
     return "Die Diaserie konnte nicht gespeichert werden: " +
            (reason.empty() ? std::string("unbekannter Fehler") : reason) + ".";
 }
+inline std::string LibraryMissing(const std::string& soname) {
+    return "Die Diaserie lässt sich nicht öffnen: Die Programmbibliothek " + Quoted(soname) +
+           " fehlt oder lässt sich nicht laden.";
+}
 inline std::string FolderNotMade(const std::string& folder) {
     return "Der Ordner " + folder + " lässt sich nicht anlegen";
 }

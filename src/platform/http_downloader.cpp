@@ -1,6 +1,6 @@
 #include "platform/http_downloader.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QMessageBox>
 #include <QTimer>
 #include <QUrl>
@@ -98,10 +98,8 @@ void Downloader::Finished(const QString& saveFile, const QByteArray& body) {
 }
 
 std::unique_ptr<HttpGetter> MakeHttpGetter() {
-    static const QByteArray path =
-        QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() +
-                          QStringLiteral("/../lib/brisolo/libbrisolo_http.so"));
-    static const SharedLibrary module(path.constData());
+    // Found by the executable's run path in lib/brisolo/ beside its bin/.
+    static const SharedLibrary module("libbrisolo_http.so");
     decltype(&brisolo_make_http_getter) make = nullptr;
     if (!module.Resolve(make, "brisolo_make_http_getter")) return nullptr;
     return std::unique_ptr<HttpGetter>(make());

@@ -21,6 +21,7 @@
 
 #include "deck/member_path.h"
 #include "platform/logging.h"
+#include "platform/opened_libraries.h"
 #include "platform/platform_texts.h"
 #include "platform/shared_library.h"
 #include "platform/system_reason.h"
@@ -49,7 +50,7 @@ namespace fs = std::filesystem;
     X(archive_read_support_format_zip_seekable)
 
 // The calls, or null when the library is missing: every archive then fails to open.
-BRISOLO_LIBRARY_CALLS(ArchiveCalls, Archive, "libarchive.so.13", BRISOLO_ARCHIVE_CALLS)
+BRISOLO_LIBRARY_CALLS(ArchiveCalls, Archive, kArchiveLibrary, BRISOLO_ARCHIVE_CALLS, lcDeck)
 
 struct ArchiveFree {
     void operator()(archive* a) const { Archive()->archive_read_free(a); }
@@ -196,6 +197,10 @@ ZipResult Refusal(ZipVerdict verdict, const std::string& name = {}) {
 // written.
 Survey SurveyArchive(const DeckFile& file, std::vector<DeckEntry>* listing) {
     Survey s;
+    if (!Archive()) {
+        s.result = Refusal(ZipVerdict::NoLibrary, kArchiveLibrary);
+        return s;
+    }
     ArchivePtr a = OpenZip(file);
     if (!a) {
         if (!IsEmptyZip(file)) s.result = Refusal(ZipVerdict::Unreadable);
@@ -308,10 +313,18 @@ bool MakeFolders(const std::string& root, const std::vector<std::string>& parts,
     return true;
 }
 
+// The one member a reading keeps in memory, all others left unread.
+struct OneMember {
+    size_t index;
+    std::string* data;
+};
+
 // The second reading: every member's data through the inflater and its checksum. With a
-// root folder the data also goes to files under it; without, it is only checked.
+// root folder the data also goes to files under it; without, it is only checked. With one
+// member named, only that one is read, into memory.
 ZipResult ReadMembers(const DeckFile& file, const Survey& survey, const std::string* root,
-                      const ZipProgress& progress, uint64_t freeBytes) {
+                      const ZipProgress& progress, uint64_t freeBytes,
+                      const OneMember* one = nullptr) {
     if (survey.members.empty()) return {};
     ArchivePtr a = OpenZip(file);
     if (!a) return Refusal(ZipVerdict::Unreadable);
@@ -323,6 +336,7 @@ ZipResult ReadMembers(const DeckFile& file, const Survey& survey, const std::str
         if ((r != ARCHIVE_OK && r != ARCHIVE_WARN) || index >= survey.members.size())
             return Refusal(ZipVerdict::Broken);
         const Member& m = survey.members[index];
+        if (one && index != one->index) continue;
 
         int fd = -1;
         if (root) {
@@ -363,6 +377,7 @@ ZipResult ReadMembers(const DeckFile& file, const Survey& survey, const std::str
                 failure = WriteRefusal(ENOSPC, m, std::max(done, survey.declared), freeBytes);
                 break;
             }
+            if (one) one->data->append(static_cast<const char*>(block), size);
             if (fd >= 0) {
                 if (static_cast<uint64_t>(offset) != memberBytes - size &&
                     ::lseek(fd, offset, SEEK_SET) < 0) {
@@ -379,6 +394,7 @@ ZipResult ReadMembers(const DeckFile& file, const Survey& survey, const std::str
         if (fd >= 0 && ::close(fd) != 0 && !failure)
             failure = WriteRefusal(errno, m, survey.declared, freeBytes);
         if (failure) return *failure;
+        if (one) break;
     }
     return {};
 }
@@ -409,6 +425,28 @@ ZipResult LibarchiveZip::Inspect(const std::string& archivePath, std::vector<Dec
                                  ? survey.result
                                  : ReadMembers(file, survey, nullptr, {}, ~uint64_t{0});
     qCDebug(lcDeck) << "check" << archivePath.c_str() << "verdict"
+                    << static_cast<int>(result.verdict);
+    return result;
+}
+
+ZipResult LibarchiveZip::ReadMember(const std::string& archivePath, const MemberChoice& choose,
+                                    uint64_t maxBytes, std::string& data) {
+    data.clear();
+    const Utf8NamesScope utf8;
+    const DeckFile file(archivePath);
+    std::vector<DeckEntry> entries;
+    const Survey survey = SurveyArchive(file, &entries);
+    if (survey.result.verdict != ZipVerdict::Ok) return survey.result;
+    const std::string wanted = choose(entries);
+    const auto m = std::find_if(survey.members.begin(), survey.members.end(),
+                                [&](const Member& m) { return !m.folder && m.name == wanted; });
+    if (wanted.empty() || m == survey.members.end()) return {};
+    if (!m->sizeKnown || m->size > maxBytes) return Refusal(ZipVerdict::TooLarge, m->name);
+    data.reserve(static_cast<size_t>(m->size));
+    const OneMember one{static_cast<size_t>(m - survey.members.begin()), &data};
+    const ZipResult result = ReadMembers(file, survey, nullptr, {}, ~uint64_t{0}, &one);
+    if (result.verdict != ZipVerdict::Ok) data.clear();
+    qCDebug(lcDeck) << "read" << wanted.c_str() << "of" << archivePath.c_str() << "verdict"
                     << static_cast<int>(result.verdict);
     return result;
 }

@@ -14,4 +14,10 @@ inline std::string IntervalRefusalText(std::string_view decimalPoint) {
            "535 eingeben, zum Beispiel „0" + point + "5“ oder „10“.";
 }
 
+// Said once, after a show, when the sound library cannot be loaded.
+inline std::string SoundLibraryMissing(std::string_view soname) {
+    return "Brisolo kann keine Töne abspielen: Die Programmbibliothek „" + std::string(soname) +
+           "“ fehlt oder lässt sich nicht laden.";
+}
+
 }  // namespace brisolo::show_texts

@@ -104,6 +104,45 @@ start_x() {
     export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
 }
 
+# Starts a private headless Wayland compositor (weston, pixman renderer) of the given size and
+# scale for the program alone: exports WAYLAND_DISPLAY, has Qt use it and leaves no X server
+# to fall back to. A test without weston or Qt's Wayland platform ends as skipped (77).
+start_wayland() {
+    local size=${1:-1024x768} scale=${2:-1}
+    local plugins
+    plugins=$(qtpaths6 --plugin-dir 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/plugins)
+    if ! command -v weston >/dev/null || ! command -v weston-screenshooter >/dev/null ||
+        ! ls "$plugins"/platforms/libqwayland-*.so >/dev/null 2>&1; then
+        echo "SKIP: weston or Qt's Wayland platform is not installed (scripts/deps.sh test)"
+        exit 77
+    fi
+    local sock="brisolo-e2e-$$"
+    weston --backend=headless-backend.so --use-pixman --width="${size%x*}" --height="${size#*x}" \
+        --scale="$scale" --socket="$sock" --idle-time=0 --debug >"$E2E_SCRATCH/weston.log" 2>&1 &
+    E2E_PIDS+=($!)
+    local i
+    for i in $(seq 100); do
+        [ -S "$XDG_RUNTIME_DIR/$sock" ] && break
+        sleep 0.05
+    done
+    [ -S "$XDG_RUNTIME_DIR/$sock" ] || fail "weston did not start: $(tail -3 "$E2E_SCRATCH/weston.log")"
+    unset DISPLAY
+    export WAYLAND_DISPLAY=$sock QT_QPA_PLATFORM=wayland SDL_AUDIODRIVER=dummy
+}
+
+# Saves a screenshot of the whole Wayland output (weston's own screenshooter); prints its path.
+wl_shot() {
+    local file="$E2E_SHOTS/$1.png" dir
+    dir=$(mktemp -d "$E2E_SCRATCH/shot.XXXXXX")
+    (cd "$dir" && weston-screenshooter >/dev/null 2>&1) || return 1
+    mv "$dir"/*.png "$file" 2>/dev/null || return 1
+    rmdir "$dir"
+    echo "$file"
+}
+
+# Presses a button of the program by its name over the accessibility bus (start_accessibility).
+press_button() { /usr/bin/python3 "$BRISOLO_SOURCE/tests/e2e/atspi_press.py" brisolo "$1" "${2:-10}"; }
+
 # One flat-coloured picture per card part, so that a screenshot tells which one shows.
 # make_deck OUT.dia NAME=COLOUR ...: a deck of 300 x 200 pictures in those colours.
 make_deck() {

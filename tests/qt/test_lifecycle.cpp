@@ -160,23 +160,27 @@ void TestLifecycle::noticeWindowLooksAsDesigned() {
     QCOMPARE(n->minimumSize(), n->maximumSize());
     QCOMPARE(n->palette().color(QPalette::Window), QColor(255, 255, 192));
     QVERIFY(n->autoFillBackground());
-    QCOMPARE(n->Label1->text(),
+    auto* label1 = Find<QLabel>(n, "Label1");
+    auto* label2 = Find<QLabel>(n, "Label2");
+    auto* sevCheck1 = Find<QCheckBox>(n, "sevCheck1");
+    auto* command1 = Find<QPushButton>(n, "Command1");
+    QCOMPARE(label1->text(),
              QString("Bitte stellen Sie die Einblendungszeit mit derjenigen Mindestdauer ein, die "
                      "erforderlich ist, damit Sie die Ton-Aufzeichnungen jeweils komplett hören "
                      "können."));
-    QCOMPARE(n->Label2->text(), QString(" Tondateien werden nur im DiaShow-Modus abgespielt."));
-    QCOMPARE(n->sevCheck1->text(), QString("Dieses Hinweis-Fenster künftig nicht mehr zeigen."));
-    QVERIFY(!n->sevCheck1->isChecked());
-    QCOMPARE(n->Command1->text(), QString("&Schließen"));
+    QCOMPARE(label2->text(), QString(" Tondateien werden nur im DiaShow-Modus abgespielt."));
+    QCOMPARE(sevCheck1->text(), QString("Dieses Hinweis-Fenster künftig nicht mehr zeigen."));
+    QVERIFY(!sevCheck1->isChecked());
+    QCOMPARE(command1->text(), QString("&Schließen"));
     // Everything fits inside the small fixed window, the wrapped text included.
-    for (QWidget* c : {static_cast<QWidget*>(n->Label1), static_cast<QWidget*>(n->Label2),
-                       static_cast<QWidget*>(n->sevCheck1), static_cast<QWidget*>(n->Command1)}) {
+    for (QWidget* c : {static_cast<QWidget*>(label1), static_cast<QWidget*>(label2),
+                       static_cast<QWidget*>(sevCheck1), static_cast<QWidget*>(command1)}) {
         QVERIFY2(n->rect().contains(c->geometry()), qPrintable(c->objectName()));
         QVERIFY2(c->height() >= c->minimumSizeHint().height(), qPrintable(c->objectName()));
-        if (c != n->Label1 && c != n->Label2)
+        if (c != label1 && c != label2)
             QVERIFY2(c->width() >= c->sizeHint().width(), qPrintable(c->objectName()));
     }
-    for (QLabel* l : {n->Label1, n->Label2})
+    for (QLabel* l : {label1, label2})
         QVERIFY2(l->height() >= l->heightForWidth(l->width()), qPrintable(l->objectName()));
     QTRY_VERIFY2((n->frameGeometry().center() - w.frameGeometry().center()).manhattanLength() <= 2,
                  qPrintable(QString("notice at %1,%2, main window centre %3,%4")
@@ -198,22 +202,22 @@ void TestLifecycle::switchIsStoredAtEveryClose() {
         w.show();
 
         w.OpenNotice();
-        Notice(w)->sevCheck1->setChecked(true);
-        QTest::mouseClick(Notice(w)->Command1, Qt::LeftButton);
+        Find<QCheckBox>(Notice(w), "sevCheck1")->setChecked(true);
+        QTest::mouseClick(Find<QPushButton>(Notice(w), "Command1"), Qt::LeftButton);
         QTRY_VERIFY(w.CurrentNotice() == nullptr);
         QCOMPARE(t.store->Read(keys::kHinweis, keys::kAktiv, "?"), std::string("0"));
         QVERIFY(!t.app->state.noticeEnabled);
 
         // Opened again it starts unticked; closing it by its frame switches the notice on.
         w.OpenNotice();
-        QVERIFY(!Notice(w)->sevCheck1->isChecked());
+        QVERIFY(!Find<QCheckBox>(Notice(w), "sevCheck1")->isChecked());
         Notice(w)->close();
         QTRY_VERIFY(w.CurrentNotice() == nullptr);
         QCOMPARE(t.store->Read(keys::kHinweis, keys::kAktiv, "?"), std::string("1"));
         QVERIFY(t.app->state.noticeEnabled);
 
         w.OpenNotice();
-        Notice(w)->sevCheck1->setChecked(true);
+        Find<QCheckBox>(Notice(w), "sevCheck1")->setChecked(true);
         Notice(w)->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Notice(w)));
         QTest::keyClick(Notice(w), Qt::Key_S, Qt::AltModifier);  // the button's access key
@@ -223,11 +227,11 @@ void TestLifecycle::switchIsStoredAtEveryClose() {
         // Esc does what the button does, whichever control has the focus.
         for (bool tick : {false, true}) {
             w.OpenNotice();
-            Notice(w)->sevCheck1->setChecked(tick);
+            Find<QCheckBox>(Notice(w), "sevCheck1")->setChecked(tick);
             Notice(w)->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(Notice(w)));
-            Notice(w)->sevCheck1->setFocus();
-            QSignalSpy pressed(Notice(w)->Command1, &QPushButton::clicked);
+            Find<QCheckBox>(Notice(w), "sevCheck1")->setFocus();
+            QSignalSpy pressed(Find<QPushButton>(Notice(w), "Command1"), &QPushButton::clicked);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QCOMPARE(pressed.count(), 1);
             QTRY_VERIFY(w.CurrentNotice() == nullptr);
@@ -258,7 +262,8 @@ void TestLifecycle::openingAnOpenNoticeBringsItToTheFront() {
     w.OpenNotice();
     QCOMPARE(w.CurrentNotice(), first.data());
     QCOMPARE(w.findChildren<NoticeWindow*>().size(), 1);
-    QVERIFY(Notice(w)->sevCheck1->isChecked());  // the same window, as the user left it
+    QVERIFY(Find<QCheckBox>(Notice(w), "sevCheck1")
+                ->isChecked());  // the same window, as the user left it
 }
 
 void TestLifecycle::timer2InformsThenLoadsTheShippedDeckOnlyOnTheFirstStart() {
@@ -267,6 +272,18 @@ void TestLifecycle::timer2InformsThenLoadsTheShippedDeckOnlyOnTheFirstStart() {
     WatchingMessages& messages = *watching;
     t.app->messages = std::move(watching);
     t.store->Write(keys::kEinstellung, keys::kUpdateSwitch, keys::kOff);
+    // A first run that ends before its deck is in place, because the program ends while it
+    // greets, or because the shipped deck is missing, is not over: the next start greets and
+    // tries again.
+    for (bool answered : {false, true}) {
+        MainWindow w(*t.app);
+        w.Form_Load();
+        QVERIFY(w.FirstRun());
+        if (answered) Fire(w, "Timer2");
+        QCOMPARE(int(messages.shown.size()), answered ? 1 : 0);
+        QCOMPARE(t.store->Read(keys::kNeuinstall, keys::kNeu, "?"), std::string("?"));
+    }
+    messages.shown.clear();
     {
         ZipWriter zip(QString::fromStdString(t.app->paths.DefaultDeck()));
         for (const char* name :
@@ -281,7 +298,11 @@ void TestLifecycle::timer2InformsThenLoadsTheShippedDeckOnlyOnTheFirstStart() {
     {
         MainWindow w(*t.app);
         QString statusWhileShown;
-        messages.whileShown = [&] { statusWhileShown = Find<QLabel>(w, "status")->text(); };
+        std::string firstRunMarkWhileShown;
+        messages.whileShown = [&] {
+            statusWhileShown = Find<QLabel>(w, "status")->text();
+            firstRunMarkWhileShown = t.store->Read(keys::kNeuinstall, keys::kNeu, "?");
+        };
         w.Form_Load();
         QVERIFY(w.FirstRun());
         QVERIFY(Find<QTimer>(w, "Timer2")->isActive());
@@ -296,6 +317,7 @@ void TestLifecycle::timer2InformsThenLoadsTheShippedDeckOnlyOnTheFirstStart() {
         QCOMPARE(messages.shown[0].text, std::string(kInformation));
         QCOMPARE(messages.shown[0].icon, MessageIcon::Information);
         QVERIFY(statusWhileShown != loaded);  // the deck is loaded only after OK
+        QCOMPARE(firstRunMarkWhileShown, std::string("?"));
         QTRY_COMPARE(Find<QLabel>(w, "status")->text(), loaded);
         QVERIFY(!w.FirstRun());
         QVERIFY(!Find<QTimer>(w, "Timer2")->isActive());

@@ -231,7 +231,8 @@ void TestHaupt::loadSequenceOnAFreshStore() {
     QCOMPARE(t.app->state.updateStage, 1);
     QVERIFY(t.app->state.noticeEnabled);
     QCOMPARE(w.CurrentDeck().lastFileName, std::string("unbekannt"));
-    QCOMPARE(t.store->Read(keys::kNeuinstall, keys::kNeu, "?"), std::string("1"));
+    // The first run is over only once its deck is loaded.
+    QCOMPARE(t.store->Read(keys::kNeuinstall, keys::kNeu, "?"), std::string("?"));
     QCOMPARE(t.store->Read(keys::kUpdate, keys::kStatus, "?"), std::string("stop"));
     // Empty deck: mode 3 as the window starts, transition 1, frame checked, defaults.
     QCOMPARE(TickedMode(w), 3);

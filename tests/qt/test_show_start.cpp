@@ -76,6 +76,7 @@ class TestShowStart : public QObject {
     void shortIntervalSwitchesRevealsOff();
     void intervalZeroNeverTicks();
     void anUndecodablePictureGoesToTheReport();
+    void aRevealDrawsOnlyOnTheWindowOnTheScreen();
     void pointerHidesAfterASecondStillAndComesBackWhenMoved();
     void typedIntervalStaysAsTypedAndReadsWithEitherMark_data();
     void typedIntervalStaysAsTypedAndReadsWithEitherMark();
@@ -178,13 +179,13 @@ void TestShowStart::escAndClickBringBackTheMainWindow() {
         QVERIFY(show);
         QTest::keyClick(show, Qt::Key_A);
         QVERIFY(show->isVisible());
-        QVERIFY(show->Timer1->isActive());
+        QVERIFY(Find<QTimer>(show, "Timer1")->isActive());
         if (way == 0)
             QTest::keyClick(show, Qt::Key_Escape);
         else
-            QTest::mouseClick(show->Picture2, Qt::LeftButton);
+            QTest::mouseClick(Find<PictureBox>(show, "Picture2"), Qt::LeftButton);
         QVERIFY(!show->isVisible());
-        QVERIFY(!show->Timer1->isActive());
+        QVERIFY(!Find<QTimer>(show, "Timer1")->isActive());
         QVERIFY(s.w->isVisible());
         QVERIFY(s.w->RunningShow() == nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -205,7 +206,7 @@ void TestShowStart::showWindowPaintsThePictureCentredOnTheBackground() {
     QCOMPARE(show->geometry(), screen);
     const QImage shot = show->grab().toImage();
     const QPoint corner((screen.width() - 40) / 2, (screen.height() - 30) / 2);
-    QCOMPARE(show->Picture2->geometry(), QRect(corner, QSize(40, 30)));
+    QCOMPARE(Find<PictureBox>(show, "Picture2")->geometry(), QRect(corner, QSize(40, 30)));
     QVERIFY(Near(shot.pixelColor(corner + QPoint(20, 15)), Qt::red));
     QVERIFY(Near(shot.pixelColor(corner), Qt::red));
     QVERIFY(Near(shot.pixelColor(corner + QPoint(39, 29)), Qt::red));
@@ -222,14 +223,14 @@ void TestShowStart::shortIntervalSwitchesRevealsOff() {
     s.w->StartShow();
     ShowWindow* show = OpenShow();
     QVERIFY(show);
-    QCOMPARE(show->Timer1->interval(), 100);
+    QCOMPARE(Find<QTimer>(show, "Timer1")->interval(), 100);
     QCOMPARE(s.t.app->state.transitionsEnabled, false);
     // The next start takes the frame's check box again.
     show->EndTheShow();
     Find<QComboBox>(s.w, "sevText5")->setEditText("3");
     s.w->StartShow();
     QCOMPARE(s.t.app->state.transitionsEnabled, true);
-    QCOMPARE(OpenShow()->Timer1->interval(), 3000);
+    QCOMPARE(Find<QTimer>(OpenShow(), "Timer1")->interval(), 3000);
 }
 
 void TestShowStart::intervalZeroNeverTicks() {
@@ -239,8 +240,8 @@ void TestShowStart::intervalZeroNeverTicks() {
     s.w->StartShow();
     ShowWindow* show = OpenShow();
     QVERIFY(show);
-    QCOMPARE(show->Timer1->interval(), 0);
-    QVERIFY(!show->Timer1->isActive());
+    QCOMPARE(Find<QTimer>(show, "Timer1")->interval(), 0);
+    QVERIFY(!Find<QTimer>(show, "Timer1")->isActive());
     QTest::qWait(50);
     QCOMPARE(show->sequencer().run().listPosition, 1);  // still the first picture
 }
@@ -261,6 +262,52 @@ void TestShowStart::anUndecodablePictureGoesToTheReport() {
     QCOMPARE(show->sequencer().run().listPosition, 1);  // the question sorts first
 }
 
+void TestShowStart::aRevealDrawsOnlyOnTheWindowOnTheScreen() {
+    // The error box's own event loop delivers a tick that falls due while it is up.
+    struct TickingDialog final : ErrorDialog {
+        std::function<void()> meanwhile;
+        ErrorAnswer Ask(const std::string&, const std::string&) override {
+            if (meanwhile) meanwhile();
+            return ErrorAnswer::Ignore;
+        }
+    };
+    // Notes for every reveal whether the window system shows the window it draws on.
+    struct WatchingReveals final : RevealPort {
+        QWidget* window = nullptr;
+        std::vector<bool> onScreen;
+        void Note() {
+            onScreen.push_back(window->isVisible() && window->windowHandle() &&
+                               window->windowHandle()->isExposed());
+        }
+        void RunTransition(int16_t, Surface&, const Surface&, int, int, int32_t) override {
+            Note();
+        }
+        void OutwardReveal(Surface&, const Surface&, int16_t, int16_t, int16_t, int32_t, int32_t,
+                           BoxShiftPort&, int16_t, int16_t) override {
+            Note();
+        }
+    };
+    TestContext t;
+    t.PutFile("000001__Frage.jpg", QByteArray("this is no picture"));
+    t.PutFile("000002__Frage.jpg", Jpeg(40, 30, Qt::green));
+    auto dialog = std::make_unique<TickingDialog>();
+    TickingDialog* ticking = dialog.get();
+    t.app->errorDialog = std::move(dialog);
+    t.app->state.transitionsEnabled = true;
+    WatchingReveals reveals;
+    ShowWindow show(*t.app, nullptr, {&reveals});
+    reveals.window = &show;
+    ticking->meanwhile = [&] { Fire(show, "Timer1"); };
+    ShowOpening opening;
+    opening.modeButtons[0] = true;
+    opening.intervalSeconds = 10;
+    // The first step reveals nothing; the tick that fell due during its boxes shows the
+    // second card with a reveal, once the opening is over.
+    show.Open(opening, QGuiApplication::primaryScreen());
+    QCOMPARE(reveals.onScreen, std::vector<bool>{true});
+    QCOMPARE(show.sequencer().run().listPosition, 2);
+}
+
 void TestShowStart::pointerHidesAfterASecondStillAndComesBackWhenMoved() {
     Started s({"000001__Frage.jpg"});
     s.Tick(0);
@@ -274,14 +321,15 @@ void TestShowStart::pointerHidesAfterASecondStillAndComesBackWhenMoved() {
     QVERIFY(show->cursor().shape() != Qt::BlankCursor);
     QTRY_COMPARE_WITH_TIMEOUT(show->cursor().shape(), Qt::BlankCursor, 5000);
     // A move over the background or over the picture brings it back for another second.
-    for (QWidget* over : {static_cast<QWidget*>(show), static_cast<QWidget*>(show->Picture2)}) {
+    for (QWidget* over :
+         {static_cast<QWidget*>(show), static_cast<QWidget*>(Find<PictureBox>(show, "Picture2"))}) {
         QTest::mouseMove(over, QPoint(5, 5));
         QVERIFY(show->cursor().shape() != Qt::BlankCursor);
         QVERIFY(timer->isActive());
         QTRY_COMPARE_WITH_TIMEOUT(show->cursor().shape(), Qt::BlankCursor, 5000);
     }
     // A hidden pointer still ends the show with a click.
-    QTest::mouseClick(show->Picture2, Qt::LeftButton);
+    QTest::mouseClick(Find<PictureBox>(show, "Picture2"), Qt::LeftButton);
     QVERIFY(!show->isVisible());
     QVERIFY(!timer->isActive());
     QVERIFY(s.w->isVisible());
@@ -329,7 +377,7 @@ void TestShowStart::typedIntervalStaysAsTypedAndReadsWithEitherMark() {
         QVERIFY(s.w->isVisible());
     } else {
         QVERIFY(show);
-        QCOMPARE(show->Timer1->interval(), intervalMs);
+        QCOMPARE(Find<QTimer>(show, "Timer1")->interval(), intervalMs);
         show->EndTheShow();
     }
     QCOMPARE(field->currentText(), typed);
@@ -375,7 +423,7 @@ void TestShowStart::anUnusableIntervalIsRefused() {
     QCOMPARE(s.t.messages->shown.size(), size_t{1});
     ShowWindow* show = OpenShow();
     QVERIFY(show);
-    QCOMPARE(show->Timer1->interval(), 1500);
+    QCOMPARE(Find<QTimer>(show, "Timer1")->interval(), 1500);
 }
 
 QTEST_MAIN(TestShowStart)

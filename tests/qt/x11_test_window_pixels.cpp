@@ -11,7 +11,8 @@
 
 #include "app/picture_box.h"
 #include "effects/transition.h"
-#include "platform/x11_region_put.h"
+#include "platform/picture_presenter.h"
+#include "platform/x11/x11_region_put.h"
 #include "support/base_fakes.h"
 
 using namespace brisolo;
@@ -32,6 +33,9 @@ class TestWindowPixels : public QObject {
     void aCanvasInTheServerImageFollowsTheBoxAndTheNextPicture();
 
   private:
+    // The window and its box, whose steps take this way to the screen, each in a frame of
+    // its own: what a step drew is on the screen before the next begins.
+    void OpenWindow(PresentRoute route);
     QWidget* window_ = nullptr;
     PictureBox* box_ = nullptr;
     // The test's own watch sees the server's reports when the box's does.
@@ -115,10 +119,19 @@ class CheckingClock final : public Clock {
 
 }  // namespace
 
-void TestWindowPixels::init() {
+// A screen faster than any step.
+class EveryStepAFrame final : public FrameClock {
+  public:
+    int64_t NowUs() override { return 0; }
+    int64_t FrameUs() override { return 0; }
+};
+
+void TestWindowPixels::init() { OpenWindow(PresentRoute::WindowSystem); }
+
+void TestWindowPixels::OpenWindow(PresentRoute route) {
     window_ = new QWidget;
     window_->setGeometry(0, 0, kWidth + 60, kHeight + 40);
-    box_ = new PictureBox(window_);
+    box_ = new PictureBox(window_, route, std::make_shared<EveryStepAFrame>());
     box_->setGeometry(QRect(kBoxAt, QSize(kWidth, kHeight)));
     box_->SetPicture(Pattern(1));
     window_->winId();
@@ -140,24 +153,25 @@ void TestWindowPixels::cleanup() {
 
 void TestWindowPixels::everyStepOfAnEffectReachesTheWindow_data() {
     QTest::addColumn<int>("kind");
-    QTest::addColumn<PictureBox::FlushPath>("path");
+    QTest::addColumn<PresentRoute>("route");
     for (const TransitionInfo& effect : kTransitionTable)
         QTest::newRow(effect.caption)
-            << static_cast<int>(effect.kind) << PictureBox::FlushPath::ClippedPut;
-    // The other two ways to the screen take the moves as drawn pixels.
+            << static_cast<int>(effect.kind) << PresentRoute::WindowSystem;
+    // The backing store takes the moves as drawn pixels.
     for (const auto kind : {TransitionKind::Curtain, TransitionKind::Pixel}) {
         const QByteArray name = kTransitionTable[static_cast<size_t>(kind)].caption;
         QTest::newRow(name + " through the backing store")
-            << static_cast<int>(kind) << PictureBox::FlushPath::BackingStore;
-        QTest::newRow(name + " by repaints")
-            << static_cast<int>(kind) << PictureBox::FlushPath::Repaint;
+            << static_cast<int>(kind) << PresentRoute::BackingStore;
     }
 }
 
 void TestWindowPixels::everyStepOfAnEffectReachesTheWindow() {
     QFETCH(int, kind);
-    QFETCH(PictureBox::FlushPath, path);
-    box_->SetFlushPath(path);
+    QFETCH(PresentRoute, route);
+    if (route != PresentRoute::WindowSystem) {
+        cleanup();
+        OpenWindow(route);
+    }
     const PixelSurface source = SurfaceOf(Pattern(2));
     QString firstWrong;
     int wrongStep = 0;
@@ -183,10 +197,10 @@ void TestWindowPixels::everyStepOfAnEffectReachesTheWindow() {
     QVERIFY(rowBytes >= kWidth * 4 && rowBytes % 64 == 0 && rowBytes / 64 % 2 == 1);
     // The dissolve draws in the image the puts send, where the X server reads it in place.
     QCOMPARE(box_->canvasInServerImage(),
-             path == PictureBox::FlushPath::ClippedPut &&
+             route == PresentRoute::WindowSystem &&
                  static_cast<TransitionKind>(kind) == TransitionKind::Pixel);
     if (static_cast<TransitionKind>(kind) == TransitionKind::Curtain &&
-        path == PictureBox::FlushPath::ClippedPut) {
+        route == PresentRoute::WindowSystem) {
         // The halves slide on the server: the images carry the new strips, a picture's
         // worth in all, where sending the moved halves would be dozens of pictures.
         QVERIFY(box_->clippedPutPixels() - putBefore <= int64_t{kWidth} * kHeight);

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -204,7 +205,11 @@ class ScriptedChooser final : public ArchiveChooser {
 class ScriptedColour final : public ColourChooser {
   public:
     std::deque<std::optional<int32_t>> answers;
-    std::optional<int32_t> ChooseColour(int32_t) override {
+    bool fails = false;  // the dialog throws instead of answering
+    std::vector<int32_t> offered;
+    std::optional<int32_t> ChooseColour(int32_t current) override {
+        offered.push_back(current);
+        if (fails) throw std::runtime_error("no dialog");
         if (answers.empty()) return std::nullopt;
         auto a = answers.front();
         answers.pop_front();

@@ -142,22 +142,23 @@ bool MakeDeck(const CardTable& table, const QString& tableFolder, const QString&
 }
 
 bool PackFolder(const QString& folder, const DeckAudit& audit, const QString& outPath,
-                QString& error, const QSize& fit, int* scaledPictures) {
+                QString& error, const QSize& fit, FitCounts* fitted) {
     const std::set<std::string> pictures(audit.pictures.begin(), audit.pictures.end());
     std::vector<Member> files;
-    int scaled = 0;
+    FitCounts counts;
     for (const std::string& name : audit.Usable()) {
         const QString path = QDir(folder).filePath(QString::fromStdString(name));
         QByteArray data;
         if (!ReadWhole(path, data, error)) return false;
         if (fit.isValid() && pictures.count(name)) {
-            bool fitted = false;
-            data = FitPicture(data, fit, fitted);
-            scaled += fitted;
+            FitOutcome outcome;
+            data = FitPicture(data, fit, outcome);
+            counts.scaled += outcome.scaled;
+            counts.turned += outcome.turned;
         }
         files.push_back({name, data, QFileInfo(path).lastModified()});
     }
-    if (scaledPictures) *scaledPictures = scaled;
+    if (fitted) *fitted = counts;
     if (files.empty()) {
         error = QString::fromUtf8(dia_texts::kNothingUsable);
         return false;

@@ -19,12 +19,20 @@ Aufruf:
       Namen; bei einem Fehler schreibt es nichts, mit --trotzdem doch.
       Unterordner, versteckte und fremde Dateien kommen nicht mit. Mit --fit
       kommt ein Bild, das größer ist, verkleinert in die Diaserie (Seitenverhältnis
-      bleibt); die Dateien im Ordner bleiben, wie sie sind.
+      bleibt), und ein Foto, das erst seine EXIF-Ausrichtung aufrecht stellt,
+      gedreht und ohne diese Angabe; die Dateien im Ordner bleiben, wie sie sind.
   brisolo-dia check DIASERIE.dia
   brisolo-dia check ORDNER
       Zeigt die Karten in der Reihenfolge der Vorführung mit ihren Teilen und
-      meldet, was Brisolo falsch zählen oder nicht finden würde, und Bilder über
-      1920 x 1080 Punkte, die die Vorführung am Bildschirmrand abschneidet.
+      meldet, was Brisolo falsch zählen oder nicht finden würde, Bilder über
+      1920 x 1080 Punkte, die die Vorführung am Bildschirmrand abschneidet, und
+      Fotos, die ihre EXIF-Ausrichtung dreht.
+  brisolo-dia thumbnail [-s GRÖSSE] DIASERIE.dia AUSGABE.png
+      Schreibt das Vorschaubild, das ein Dateimanager zur Diaserie zeigt: die
+      Frage der ersten Karte (fehlt sie, deren erstes Bild), aufrecht und auf
+      höchstens GRÖSSE x GRÖSSE Punkte verkleinert (Vorgabe: 256), als PNG. Es
+      liest nur dieses Bild und lehnt ein Archiv ab, das Brisolo wegen seiner
+      Namen, Links oder Größen nicht laden würde.
   brisolo-dia --help
       Diese Hilfe.
 
@@ -55,7 +63,7 @@ Rückgabewert: 0 in Ordnung, 1 Fehler in der Tabelle oder in den Namen,
 2 falscher Aufruf oder eine Datei ließ sich nicht lesen oder schreiben.
 )";
 inline constexpr const char* kUsageLine =
-    "Aufruf: brisolo-dia make|pack|check ... (Hilfe: brisolo-dia --help)";
+    "Aufruf: brisolo-dia make|pack|check|thumbnail ... (Hilfe: brisolo-dia --help)";
 inline constexpr const char* kNoCommand = "Es fehlt der Befehl.";
 inline constexpr const char* kFitNeedsSize = "--fit braucht BREITExHÖHE, etwa 1920x1080.";
 inline constexpr const char* kJobsNeedsNumber = "--jobs braucht eine Zahl ab 1.";
@@ -63,6 +71,9 @@ inline constexpr const char* kUnknownOption = "Unbekannte Angabe %1.";
 inline constexpr const char* kCheckNeedsDeck = "check braucht genau eine Diaserie.";
 inline constexpr const char* kPackNeedsFolder = "pack braucht ORDNER und AUSGABE.dia.";
 inline constexpr const char* kMakeNeedsTable = "make braucht TABELLE und AUSGABE.dia.";
+inline constexpr const char* kThumbnailNeedsDeck =
+    "thumbnail braucht DIASERIE.dia und AUSGABE.png.";
+inline constexpr const char* kSizeNeedsNumber = "-s braucht eine Zahl von 1 bis 4096.";
 inline constexpr const char* kUnknownCommand = "Unbekannter Befehl %1.";
 
 // What the program would show.
@@ -79,6 +90,24 @@ inline constexpr const char* kTooLarge =
     "Bildschirmrändern ab.";
 inline constexpr const char* kPackFitted =
     "Verkleinert packen: brisolo-dia pack --fit %1x%2 ORDNER AUSGABE.dia";
+inline constexpr const char* kPackUpright =
+    "Aufrecht gespeichert packen: brisolo-dia pack --fit %1x%2 ORDNER AUSGABE.dia";
+inline constexpr const char* kPackFittedUpright =
+    "Verkleinert und aufrecht gespeichert packen: brisolo-dia pack --fit %1x%2 ORDNER AUSGABE.dia";
+inline constexpr const char* kTurnedByTag =
+    "EXIF-Ausrichtung %1: Brisolo zeigt das Bild %2; wer die Angabe nicht kennt, zeigt es, wie "
+    "es gespeichert ist.";
+// What EXIF orientations 2 to 8 do to the stored picture before it is shown.
+inline constexpr const char* kTurn[9] = {
+    "",
+    "",
+    "waagrecht gespiegelt",
+    "um 180° gedreht",
+    "senkrecht gespiegelt",
+    "waagrecht gespiegelt und um 90° gegen den Uhrzeigersinn gedreht",
+    "um 90° im Uhrzeigersinn gedreht",
+    "waagrecht gespiegelt und um 90° im Uhrzeigersinn gedreht",
+    "um 90° gegen den Uhrzeigersinn gedreht"};
 inline constexpr const char* kResult = "Ergebnis: %1 Fehler, %2 Warnungen.";
 inline constexpr const char* kInventory = "Bilder: %1, Töne: %2, Karten: %3";
 inline constexpr const char* kCardsInOrder = "Karten in der Reihenfolge der Vorführung:";
@@ -96,6 +125,8 @@ inline constexpr const char* kNotAFolder = "%1 ist kein Ordner.";
 inline constexpr const char* kNothingWritten =
     "Nichts geschrieben: erst die Fehler beheben (oder --trotzdem).";
 inline constexpr const char* kScaledDown = "Bilder verkleinert auf höchstens %1 x %2 Punkte: %3";
+inline constexpr const char* kTurnedUpright =
+    "Bilder nach ihrer EXIF-Ausrichtung aufrecht gedreht: %1";
 inline constexpr const char* kWritten = "%1 geschrieben:";
 inline constexpr const char* kNotReadable = "%1 lässt sich nicht lesen: %2";
 inline constexpr const char* kNotWritable = "%1 lässt sich nicht schreiben: %2";
@@ -108,6 +139,11 @@ inline constexpr const char* kJpegNotSaved =
     "Das Bild der Karte %1 ließ sich nicht als JPEG speichern.";
 inline constexpr const char* kNothingUsable =
     "Im Ordner liegt kein Bild und kein Ton, den das Programm nutzt.";
+
+// The thumbnail.
+inline constexpr const char* kThumbnailRefused = "%1: %2. Brisolo lädt diese Diaserie nicht.";
+inline constexpr const char* kNoPicture = "%1 enthält kein Bild.";
+inline constexpr const char* kPictureUnreadable = "%1: Das Bild %2 lässt sich nicht lesen.";
 
 // Reading a deck.
 inline constexpr const char* kNoZip = "kein lesbares ZIP-Archiv";

@@ -14,6 +14,7 @@
 
 #include "brisolo-dia/card_table.h"
 #include "brisolo-dia/deck_authoring.h"
+#include "brisolo-dia/deck_thumbnail.h"
 #include "brisolo-dia/dia_texts.h"
 #include "brisolo-dia/picture_fit.h"
 #include "brisolo-dia/zip_inventory.h"
@@ -52,23 +53,34 @@ QString StatusLine(const QString& deckName, const KindCounts& c) {
     return s;
 }
 
-// Pictures larger than a standard screen: the show cuts them at its edges.
-void AddSizeFindings(DeckAudit& audit, const std::map<std::string, QSize>& sizes) {
-    bool any = false;
-    for (const auto& [name, size] : sizes) {
-        if (size.width() <= kScreenWidth && size.height() <= kScreenHeight) continue;
-        any = true;
+// Pictures larger than a standard screen, which the show cuts at its edges, and pictures that
+// only their EXIF tag puts upright: the show honours it, but not every viewer does.
+void AddPictureFindings(DeckAudit& audit, const std::map<std::string, PictureFacts>& facts) {
+    bool large = false, turned = false;
+    for (const auto& [name, f] : facts) {
+        if (f.orientation != 1) {
+            turned = true;
+            audit.findings.push_back({Severity::Note, name,
+                                      QString::fromUtf8(dia_texts::kTurnedByTag)
+                                          .arg(f.orientation)
+                                          .arg(QString::fromUtf8(dia_texts::kTurn[f.orientation]))
+                                          .toStdString()});
+        }
+        if (f.upright.width() <= kScreenWidth && f.upright.height() <= kScreenHeight) continue;
+        large = true;
         audit.findings.push_back({Severity::Warning, name,
                                   QString::fromUtf8(dia_texts::kTooLarge)
-                                      .arg(size.width())
-                                      .arg(size.height())
+                                      .arg(f.upright.width())
+                                      .arg(f.upright.height())
                                       .arg(kScreenWidth)
                                       .arg(kScreenHeight)
                                       .toStdString()});
     }
-    if (any)
+    if (large || turned)
         audit.findings.push_back({Severity::Note, "",
-                                  QString::fromUtf8(dia_texts::kPackFitted)
+                                  QString::fromUtf8(large && turned ? dia_texts::kPackFittedUpright
+                                                    : large         ? dia_texts::kPackFitted
+                                                                    : dia_texts::kPackUpright)
                                       .arg(kScreenWidth)
                                       .arg(kScreenHeight)
                                       .toStdString()});
@@ -170,8 +182,8 @@ int Check(const QString& target) {
         return kUsage;
     }
     DeckAudit audit = AuditDeck(entries);
-    AddSizeFindings(audit, info.isDir() ? FolderPictureSizes(target, audit.pictures)
-                                        : ArchivePictureSizes(target, audit.pictures));
+    AddPictureFindings(audit, info.isDir() ? FolderPictureFacts(target, audit.pictures)
+                                           : ArchivePictureFacts(target, audit.pictures));
     Out(QString::fromUtf8(dia_texts::kDeckHeading).arg(deckName));
     PrintCards(deckName, audit);
     return PrintFindings(audit) > 0 ? kFindings : kOk;
@@ -189,16 +201,18 @@ int Pack(const QString& folder, const QString& out, bool anyway, const QSize& fi
         return kFindings;
     }
     QString error;
-    int scaled = 0;
-    if (!PackFolder(folder, audit, out, error, fit, &scaled)) {
+    FitCounts fitted;
+    if (!PackFolder(folder, audit, out, error, fit, &fitted)) {
         Err(error);
         return kUsage;
     }
-    if (fit.isValid())
+    if (fit.isValid()) {
         Out(QString::fromUtf8(dia_texts::kScaledDown)
                 .arg(fit.width())
                 .arg(fit.height())
-                .arg(scaled));
+                .arg(fitted.scaled));
+        Out(QString::fromUtf8(dia_texts::kTurnedUpright).arg(fitted.turned));
+    }
     Out(QString::fromUtf8(dia_texts::kWritten).arg(out) +
         StatusLine(QFileInfo(out).fileName(), audit.counts));
     return kOk;
@@ -249,9 +263,15 @@ int main(int argc, char** argv) {
     bool anyway = false;
     QSize fit;
     int jobs = int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    int thumbnailSize = 256;
     QStringList plain;
     for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--trotzdem") && command == QLatin1String("pack")) {
+        if (args[i] == QLatin1String("-s") && command == QLatin1String("thumbnail")) {
+            bool ok = false;
+            thumbnailSize = i + 1 < args.size() ? args[++i].toInt(&ok) : 0;
+            if (!ok || thumbnailSize < 1 || thumbnailSize > 4096)
+                return Usage(QString::fromUtf8(dia_texts::kSizeNeedsNumber));
+        } else if (args[i] == QLatin1String("--trotzdem") && command == QLatin1String("pack")) {
             anyway = true;
         } else if (args[i] == QLatin1String("--fit") && command == QLatin1String("pack")) {
             fit = i + 1 < args.size() ? ParseFitSize(args[++i]) : QSize();
@@ -278,6 +298,13 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("make")) {
         if (plain.size() != 2) return Usage(QString::fromUtf8(dia_texts::kMakeNeedsTable));
         return Make(plain[0], plain[1], jobs);
+    }
+    if (command == QLatin1String("thumbnail")) {
+        if (plain.size() != 2) return Usage(QString::fromUtf8(dia_texts::kThumbnailNeedsDeck));
+        QString error;
+        if (WriteDeckThumbnail(plain[0], thumbnailSize, plain[1], error)) return kOk;
+        Err(error);
+        return kFindings;
     }
     return Usage(QString::fromUtf8(dia_texts::kUnknownCommand).arg(command));
 }

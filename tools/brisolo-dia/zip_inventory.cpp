@@ -14,10 +14,16 @@ namespace brisolo {
 bool ReadZipInventory(const QString& path, std::vector<DeckEntry>& entries, QString& error) {
     LibarchiveZip zip;
     const ZipResult result = zip.Inspect(QFile::encodeName(path).toStdString(), entries);
+    error = RefusalText(result);
+    return result.verdict == ZipVerdict::Ok;
+}
+
+QString RefusalText(const ZipResult& result) {
     const QString name = QString::fromStdString(PrintableName(result.name, 200));
+    QString error;
     switch (result.verdict) {
         case ZipVerdict::Ok:
-            return true;
+            break;
         case ZipVerdict::Unreadable:
             error = QString::fromUtf8(dia_texts::kNoZip);
             break;
@@ -39,10 +45,11 @@ bool ReadZipInventory(const QString& path, std::vector<DeckEntry>& entries, QStr
             break;
         case ZipVerdict::NoSpace:
         case ZipVerdict::WriteFailed:
+        case ZipVerdict::NoLibrary:
             error = QString::fromStdString(LoadFailureText(result));
             break;
     }
-    return false;
+    return error;
 }
 
 std::vector<DeckEntry> ListFolderEntries(const QString& folder) {

@@ -44,7 +44,7 @@ struct Rig {
         fs.AddFolder("/home/u/.local/share/Brisolo");
         deck.folder = kExtract;
     }
-    void Load() { LoadDeck(deck, firstRun, env); }
+    bool Load() { return LoadDeck(deck, firstRun, env); }
     void Choose(const std::string& path, std::vector<std::string> members) {
         chooser.answers.push_back(path);
         zip.members = std::move(members);
@@ -121,7 +121,7 @@ TEST(LoadDeck, FirstRunTakesTheDefaultSetWithoutADialog) {
     r.firstRun = true;
     r.fs.AddFile(std::string(kShared) + "/Graffiti.dia");
     r.zip.members = {"000001_Beidseitig.jpg"};
-    r.Load();
+    EXPECT_TRUE(r.Load());
     EXPECT_FALSE(r.firstRun);
     EXPECT_TRUE(r.chooser.startedIn.empty());
     EXPECT_EQ(r.zip.extractedFrom.at(0), std::string(kShared) + "/Graffiti.dia");
@@ -133,7 +133,7 @@ TEST(LoadDeck, FirstRunWithoutTheDefaultSetLoadsNothing) {
     r.firstRun = true;
     r.fs.AddFolder(kExtract);
     r.fs.AddFile(std::string(kExtract) + "/000001__Frage.jpg");
-    r.Load();
+    EXPECT_FALSE(r.Load());
     EXPECT_FALSE(r.firstRun);
     EXPECT_TRUE(r.chooser.startedIn.empty());
     EXPECT_TRUE(r.zip.extractedFrom.empty());
@@ -184,6 +184,9 @@ TEST(LoadDeck, EveryRefusalKeepsTheOldDeckAndSaysWhy) {
         {Result(ZipVerdict::NameTooLong, "a\x1b[2Jb"), false,
          "Die Diaserie lässt sich nicht entpacken: Der Name „a\\x1B[2Jb“ ist für das Dateisystem "
          "zu lang."},
+        {Result(ZipVerdict::NoLibrary, "libarchive.so.13"), false,
+         "Die Diaserie lässt sich nicht öffnen: Die Programmbibliothek „libarchive.so.13“ fehlt "
+         "oder lässt sich nicht laden."},
         {Result(ZipVerdict::WriteFailed, "", 0, 0, "Input/output error"), false,
          "Die Diaserie konnte nicht gespeichert werden: Input/output error."},
         {Result(ZipVerdict::Ok), true,
@@ -204,7 +207,7 @@ TEST(LoadDeck, EveryRefusalKeepsTheOldDeckAndSaysWhy) {
         r.Choose("/t/Kaputt.dia", {"000009__Frage.jpg", "000009_Antwort.jpg"});
         r.zip.result = c.result;
         r.fs.failSwap = c.failSwap;
-        r.Load();
+        EXPECT_FALSE(r.Load());
         ASSERT_EQ(r.messages.shown.size(), 1u);
         EXPECT_EQ(r.messages.shown[0].text, c.text);
         // The progress display was told to go before the message came.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "effects/block_grid.h"
 #include "effects/step_pacer.h"
 #include "support/effect_fixture.h"
 
@@ -35,6 +36,27 @@ TEST(RunTransition, EachKindRunsItsOwnEffectWithTwiceTheBudgetAsLimit) {
         EXPECT_EQ(viaDispatch.dest.steps, direct.dest.steps);
         EXPECT_TRUE(AllNew(viaDispatch.dest, 24, 16));
     }
+}
+
+// The vector walks of the rays and lines against the plain one, through whole effects: the
+// same rectangles in the same steps at the same times. Odd sizes put blocks across the edges.
+TEST(RunTransition, EveryWalkDrawsWhatThePlainWalkDraws) {
+    std::vector<BlockWalk> walks;
+    if (BRISOLO_WIDE_WALK) walks.push_back(BlockWalk::Narrow);
+    if (BlockGrid::HasWideWalk()) walks.push_back(BlockWalk::Best);
+    if (walks.empty()) GTEST_SKIP() << "this build takes the plain walk only";
+    for (int16_t kind = 0; kind < kTransitionCount; ++kind)
+        for (const BlockWalk walk : walks) {
+            SCOPED_TRACE(::testing::Message() << KindName(kind) << " walk " << int(walk));
+            EffectRun plain(333, 251), vector(333, 251);
+            plain.env.walk = BlockWalk::Plain;
+            vector.env.walk = walk;
+            plain.Transition(kind);
+            vector.Transition(kind);
+            EXPECT_EQ(vector.dest.flushMs, plain.dest.flushMs);
+            EXPECT_EQ(vector.dest.steps, plain.dest.steps);
+            EXPECT_EQ(test::Mask(vector.dest, 333, 251), test::Mask(plain.dest, 333, 251));
+        }
 }
 
 TEST(RunTransition, DrawsOnlyInsideThePicture) {

@@ -60,25 +60,27 @@ TEST(SlidePlacement, QuestionThenCombinedWithReveals) {
     rig.seq.Open(rig.Opening(5));
     const Box centred{320 * 15.0, 272 * 15.0, 640 * 15.0, 480 * 15.0};
     EXPECT_EQ(rig.seq.picture2(), centred);
-    ASSERT_EQ(rig.reveal.calls.size(), 1u);
-    // The chosen "Kreis" is not used: the growing rectangle narrows the box and shows the
-    // first picture's own size (the picture on screen).
-    const RevealCall first = rig.reveal.calls[0];
-    EXPECT_TRUE(first.outward);
-    EXPECT_EQ(std::make_pair(first.leftStep, first.widthStep), std::make_pair(-40, 80));
-    EXPECT_EQ(std::make_pair(first.width, first.height), std::make_pair(640, 480));
-    EXPECT_EQ(std::make_pair(first.budgetMs, first.limitMs), std::make_pair(1000, 2000));
+    EXPECT_TRUE(rig.reveal.calls.empty());  // the first picture is in place at once
 
     rig.seq.Tick();  // the combined picture slides left from the question's corner
-    ASSERT_EQ(rig.reveal.calls.size(), 2u);
-    const RevealCall second = rig.reveal.calls[1];
-    EXPECT_EQ(std::make_pair(second.leftStep, second.widthStep), std::make_pair(40, 0));
-    EXPECT_EQ(std::make_pair(second.width, second.height), std::make_pair(1280, 480));
+    ASSERT_EQ(rig.reveal.calls.size(), 1u);
+    const RevealCall combined = rig.reveal.calls[0];
+    EXPECT_TRUE(combined.outward);
+    EXPECT_EQ(std::make_pair(combined.leftStep, combined.widthStep), std::make_pair(40, 0));
+    EXPECT_EQ(std::make_pair(combined.width, combined.height), std::make_pair(1280, 480));
     // It slides until it stands centred and no further: 40 twips for each of its
     // 480 / 4 + 1 steps would take it 40 twips past the screen's left edge.
     EXPECT_EQ(rig.seq.picture2(), (Box{0.0, centred.top, 1280 * 15.0, 480 * 15.0}));
 
     rig.seq.Tick();  // the next question is centred again
+    ASSERT_EQ(rig.reveal.calls.size(), 2u);
+    // The chosen "Kreis" is not used: the growing rectangle narrows the box and shows the
+    // size of the picture on screen, the combined one.
+    const RevealCall question = rig.reveal.calls[1];
+    EXPECT_TRUE(question.outward);
+    EXPECT_EQ(std::make_pair(question.leftStep, question.widthStep), std::make_pair(-40, 80));
+    EXPECT_EQ(std::make_pair(question.width, question.height), std::make_pair(1280, 480));
+    EXPECT_EQ(std::make_pair(question.budgetMs, question.limitMs), std::make_pair(1000, 2000));
     EXPECT_EQ(rig.seq.picture2(), (Box{480 * 15.0, 392 * 15.0, 320 * 15.0, 240 * 15.0}));
 }
 
@@ -93,7 +95,7 @@ TEST(SlidePlacement, CombinedPictureOfTheQuestionsSizeStaysInItsPlace) {
     const Box centred{240 * 15.0, 212 * 15.0, 800 * 15.0, 600 * 15.0};
     EXPECT_EQ(rig.seq.picture2(), centred);
     rig.seq.Tick();
-    ASSERT_EQ(rig.reveal.calls.size(), 2u);
+    ASSERT_EQ(rig.reveal.calls.size(), 1u);
     EXPECT_EQ(rig.seq.picture2(), centred);
 }
 
@@ -114,9 +116,13 @@ TEST(SlidePlacement, NarrowingStopsAtZeroWidth) {
     rig.app.transitionsEnabled = true;
     rig.stage.screenWidthPx = 1024;
     rig.stage.screenHeightPx = 768;
-    rig.stage.folder = {"000001__Frage.jpg"};
-    rig.stage.sizes = {{"000001__Frage.jpg", {1024, 768}}};
+    rig.stage.folder = {"000001__Frage.jpg", "000001_Beidseitig.jpg"};
+    rig.stage.sizes = {{"000001__Frage.jpg", {1024, 768}}, {"000001_Beidseitig.jpg", {1024, 768}}};
     rig.seq.Open(rig.Opening(5));
+    rig.seq.Tick();  // the combined picture
+    rig.stage.placements.clear();
+    rig.seq.Tick();  // the question again, revealed
+    ASSERT_EQ(rig.reveal.calls.size(), 2u);
     double smallest = 1e9;
     for (const Box& b : rig.stage.placements) smallest = std::min(smallest, b.width);
     EXPECT_EQ(smallest, 0.0);
@@ -128,10 +134,12 @@ TEST(SlidePlacement, FailingDirectRevealIsReportedAndIgnoreGoesOn) {
     for (ErrorAnswer answer : {ErrorAnswer::Ignore, ErrorAnswer::Abort}) {
         ShowRig rig;
         rig.app.transitionsEnabled = true;
-        rig.reveal.throwFromOutward = errnum::kInvalidValue;
         rig.stage.folder = {"000001__Frage.jpg", "000001_Beidseitig.jpg"};
-        rig.dialog.answers = {answer};
         rig.seq.Open(rig.Opening(5));
+        rig.seq.Tick();  // the combined picture
+        rig.reveal.throwFromOutward = errnum::kInvalidValue;
+        rig.dialog.answers = {answer};
+        rig.seq.Tick();  // the question again
         EXPECT_EQ(rig.dialog.shown.at(0), "Fehler in Form backform2 Nummer: 380");
         // Ignore goes on with centring and the display; Abort leaves the step at once.
         EXPECT_EQ(rig.seq.run().listPosition, answer == ErrorAnswer::Ignore ? 1 : 0);

@@ -8,16 +8,14 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/jpeg_decoder.h"
+#include "platform/window_picture_put.h"
 
 class QWindow;
 
 namespace brisolo {
 
-// Puts pictures on an X window straight from their own pixels: the decoder takes its buffers
-// from here, shared memory that the X server reads, so a decoded band can go to the window
-// at once, with no copy, while the next band decodes.
-class X11PicturePut final : public PixelMemory {
+// The picture put of an X window: the decoder's buffers are shared memory the X server reads.
+class X11PicturePut final : public WindowPicturePut {
   public:
     // Nothing when the window is not on an X server of 24-bit depth with shared memory.
     static std::shared_ptr<X11PicturePut> ForWindow(QWindow& window);
@@ -29,13 +27,9 @@ class X11PicturePut final : public PixelMemory {
     void Free(unsigned char* data, size_t bytes) override;
     // Waits until the server has read everything put so far.
     void BeforeWrite(const unsigned char*) override { WaitForServer(); }
-    void WaitForServer();
-
-    // Puts `part` of the picture at `pixels` (memory from Allocate(), `size` pixels at four
-    // bytes each, rows `bytesPerLine` apart) on the window with the picture's corner at
-    // `corner`. False when the memory is not from here or the picture too large to address.
+    void WaitForServer() override;
     bool Put(const unsigned char* pixels, const QSize& size, size_t bytesPerLine, const QRect& part,
-             QPoint corner);
+             QPoint corner) override;
 
   private:
     struct Segment {

@@ -1,4 +1,4 @@
-#include "platform/x11_picture_put.h"
+#include "platform/x11/x11_picture_put.h"
 
 #include <sys/shm.h>
 #include <xcb/shm.h>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "platform/x11_shm_window.h"
+#include "platform/x11/x11_shm_window.h"
 
 namespace brisolo {
 

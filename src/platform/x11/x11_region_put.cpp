@@ -1,4 +1,4 @@
-#include "platform/x11_region_put.h"
+#include "platform/x11/x11_region_put.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -12,8 +12,8 @@
 #include <cstring>
 #include <vector>
 
-#include "effects/surface.h"
-#include "platform/x11_shm_window.h"
+#include "base/pixel_rows.h"
+#include "platform/x11/x11_shm_window.h"
 
 namespace brisolo {
 

@@ -1,0 +1,245 @@
+#include "platform/picture_presenter.h"
+
+#include <QBackingStore>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "platform/logging.h"
+#include "platform/x11/x11_present_path.h"
+
+namespace brisolo {
+
+namespace {
+
+// Refresh rates a screen may report that no screen has (0 from a server without modes).
+constexpr double kUsualRefreshHz = 60.0;
+
+class SteadyScreenFrames final : public FrameClock {
+  public:
+    explicit SteadyScreenFrames(const QWidget& window) : window_(window) {}
+    int64_t NowUs() override {
+        return std::chrono::duration_cast<std::chrono::microseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    int64_t FrameUs() override {
+        // Read each reveal anew: the window may have gone to another monitor.
+        const QScreen* screen = window_.screen();
+        double hz = screen ? screen->refreshRate() : 0;
+        if (!(hz >= 20 && hz <= 1000)) hz = kUsualRefreshHz;
+        return static_cast<int64_t>(std::llround(1e6 / hz));
+    }
+
+  private:
+    const QWidget& window_;
+};
+
+// Logged once: every show window takes the same way.
+void LogPathOnce(const QString& name) {
+    static bool logged = false;
+    if (logged) return;
+    logged = true;
+    qCDebug(lcShow).noquote() << "reveals reach the screen by" << name;
+}
+
+bool FractionalScale(const QWindow& window) {
+    const double ratio = window.devicePixelRatio();
+    return ratio != std::floor(ratio);
+}
+
+// At a fractional scale a device pixel on a rectangle's edge is smoothed from picture pixels
+// on both sides: drawn when only one side had changed, it would keep the other side's old
+// pixel until the picture is drawn whole. The pixels around the rectangles are drawn again
+// with them.
+QRegion WithNeighbours(const QRegion& region, const QRect& inner) {
+    QRegion grown;
+    for (const QRect& r : region) grown += r.adjusted(-1, -1, 1, 1) & inner;
+    return grown;
+}
+
+// What a flush tells the window system: on X the rectangles themselves, which the store puts
+// in one request each; elsewhere (Wayland) each rectangle is a request of the connection,
+// whose buffer a dissolve's thousand blocks overrun while the compositor is busy with the
+// frame before, and the connection breaks. There the store's pixels are current everywhere,
+// so a frame of many rectangles is flushed as the one rectangle around them.
+QRegion FlushedRegion(const QRegion& written) {
+    constexpr int kMostRectangles = 16;
+    static const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (onX || written.rectCount() <= kMostRectangles) return written;
+    return written.boundingRect();
+}
+
+}  // namespace
+
+QRegion MoveTargets(const std::vector<PictureMove>& moves) {
+    QRegion region;
+    for (const PictureMove& move : moves) region += move.to;
+    return region;
+}
+
+std::shared_ptr<FrameClock> ScreenFrames(const QWidget& window) {
+    return std::make_shared<SteadyScreenFrames>(window);
+}
+
+void PaintBoxArea(QPainter& p, const BoxPixels& box, const QRegion& area, QPoint offset) {
+    const double ratio = p.device()->devicePixelRatioF();
+    // A picture pixel covers ratio x ratio device pixels: at whole ratios each becomes a
+    // sharp square, at fractional ones smoothing keeps the squares from varying in size.
+    p.setRenderHint(QPainter::SmoothPixmapTransform, ratio != std::floor(ratio));
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : area) {
+        const QRect shown = box.canvas.isNull() ? QRect() : r & box.inner;
+        if (!shown.isEmpty()) p.drawImage(shown.translated(offset), box.canvas, shown);
+        // The rest of the rectangle lies outside the picture: the show's background.
+        if (shown != r)
+            for (const QRect& rest : QRegion(r) - QRegion(shown))
+                p.fillRect(rest.translated(offset), box.fill);
+    }
+}
+
+void WriteToBackingStore(QBackingStore& store, const BoxPixels& box, const QRegion& region,
+                         QPoint offset) {
+    if (region.isEmpty()) return;
+    // Begun on exactly what is written: a store whose pixels carry alpha (Wayland's) clears
+    // the whole begun region, and what is not written over then shows as a hole.
+    const QRegion inWindow = region.translated(offset);
+    store.beginPaint(inWindow);
+    QPaintDevice* device = store.paintDevice();
+    auto* image = dynamic_cast<QImage*>(device);
+    const QImage& canvas = box.canvas;
+    // One device pixel per picture pixel and the same pixel layout: a step's many small
+    // rectangles go row by row, without a painter's set-up for each of them.
+    if (image && image->devicePixelRatio() == 1.0 && canvas.depth() == 32 &&
+        (image->format() == QImage::Format_RGB32 ||
+         image->format() == QImage::Format_ARGB32_Premultiplied) &&
+        box.inner.contains(region.boundingRect()) &&
+        image->rect().contains(inWindow.boundingRect())) {
+        for (const QRect& r : region) {
+            const size_t bytes = static_cast<size_t>(r.width()) * sizeof(uint32_t);
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                std::memcpy(image->scanLine(y + offset.y()) + (r.x() + offset.x()) * 4,
+                            canvas.constScanLine(y) + r.x() * 4, bytes);
+        }
+    } else if (device) {
+        QPainter p(device);
+        p.setClipRegion(inWindow);
+        PaintBoxArea(p, box, region, offset);
+    }
+    store.endPaint();
+}
+
+PicturePresenter::PicturePresenter(QWidget& window, PresentRoute route,
+                                   std::shared_ptr<FrameClock> frames)
+    : PicturePresenter(window,
+                       route == PresentRoute::WindowSystem && window.windowHandle()
+                           ? X11PresentPathFor(*window.windowHandle())
+                           : nullptr,
+                       std::move(frames)) {}
+
+PicturePresenter::PicturePresenter(QWidget& window, std::unique_ptr<PresentPath> path,
+                                   std::shared_ptr<FrameClock> frames)
+    : window_(window), path_(std::move(path)), frames_(std::move(frames)) {
+    if (!frames_) frames_ = ScreenFrames(window);
+    LogPathOnce(PathName());
+}
+
+PicturePresenter::~PicturePresenter() = default;
+
+QString PicturePresenter::PathName() const {
+    if (path_) return QString::fromUtf8(path_->Name());
+    return QString("%1: Qt's backing store, flushed once a frame")
+        .arg(QGuiApplication::platformName());
+}
+
+void PicturePresenter::Settle() {
+    if (path_) path_->Settle();
+}
+
+void PicturePresenter::BeginFrames() {
+    Discard();
+    frameUs_ = frames_->FrameUs();
+    paced_ = frameUs_ > 0;
+    lastFrame_ = -1;
+}
+
+void PicturePresenter::EndFrames(const BoxPixels& box) {
+    paced_ = false;
+    // The final step goes at once, even into a frame that had a present: the screen shows
+    // the later one, and the reveal ends on time rather than at the next frame.
+    PresentPending(box);
+}
+
+void PicturePresenter::Discard() {
+    pending_ = QRegion();
+    pendingMoves_.clear();
+    anyPending_ = false;
+}
+
+void PicturePresenter::Step(const BoxPixels& box, const QRegion& region,
+                            std::vector<PictureMove> moves, QPoint offset) {
+    if (region.isEmpty() && moves.empty()) return;
+    if (!paced_) return Present(box, region, moves, offset);
+    if (anyPending_ && offset != pendingAt_) PresentPending(box);
+    if (anyPending_) {
+        // A second step in the frame: the window system would move pixels the frame before
+        // did not show, so the moves go as the pixels they wrote.
+        pending_ += region;
+        pending_ += MoveTargets(pendingMoves_);
+        pending_ += MoveTargets(moves);
+        pendingMoves_.clear();
+    } else {
+        pending_ = region;
+        pendingMoves_ = std::move(moves);
+        pendingAt_ = offset;
+        anyPending_ = true;
+    }
+    const int64_t frame = frames_->NowUs() / frameUs_;
+    if (frame != lastFrame_) {
+        PresentPending(box);
+        lastFrame_ = frame;
+    }
+}
+
+void PicturePresenter::PresentPending(const BoxPixels& box) {
+    if (!anyPending_) return;
+    const QRegion region = std::move(pending_);
+    const std::vector<PictureMove> moves = std::move(pendingMoves_);
+    Discard();
+    Present(box, region, moves, pendingAt_);
+}
+
+void PicturePresenter::Present(const BoxPixels& box, const QRegion& region,
+                               const std::vector<PictureMove>& moves, QPoint offset) {
+    ++presents_;
+    QWindow* handle = window_.windowHandle();
+    QBackingStore* store = window_.backingStore();
+    const QRegion all = region + MoveTargets(moves);
+    // Until the window is on the screen its first paint shows the canvas anyway.
+    if (!handle || !handle->isExposed() || !store) return window_.repaint(all.translated(offset));
+    if (path_ && path_->Put(box, region, offset, moves)) {
+        // The backing store catches up only when the window system asks for its pixels.
+        storeBehind_ |= all.boundingRect();
+        return;
+    }
+    // Moves the window system may have made already are drawn over with the canvas's pixels.
+    Settle();
+    const QRegion written = FractionalScale(*handle) ? WithNeighbours(all, box.inner) : all;
+    WriteToBackingStore(*store, box, written, offset);
+    store->flush(FlushedRegion(written).translated(offset), handle);
+}
+
+void PicturePresenter::CatchUpStore(const BoxPixels& box, QPoint offset) {
+    Settle();
+    QBackingStore* store = window_.backingStore();
+    if (storeBehind_.isEmpty() || !store) return;
+    WriteToBackingStore(*store, box, storeBehind_ & box.inner, offset);
+    storeBehind_ = QRect();
+}
+
+}  // namespace brisolo

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QBackingStore;
+class QPainter;
+class QWidget;
+class QWindow;
+
+namespace brisolo {
+
+// A copy within a picture: `to` now holds what was at `to` minus `delta`.
+struct PictureMove {
+    QRect to;
+    QPoint delta;
+};
+
+// The rectangles the moves wrote, as one region.
+QRegion MoveTargets(const std::vector<PictureMove>& moves);
+
+// What a picture box shows: its canvas, whose `inner` part is the picture, and `fill`
+// beyond it.
+struct BoxPixels {
+    const QImage& canvas;
+    QRect inner;
+    QColor fill;
+};
+
+// Draws the box's part of `area` (box coordinates) at `offset`; the painter's device decides
+// the device pixels per picture pixel.
+void PaintBoxArea(QPainter& painter, const BoxPixels& box, const QRegion& area, QPoint offset);
+
+// Writes the box's part of `region` into the backing store, unflushed.
+void WriteToBackingStore(QBackingStore& store, const BoxPixels& box, const QRegion& region,
+                         QPoint offset);
+
+// One window system's way of putting a picture box's pixels on its window past Qt's
+// backing store: the adapters live in a folder of their system's name.
+class PresentPath {
+  public:
+    virtual ~PresentPath() = default;
+    virtual const char* Name() const = 0;
+    // Puts `region` of the box (its coordinates) on the window at `offset`, after having the
+    // window system make `moves` there. False where it cannot; the caller then draws through
+    // the backing store.
+    virtual bool Put(const BoxPixels& box, const QRegion& region, QPoint offset,
+                     const std::vector<PictureMove>& moves) = 0;
+    // Returns once the window system has done what was put, before Qt draws on the window.
+    virtual void Settle() {}
+    // Memory that puts send without a copy, for a canvas placed at `area` of the window; a
+    // null image where there is none. A canvas moved there must stay at `area`.
+    virtual QImage ShareImage(const QRect& /*area*/) { return QImage(); }
+    // Whether the canvas still lies in memory the puts send from.
+    virtual bool Shares(const QImage& /*canvas*/) const { return false; }
+    // The pixels put so far.
+    virtual int64_t PixelsPut() const { return 0; }
+};
+
+// The screen's frames: when they begin, and how far apart.
+class FrameClock {
+  public:
+    virtual ~FrameClock() = default;
+    virtual int64_t NowUs() = 0;
+    // The time from one frame to the next; 0 where every step may be a frame of its own.
+    virtual int64_t FrameUs() = 0;
+};
+
+// The frames of the screen a window is on, at its refresh rate.
+std::shared_ptr<FrameClock> ScreenFrames(const QWidget& window);
+
+// The way to the window: its window system's own where there is one, or the backing store
+// alone (the fallback, and what Wayland gets: its store is shared memory the compositor reads).
+enum class PresentRoute { WindowSystem, BackingStore };
+
+// Puts a picture box's steps on its window. While a reveal runs (between BeginFrames and
+// EndFrames) what its steps changed goes out at most once per frame of the screen, as the
+// union of everything changed since the last frame, and the final step as soon as it is
+// drawn; a step's moves go to the window system only when the step has a frame to itself.
+class PicturePresenter {
+  public:
+    // `window` is the box's top-level widget. The path is made for the window now.
+    PicturePresenter(QWidget& window, PresentRoute route, std::shared_ptr<FrameClock> frames);
+    // With a path of the caller's.
+    PicturePresenter(QWidget& window, std::unique_ptr<PresentPath> path,
+                     std::shared_ptr<FrameClock> frames);
+    ~PicturePresenter();
+    PicturePresenter(const PicturePresenter&) = delete;
+    PicturePresenter& operator=(const PicturePresenter&) = delete;
+
+    // The way the steps go: the path's name, or the backing store's.
+    QString PathName() const;
+
+    // A step drew `region` (box coordinates) and made `moves`; the box lies at `offset`.
+    void Step(const BoxPixels& box, const QRegion& region, std::vector<PictureMove> moves,
+              QPoint offset);
+    void BeginFrames();
+    // What the last steps changed goes out now.
+    void EndFrames(const BoxPixels& box);
+    // What waits for the next frame is dropped: the window is painted whole instead.
+    void Discard();
+
+    // Returns once the window system has done what was put, before Qt draws on the window.
+    void Settle();
+    // The pixels in `area` (box coordinates) went to the window past the backing store.
+    void NoteShownPast(const QRect& area) { storeBehind_ |= area; }
+    // The window system asks for the window's pixels: the backing store catches up first.
+    void CatchUpStore(const BoxPixels& box, QPoint offset);
+
+    QImage ShareImage(const QRect& area) { return path_ ? path_->ShareImage(area) : QImage(); }
+    bool Shares(const QImage& canvas) const { return path_ && path_->Shares(canvas); }
+    int64_t pixelsPut() const { return path_ ? path_->PixelsPut() : 0; }
+    // What went to the window: one per frame.
+    int presents() const { return presents_; }
+
+  private:
+    void Present(const BoxPixels& box, const QRegion& region, const std::vector<PictureMove>& moves,
+                 QPoint offset);
+    void PresentPending(const BoxPixels& box);
+
+    QWidget& window_;
+    std::unique_ptr<PresentPath> path_;
+    std::shared_ptr<FrameClock> frames_;
+    bool paced_ = false;
+    int64_t frameUs_ = 0;     // taken when a reveal begins
+    int64_t lastFrame_ = -1;  // the frame the last present went out in
+    QRegion pending_;
+    std::vector<PictureMove> pendingMoves_;
+    bool anyPending_ = false;
+    QPoint pendingAt_;
+    // What puts drew past the backing store, which has not seen it yet.
+    QRect storeBehind_;
+    int presents_ = 0;
+};
+
+}  // namespace brisolo

@@ -1,0 +1,117 @@
+#include "platform/x11/x11_present_path.h"
+
+#include <QWindow>
+
+#include "platform/x11/x11_region_put.h"
+#include "platform/x11/x11_shm_window.h"
+
+namespace brisolo {
+
+namespace {
+
+class X11PresentPath final : public PresentPath {
+  public:
+    explicit X11PresentPath(QWindow& window)
+        : window_(window), visibility_(X11Visibility::Watch(window)) {}
+
+    const char* Name() const override {
+        return "X11: one clipped shared-memory image request a frame, moves made by the server";
+    }
+
+    bool Put(const BoxPixels& box, const QRegion& region, QPoint offset,
+             const std::vector<PictureMove>& moves) override {
+        if (window_.devicePixelRatio() != 1.0 || box.canvas.depth() != 32 ||
+            !box.inner.contains(region.boundingRect()))
+            return false;
+        const bool shared = Shares(box.canvas);
+        // A canvas in the shared image is put from where it lies; a box that moved since
+        // would copy the image onto itself.
+        if (shared && offset != sharedAt_) return false;
+        const bool movable = !moves.empty() && visibility_ && visibility_->uncovered();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (!RegionPut()) return false;
+            // A second image has not seen the moves the first may have made: it, and a window
+            // that may be covered, is sent the moved pixels themselves.
+            if (attempt == 0 && movable
+                    ? MoveOnServer(box, moves, offset) && put_->Put(box.canvas, region, offset)
+                    : put_->Put(box.canvas, region + MoveTargets(moves), offset)) {
+                // The next step draws into the image the server is reading.
+                if (shared && Shares(box.canvas)) put_->WaitUntilRead();
+                return true;
+            }
+            Retire();
+        }
+        return false;
+    }
+
+    void Settle() override {
+        if (put_) put_->YieldToQt();
+        if (retired_) retired_->YieldToQt();
+    }
+
+    QImage ShareImage(const QRect& area) override {
+        if (window_.devicePixelRatio() != 1.0 || !RegionPut()) return QImage();
+        QImage home = put_->ImageAt(area);
+        if (home.isNull()) return home;
+        put_->WaitUntilRead();
+        sharedBits_ = home.constBits();
+        sharedAt_ = area.topLeft();
+        return home;
+    }
+
+    bool Shares(const QImage& canvas) const override {
+        return sharedBits_ && canvas.constBits() == sharedBits_;
+    }
+
+    int64_t PixelsPut() const override { return earlierPixels_ + (put_ ? put_->pixelsPut() : 0); }
+
+  private:
+    // The clipped put for the window, made at the first need; none where it cannot be.
+    X11RegionPut* RegionPut() {
+        // A window without the clipped put never gets one; one that outgrew it gets a new one.
+        if (failed_) return nullptr;
+        if (!put_) put_ = X11RegionPut::ForWindow(window_);
+        if (!put_) failed_ = true;
+        return put_.get();
+    }
+
+    // The put goes; a canvas in its image keeps its memory until the next image is shared,
+    // since a reveal under way still writes to the rows it looked up.
+    void Retire() {
+        put_->YieldToQt();
+        earlierPixels_ += put_->pixelsPut();
+        if (sharedBits_) {
+            sharedBits_ = nullptr;
+            retired_ = std::move(put_);
+        }
+        put_.reset();
+    }
+
+    bool MoveOnServer(const BoxPixels& box, const std::vector<PictureMove>& moves, QPoint offset) {
+        for (const PictureMove& move : moves)
+            if (!box.inner.contains(move.to) ||
+                !box.inner.contains(move.to.translated(-move.delta)) ||
+                !put_->Move(move.to, move.delta, offset))
+                return false;
+        return true;
+    }
+
+    QWindow& window_;
+    // Whether the window lies uncovered, so that the server can make the moves on it.
+    std::unique_ptr<X11Visibility> visibility_;
+    std::unique_ptr<X11RegionPut> put_;
+    std::unique_ptr<X11RegionPut> retired_;
+    bool failed_ = false;
+    const uchar* sharedBits_ = nullptr;  // the canvas that lies in put_'s image
+    QPoint sharedAt_;
+    int64_t earlierPixels_ = 0;  // of puts made for an earlier window size
+};
+
+}  // namespace
+
+std::unique_ptr<PresentPath> X11PresentPathFor(QWindow& window) {
+    if (!ProbeShmWindow(window)) return nullptr;
+    return std::make_unique<X11PresentPath>(window);
+}
+
+}  // namespace brisolo
