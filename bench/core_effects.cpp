@@ -18,12 +18,12 @@
 // or busier stretch of this shared virtual machine falls on both; each time is one whole
 // reveal, after an untimed round.
 //
-// Run:  cmake --preset dev && cmake --build --preset dev
-//       build/bin/bench_core_effects            (this file)
-//       build/bin/bench_core_effects --narrow   (rays and lines as on a processor without AVX2)
-//       build/bin/bench_core_effects --plain    (one sample at a time, as off x86-64)
+// Run:  cmake --preset bench && cmake --build --preset bench
+//       build-bench/bin/bench_core_effects           (this file)
+//       build-bench/bin/bench_core_effects --narrow  (rays and lines as without AVX2)
+//       build-bench/bin/bench_core_effects --plain   (one sample at a time, as off x86-64)
 //       options: --rounds=N (default 21), --only=TEXT (effects whose name holds TEXT)
-//       build/bin/bench_core_effects_schedule   (real clock: time / span and CPU / wall)
+//       build-bench/bin/bench_core_effects_schedule   (real clock: time / span and CPU / wall)
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +36,6 @@
 #include <vector>
 
 #include "effect_bench_support.h"
-#include "effects/block_grid.h"
 
 namespace brisolo::bench {
 namespace {
@@ -97,9 +96,9 @@ struct Case {
     std::vector<double> effectMs, floorMs;
 };
 
-double Effect(Case& c, Surface& dest, const Surface& source) {
+double Effect(Case& c, Surface& dest, const Surface& source, BlockWalk walk) {
     const auto start = std::chrono::steady_clock::now();
-    c.spanMs = RunWithoutWaiting(c.kind, dest, source, c.size.w, c.size.h);
+    c.spanMs = RunWithoutWaiting(c.kind, dest, source, c.size.w, c.size.h, walk);
     benchmark::DoNotOptimize(dest.Row(0));
     benchmark::ClobberMemory();
     return MsSince(start);
@@ -149,11 +148,12 @@ int main(int argc, char** argv) {
     using namespace brisolo::bench;
     int rounds = 21;
     std::string only;
+    BlockWalk walk = BlockWalk::Best;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--narrow") == 0) {
-            BlockGrid::LimitWalk(BlockGrid::Walk::Narrow);
+            walk = BlockWalk::Narrow;
         } else if (std::strcmp(argv[i], "--plain") == 0) {
-            BlockGrid::LimitWalk(BlockGrid::Walk::Plain);
+            walk = BlockWalk::Plain;
         } else if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
             rounds = std::max(1, std::atoi(argv[i] + 9));
         } else if (std::strncmp(argv[i], "--only=", 7) == 0) {
@@ -171,23 +171,23 @@ int main(int argc, char** argv) {
         BufferSurface source(size.w, size.h, kNew, 0);
         BufferSurface dest(size.w, size.h, kOld, BufferSurface::kPage / 2);
         std::vector<Case> cases;
-        for (int kind = 0; kind < 6; ++kind) {
+        for (int kind = 0; kind < kTransitionCount; ++kind) {
             if (Label(kind, size).find(only) == std::string::npos) continue;
             StepLog log(size.w, size.h, kOld);
-            RunWithoutWaiting(kind, log, source, size.w, size.h);
+            RunWithoutWaiting(kind, log, source, size.w, size.h, walk);
             cases.push_back({kind, size, std::move(log.steps), 0, {}, {}});
         }
         for (Case& c : cases) {  // untimed: every path and table warmed once
-            Effect(c, dest, source);
+            Effect(c, dest, source, walk);
             Floor(c, dest, source);
         }
         for (int round = 0; round < rounds; ++round) {
             for (Case& c : cases) {
                 if (round % 2) {
                     c.floorMs.push_back(Floor(c, dest, source));
-                    c.effectMs.push_back(Effect(c, dest, source));
+                    c.effectMs.push_back(Effect(c, dest, source, walk));
                 } else {
-                    c.effectMs.push_back(Effect(c, dest, source));
+                    c.effectMs.push_back(Effect(c, dest, source, walk));
                     c.floorMs.push_back(Floor(c, dest, source));
                 }
             }

@@ -4,10 +4,10 @@
 // processor time during the effect against the wall time (goal <= 50 %), and how late the
 // waits returned against the step times they waited for (goal: within 1 ms).
 //
-// Run:  cmake --preset dev && cmake --build --preset dev
-//       build/bin/bench_core_effects_schedule [runs per effect, default 3] [spin]
+// Run:  cmake --preset bench && cmake --build --preset bench
+//       build-bench/bin/bench_core_effects_schedule [runs per effect, default 3] [spin]
 //       ("spin" waits by spinning alone, for comparison with the sleeping wait)
-//       build/bin/bench_core_effects            (drawing cost against its floor)
+//       build-bench/bin/bench_core_effects            (drawing cost against its floor)
 
 #include <time.h>
 
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
 
     std::printf("%-9s %8s %8s %7s %7s %8s %8s %6s\n", "effect", "span ms", "ran ms", "ratio",
                 "cpu %", "late max", "late p99", ">1ms");
-    for (int kind = 0; kind < 6; ++kind) {
+    for (int kind = 0; kind < kTransitionCount; ++kind) {
         PixelSurface dry(kW, kH, 0x0000ff);
         const int64_t spanMs = RunWithoutWaiting(kind, dry, source, kW, kH);
         for (int run = 0; run < runs; ++run) {

@@ -24,17 +24,16 @@ class StepLog final : public PixelSurface {
     std::vector<std::vector<Rect>> steps{1};
 };
 
-inline const char* KindName(int kind) {
-    static const char* names[] = {"Circle", "Pixel", "Outward", "Curtain", "Windmill", "Lines"};
-    return names[kind];
-}
+inline const char* KindName(int kind) { return kTransitionTable[kind].caption; }
 
 // Runs one effect over a fake clock: no waiting, and the clock's reading at the end is the
 // time of the last step the schedule reached (the scheduled span).
-inline int64_t RunWithoutWaiting(int kind, Surface& dest, const Surface& source, int w, int h) {
+inline int64_t RunWithoutWaiting(int kind, Surface& dest, const Surface& source, int w, int h,
+                                 BlockWalk walk = BlockWalk::Best) {
     FakeClock clock;
     Xoshiro256Random random;
     EffectEnv env{clock, random};
+    env.walk = walk;
     RunTransition(static_cast<int16_t>(kind), dest, source, w, h, 1000, env);
     return clock.NowMs();
 }

@@ -1,8 +1,11 @@
 // Loading a deck of 300 JPEG pictures of mixed sizes through the main window, from the
 // confirmed dialog to the status line and first preview, against `bsdtar -xf` of the same
 // archive into an empty folder; and listing the extraction folder against plain readdir
-// and sort. Prints medians and ratios. Runs offscreen:
+// and sort. Prints medians and ratios, and the longest the event loop went without a turn
+// while a load over the previous deck ran and its old tree was removed (a 1 ms timer's
+// longest gap). Runs offscreen:
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_ui_deck_load [pictures]
+// 9000 pictures make a deck of 3,000 cards of three parts each.
 #include <dirent.h>
 
 #include <QApplication>
@@ -13,6 +16,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -48,7 +52,7 @@ class SilentMessages final : public MessagePort {
 
 class NoErrors final : public ErrorDialog {
   public:
-    ErrorAnswer Ask(const std::string&) override { return ErrorAnswer::Ignore; }
+    ErrorAnswer Ask(const std::string&, const std::string&) override { return ErrorAnswer::Ignore; }
 };
 
 // A photo-like picture: smooth gradients with some grain, so the JPEG sizes are realistic.
@@ -99,6 +103,13 @@ std::vector<std::string> ReaddirSorted(const std::string& folder) {
     return names;
 }
 
+// Turns the event loop until the folders handed for removal are gone.
+void WaitForRemovals(DeckFileSystem& files) {
+    auto* posix = dynamic_cast<PosixFileSystem*>(&files);
+    while (posix && posix->RemovalsPending())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,11 +125,15 @@ int main(int argc, char** argv) {
     const char* const suffixes[] = {"__Frage.jpg", "_Antwort.jpg", "_Beidseitig.jpg"};
     const int sizes[][2] = {{320, 240}, {640, 480}, {800, 600}, {1024, 768}, {1600, 1200}};
     uint64_t bytes = 0;
+    // Large decks repeat pictures: each member is compressed alone, so the archive and the
+    // extraction cost the same as with distinct ones, and making them takes seconds, not minutes.
+    std::vector<QByteArray> made;
     for (int i = 0; i < pictures; ++i) {
         char name[64];
         std::snprintf(name, sizeof name, "%06d%s", i / 3 + 1, suffixes[i % 3]);
         const auto& s = sizes[rng() % 5];
-        const QByteArray jpeg = Picture(s[0], s[1], rng);
+        if (made.size() < 300) made.push_back(Picture(s[0], s[1], rng));
+        const QByteArray& jpeg = made[static_cast<size_t>(i) % made.size()];
         bytes += static_cast<uint64_t>(jpeg.size());
         std::ofstream(source + "/" + name, std::ios::binary).write(jpeg.constData(), jpeg.size());
     }
@@ -150,7 +165,17 @@ int main(int argc, char** argv) {
     // empty folder; LoadDeck into an empty folder; LoadDeck over the previous deck (as every
     // load after the first). The first round warms the page cache and is not counted.
     const int reps = 9;
-    std::vector<double> tar, fresh, reload;
+    std::vector<double> tar, fresh, reload, loadPauses, removalPauses;
+    // The event loop's longest pause: a timer that would fire every millisecond.
+    QElapsedTimer loopClock;
+    qint64 lastTurn = 0, longestPause = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = loopClock.nsecsElapsed();
+        longestPause = std::max(longestPause, now - lastTurn);
+        lastTurn = now;
+    });
     const std::string tarDir = root + "/tar";
     for (int i = 0; i <= reps; ++i) {
         std::filesystem::remove_all(tarDir);
@@ -166,10 +191,19 @@ int main(int argc, char** argv) {
         window.LoadDeck();
         const double freshMs = t.nsecsElapsed() / 1e6;
 
+        loopClock.start();
+        lastTurn = longestPause = 0;
+        ticker.start();
         t.start();
         window.LoadDeck();
         const double reloadMs = t.nsecsElapsed() / 1e6;
+        const qint64 loadPause = longestPause;
+        longestPause = 0;
+        WaitForRemovals(*app.deckFiles);
+        ticker.stop();
         if (i == 0) continue;
+        loadPauses.push_back(loadPause / 1e6);
+        removalPauses.push_back(longestPause / 1e6);
         tar.push_back(tarMs);
         fresh.push_back(freshMs);
         reload.push_back(reloadMs);
@@ -185,6 +219,31 @@ int main(int argc, char** argv) {
                 Median(fresh) / Median(tar));
     std::printf("LoadDeck over the previous deck: %8.1f ms  ratio %.3f\n", Median(reload),
                 Median(reload) / Median(tar));
+    const auto worst = [](const std::vector<double>& v) {
+        return *std::max_element(v.begin(), v.end());
+    };
+    std::printf(
+        "longest event-loop pause in a load over the previous deck: %.1f ms (median), "
+        "%.1f ms (worst)\n",
+        Median(loadPauses), worst(loadPauses));
+    std::printf(
+        "longest event-loop pause after it while its old tree is removed: %.1f ms "
+        "(median), %.1f ms (worst)\n",
+        Median(removalPauses), worst(removalPauses));
+    // What the removal would cost the window's thread if it ran there.
+    {
+        const std::string old = app.paths.dataFolder + "/alt";
+        std::filesystem::rename(app.paths.extractionFolder, old);
+        PosixFileSystem files;
+        QElapsedTimer t;
+        t.start();
+        files.RemoveTree(old);
+        std::printf("removing the old tree on the calling thread instead: %.1f ms\n",
+                    t.nsecsElapsed() / 1e6);
+        std::filesystem::create_directories(app.paths.extractionFolder);
+        window.LoadDeck();
+        WaitForRemovals(*app.deckFiles);
+    }
 
     std::vector<double> posix, plain;
     PosixFileSystem posixLister;

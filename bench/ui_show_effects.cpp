@@ -158,7 +158,7 @@ class DamageCounter {
 
 class QuietDialog final : public ErrorDialog {
   public:
-    ErrorAnswer Ask(const std::string& text) override {
+    ErrorAnswer Ask(const std::string&, const std::string& text) override {
         std::fprintf(stderr, "error report: %s\n", text.c_str());
         return ErrorAnswer::Ignore;
     }
@@ -194,13 +194,14 @@ std::unique_ptr<AppContext> MakeContext(const QString& root) {
 }
 
 ShowWindow* OpenShow(AppContext& app, int mode, double seconds, bool decodeAhead = true) {
-    auto* show = new ShowWindow(app, nullptr);
-    show->SetDecodeAhead(decodeAhead);
+    ShowWindowChoices choices;
+    choices.decodeAhead = decodeAhead;
+    auto* show = new ShowWindow(app, nullptr, choices);
     ShowOpening opening;
     opening.modeButtons[static_cast<size_t>(mode)] = true;
     opening.intervalSeconds = seconds;
     show->Open(opening, QGuiApplication::primaryScreen());
-    show->Timer1->stop();  // the harness drives the steps itself
+    show->findChild<QTimer*>("Timer1")->stop();  // the harness drives the steps itself
     return show;
 }
 
@@ -260,6 +261,7 @@ void MeasureEffects(const QString& root, int onlyKind) {
     ShowWindow* show = OpenShow(*app, 3, 60);
     // The harness loads the pictures it reveals: a load for a reveal shows nothing yet.
     app->state.transitionsEnabled = true;
+    PictureBox* picture2 = show->findChild<PictureBox*>("Picture2");
     // On X the server counts the frames; elsewhere the box counts what it sent.
     const bool onX = QGuiApplication::platformName() == "xcb";
     const auto window = onX ? static_cast<uint32_t>(show->winId()) : 0u;
@@ -267,7 +269,7 @@ void MeasureEffects(const QString& root, int onlyKind) {
     std::printf(
         "Effects in the show window, %d x %d picture and screen, shown by %s; "
         "medians of 3 runs\n",
-        w, h, qPrintable(show->Picture2->presentPath()));
+        w, h, qPrintable(picture2->presentPath()));
     std::printf("%-9s %8s %8s %7s %7s %7s %8s %11s %11s %6s\n", "effect", "span ms", "run ms",
                 "run/span", "cpu/wall", "X/wall", "frm/fl", "sent B/step", "drawn B/step",
                 "sent/d");
@@ -293,22 +295,22 @@ void MeasureEffects(const QString& root, int onlyKind) {
             DamageCounter frames(window, counting);
             frames.WaitQuiet(100);
             const int64_t frames0 = frames.count(), pixels0 = frames.pixels();
-            const int64_t put0 = show->Picture2->clippedPutPixels();
-            const int flushes0 = show->Picture2->flushes();
-            const int presents0 = show->Picture2->presents();
+            const int64_t put0 = picture2->clippedPutPixels();
+            const int flushes0 = picture2->flushes();
+            const int presents0 = picture2->presents();
             EffectEnv env{*app->clock, *app->random, nullptr, 0, 0};
             const double cpu0 = CpuMs() - frames.CpuMs(), server0 = ServerCpuMs();
             const int64_t t0 = NowUs();
-            RunTransition(kind, *show->Picture2, show->Picture1Surface(), w, h, 1000, env);
+            RunTransition(kind, *picture2, show->Picture1Surface(), w, h, 1000, env);
             const double runMs = (NowUs() - t0) / 1000.0;
             const double cpuMs = CpuMs() - frames.CpuMs() - cpu0;
             const double serverMs = ServerCpuMs() - server0;
             frames.WaitQuiet();
-            const int flushes = show->Picture2->flushes() - flushes0;
+            const int flushes = picture2->flushes() - flushes0;
             if (counting) {
                 // The server reports a clipped request's bounding box as drawn; what it
                 // copies is the clip, so those pixels are counted where they are put.
-                const int64_t put = show->Picture2->clippedPutPixels() - put0;
+                const int64_t put = picture2->clippedPutPixels() - put0;
                 const int64_t reported = frames.pixels() - pixels0;
                 sent.push_back(4.0 * static_cast<double>(put > 0 ? put : reported) /
                                std::max(1, flushes));
@@ -318,7 +320,7 @@ void MeasureEffects(const QString& root, int onlyKind) {
                 cpu.push_back(cpuMs / runMs);
                 server.push_back(serverMs / runMs);
                 const int64_t shown =
-                    onX ? frames.count() - frames0 : show->Picture2->presents() - presents0;
+                    onX ? frames.count() - frames0 : picture2->presents() - presents0;
                 frameShare.push_back(static_cast<double>(shown) / std::max(1, flushes));
             }
             show->AssignPicture2();

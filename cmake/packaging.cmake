@@ -15,12 +15,16 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt's German texts for its own buttons and dialogs are a data package no library check finds;
-# nor are the libraries the program opens only when a show, a deck or an update needs them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "qt6-translations-l10n, libsdl2-mixer-2.0-0, libarchive13, libsodium23")
-# Qt's Wayland platform: without it a GNOME or KDE Wayland session runs the program through
-# XWayland.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, qt6-wayland")
+# Depends are made once the files are staged (cmake/package_depends.cmake): from the libraries
+# the programs link, the libraries the program opens at first use, and Qt's German texts for
+# its own buttons and dialogs, a data package no library check finds.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_BRISOLO_OPENED_SONAMES ${BRISOLO_OPENED_SONAMES})
+set(CPACK_BRISOLO_EXTRA_DEPENDS qt6-translations-l10n)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_depends.cmake)
+# File::MimeInfo gives xdg-open's generic lookup (a plain window manager) the deck file type;
+# without it xdg-open asks `file`, which knows a deck only as a ZIP archive. Qt's Wayland
+# platform: without it a GNOME or KDE Wayland session runs the program through XWayland.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "shared-mime-info, desktop-file-utils, libfile-mimeinfo-perl, qt6-wayland")
 include(CPack)

@@ -10,6 +10,7 @@ build_pkgs=(build-essential cmake ninja-build pkgconf ccache qt6-base-dev qt6-ba
 test_pkgs=(xvfb xauth xdotool x11-utils imagemagick zip unzip libarchive-tools sox
            libsox-fmt-mp3 lame python3 iproute2 dbus-daemon dbus-x11 at-spi2-core
            python3-pyatspi desktop-file-utils appstream xdg-utils shared-mime-info
+           libfile-mimeinfo-perl
            libglib2.0-bin lintian clang-format clang-14
            libclang-rt-14-dev libjpeg-turbo-progs libx11-6 libxtst6 util-linux weston qt6-wayland)
 

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-30}
-targets=(fuzz_archive fuzz_version_file fuzz_settings fuzz_mci_command fuzz_card_table)
+targets=(fuzz_archive fuzz_version_file fuzz_settings fuzz_mci_command fuzz_card_table fuzz_jpeg)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

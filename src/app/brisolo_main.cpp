@@ -2,13 +2,19 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QTimer>
 #include <QTranslator>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/app_context.h"
+#include "app/app_texts.h"
+#include "app/command_line.h"
 #include "app/control_icons.h"
 #include "app/main_window.h"
 #include "app/program_style.h"
@@ -30,42 +36,36 @@ bool InstallGermanQtTexts() {
     return QCoreApplication::installTranslator(&qtGerman);
 }
 
-QString DeckArgument(const QStringList& arguments) {
-    bool options = true;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& a = arguments[i];
-        if (options && a == "--") {
-            options = false;
-            continue;
-        }
-        if (options && a.startsWith('-')) continue;
-        // Absolute here, where the relative name means something: the running program that may
-        // take it over works in another folder.
-        return QFileInfo(a).absoluteFilePath();
-    }
-    return {};
-}
-
 namespace {
 
-int Run() {
+int Run(const std::string& deckArgument) {
     QApplication::setApplicationName("Brisolo");
     QApplication::setOrganizationName("Brisolo");
     QApplication::setApplicationVersion(kProgramVersion);
     QApplication::setDesktopFileName("brisolo");
     QApplication::setWindowIcon(ProgramIcon());
     QApplication::setStyle(new ProgramStyle);
+    // The program ends when its main window closes, and only then: while a show runs the main
+    // window is hidden, the show window is a tool window Qt does not count, and closing an
+    // error box would otherwise leave no window Qt counts.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     // Qt's own buttons and dialogs speak German like the rest of the program.
     InstallGermanQtTexts();
 
-    const QString deckPath = DeckArgument(QCoreApplication::arguments());
+    // Absolute here, where the relative name means something: the running program that may
+    // take it over works in another folder.
+    const QString deckPath =
+        deckArgument.empty() ? QString()
+                             : QFileInfo(QFile::decodeName(QByteArray::fromStdString(deckArgument)))
+                                   .absoluteFilePath();
 
     InstanceGuard guard;
     if (!guard.Acquire()) {
         // With a deck, the running program takes it over and this one ends quietly.
         if (!deckPath.isEmpty() && DeckHandover::Send(deckPath)) return 0;
-        QtMessagePort().Show(kAlreadyRunningTitle, kAlreadyRunningText, MessageIcon::Information);
+        QtMessagePort().Show(app_texts::kAlreadyRunningTitle, app_texts::kAlreadyRunningText,
+                             MessageIcon::Information);
         return 0;
     }
 
@@ -97,12 +97,34 @@ int Run() {
 }  // namespace
 
 int Main(int argc, char** argv) {
-    SessionBusWarmup bus(argc, argv);
+    const CommandLine line = ReadCommandLine(std::vector<std::string>(argv, argv + argc));
+    switch (line.action) {
+        case CommandLine::Action::Usage:
+            std::fputs(app_texts::kUsage, stdout);
+            return 0;
+        case CommandLine::Action::Version:
+            std::fputs(app_texts::VersionLine(kProgramVersion).c_str(), stdout);
+            return 0;
+        case CommandLine::Action::Refuse:
+            std::fputs(app_texts::UnknownOption(line.refused).c_str(), stderr);
+            std::fputs(app_texts::kUsage, stderr);
+            return 2;
+        case CommandLine::Action::Run:
+            break;
+    }
+    // Qt sees its own options only; they live as long as the application.
+    std::vector<std::string> qtArguments = line.qtArguments;
+    std::vector<char*> qtArgv;
+    for (std::string& a : qtArguments) qtArgv.push_back(a.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtArguments.size());
+
+    SessionBusWarmup bus(qtArgc, qtArgv.data());
     // The system's fonts are read meanwhile: the window's first caption needs them.
     FontDatabaseWarmup fonts;
-    QApplication qapp(argc, argv);
+    QApplication qapp(qtArgc, qtArgv.data());
     fonts.ApplicationReady();
-    const int status = Run();
+    const int status = Run(line.deck);
     fonts.Wait();
     bus.Wait();
     return status;

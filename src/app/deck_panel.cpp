@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "app/app_texts.h"
 #include "app/control_icons.h"
 #include "app/placeholder_picture.h"
 #include "app/preview_prefetch.h"
@@ -21,7 +22,7 @@ DeckPanel::DeckPanel(Deck& deck, ShowPanel& options, QWidget* window)
         PlaceTw(*w, x, y, width, height);
     };
 
-    status = new QLabel("Status: keine Bilder geladen", this);
+    status = new QLabel(app_texts::kNoPicturesStatus, this);
     status->setObjectName("status");
     // In the window's own font: a bold face would be a second font to load at every start.
     at(status, 90, 480, 11490, 270);
@@ -35,10 +36,11 @@ DeckPanel::DeckPanel(Deck& deck, ShowPanel& options, QWidget* window)
         void (*step)(Deck&, DeckView&);
     };
     const Nav navs[] = {
-        {&Command3, "Command3", "Erstes Bild", "first", 4800, &ShowFirstPicture},
-        {&Command1, "Command1", "Vorheriges Bild", "previous", 5520, &ShowPreviousPicture},
-        {&Command2, "Command2", "Nächstes Bild", "next", 6240, &ShowNextPicture},
-        {&Command4, "Command4", "Letztes Bild", "last", 6960, &ShowLastPicture},
+        {&Command3, "Command3", app_texts::kFirstPicture, "first", 4800, &ShowFirstPicture},
+        {&Command1, "Command1", app_texts::kPreviousPicture, "previous", 5520,
+         &ShowPreviousPicture},
+        {&Command2, "Command2", app_texts::kNextPicture, "next", 6240, &ShowNextPicture},
+        {&Command4, "Command4", app_texts::kLastPicture, "last", 6960, &ShowLastPicture},
     };
     for (const Nav& n : navs) {
         auto* b = new QToolButton(this);
@@ -66,11 +68,11 @@ DeckPanel::DeckPanel(Deck& deck, ShowPanel& options, QWidget* window)
         const QRect r = BoxTw(which);
         at(box, r.x(), r.y(), r.width(), r.height());
     };
-    makeBox(beides, "beides", "Vorschau Frage mit Antwort");
+    makeBox(beides, "beides", app_texts::kCombinedPreview);
     place(beides, PreviewBox::Combined);
-    makeBox(fragepic, "fragepic", "Vorschau Frage");
+    makeBox(fragepic, "fragepic", app_texts::kQuestionPreview);
     place(fragepic, PreviewBox::Question);
-    makeBox(antwortpic, "antwortpic", "Vorschau Antwort");
+    makeBox(antwortpic, "antwortpic", app_texts::kAnswerPreview);
     place(antwortpic, PreviewBox::Answer);
 
     // The pattern is kept, never shown; it sits where the box it fills is.
@@ -80,7 +82,7 @@ DeckPanel::DeckPanel(Deck& deck, ShowPanel& options, QWidget* window)
     muster->setPixmap(QPixmap::fromImage(Placeholder(beides->size())));
     muster->hide();
 
-    status2 = new QLabel("   Frage mit Antwort ausgewählt", this);
+    status2 = new QLabel(app_texts::kCombinedChosen, this);
     status2->setObjectName("status2");
     at(status2, 8040, 6555, 3600, 270);
 
@@ -106,13 +108,23 @@ void DeckPanel::ShowStartPicture() {
 }
 
 void DeckPanel::RefreshCombinedPlaceholder() {
-    if (!combinedHoldsPlaceholder_) return;
-    // Beside a question or answer the combined box beneath stays plain: no scraps of the
-    // placeholder around a card.
-    if (!fragepic->isHidden() || !antwortpic->isHidden())
-        beides->clear();
-    else
-        beides->setPixmap(muster->pixmap());
+    if (combinedHoldsPlaceholder_) {
+        // Beside a question or answer the combined box beneath stays plain: no scraps of the
+        // placeholder around a card.
+        if (!fragepic->isHidden() || !antwortpic->isHidden())
+            beides->clear();
+        else
+            beides->setPixmap(muster->pixmap());
+    }
+    NameCombinedBox();
+}
+
+void DeckPanel::NameCombinedBox() {
+    // A screen reader hears what the box shows: beneath the question and answer boxes it
+    // shows nothing, and must not be announced as a third card beside them.
+    const char* name = app_texts::kCombinedPreview;
+    if (combinedHoldsPlaceholder_) name = beides->pixmap().isNull() ? "" : app_texts::kNoPreview;
+    beides->setAccessibleName(QString::fromUtf8(name));
 }
 
 void DeckPanel::SetStatus(const std::string& text) {
@@ -163,7 +175,10 @@ bool DeckPanel::LoadPicture(PreviewBox box, const std::string& path) {
     if (image.isNull()) return false;
     // The whole card from the box's top-left corner; the rest of the box is its background.
     label->setPixmap(QPixmap::fromImage(image));
-    if (box == PreviewBox::Combined) combinedHoldsPlaceholder_ = false;
+    if (box == PreviewBox::Combined) {
+        combinedHoldsPlaceholder_ = false;
+        NameCombinedBox();
+    }
     return true;
 }
 

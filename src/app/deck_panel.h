@@ -55,6 +55,8 @@ class DeckPanel final : public QWidget, public DeckView {
     // Shows the placeholder in the combined box, or plain background while a question or
     // answer box lies over it.
     void RefreshCombinedPlaceholder();
+    // The combined box's accessible name, after what it now shows.
+    void NameCombinedBox();
 
     Deck& deck_;
     ShowPanel& options_;

@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QMetaObject>
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QResizeEvent>
@@ -15,6 +16,7 @@
 #include <QWindow>
 #include <exception>
 
+#include "app/app_texts.h"
 #include "app/control_icons.h"
 #include "app/deck_panel.h"
 #include "app/interval_field.h"
@@ -27,11 +29,12 @@
 #include "app/window_units.h"
 #include "base/settings_keys.h"
 #include "base/version.h"
-#include "deck/deck_commands.h"
 #include "deck/deck_loading.h"
 #include "deck/deck_summary.h"
+#include "deck/deck_texts.h"
 #include "deck/folder_listing.h"
 #include "deck/show_start.h"
+#include "show/show_texts.h"
 
 namespace brisolo {
 
@@ -45,14 +48,11 @@ constexpr int kClientHeightTw = 6840;
 constexpr int kMaxOuterWidthTw = 11910;
 constexpr int kMaxOuterHeightTw = 7380;
 
+// Where "Infos / News" leads when the settings name no page or one that does not open.
+constexpr const char* kDefaultInfoAddress = "https://www.brisolo.de/Info.htm";
+
 // The run-time error number for a window that could not be created.
 constexpr int kOutOfMemoryError = 7;
-
-const char* const kFirstRunTitle = "Information";
-const char* const kFirstRunText =
-    "Aktuell ist die DiaShow 'Graffiti' mit 100 zum Teil provozierenden Sprüchen geladen. "
-    "Die anderen mitgelieferten DiaShows finden Sie, indem Sie den Button 'DiaShow laden' "
-    "anklicken.";
 
 // Shows a progress dialog once an extraction has taken longer than a moment, and keeps
 // the window painted meanwhile. User input waits until the load is done.
@@ -65,10 +65,10 @@ class LoadProgress {
         if (now - lastUpdate_ < 40) return;
         lastUpdate_ = now;
         if (!dialog_ && now >= 300) {
-            dialog_ = std::make_unique<QProgressDialog>("DiaShow wird geladen …", QString(), 0,
-                                                        1000, owner_);
+            dialog_ =
+                std::make_unique<QProgressDialog>(app_texts::kLoading, QString(), 0, 1000, owner_);
             dialog_->setObjectName("ladefortschritt");
-            dialog_->setWindowTitle(kApplicationTitle);
+            dialog_->setWindowTitle(deck_texts::kApplicationTitle);
             dialog_->setWindowModality(Qt::WindowModal);
             dialog_->setCancelButton(nullptr);
             dialog_->setMinimumDuration(0);
@@ -94,13 +94,13 @@ class LoadProgress {
 
 // In the order the toolbar shows them; "löschen" and "hilfe" are hidden and do nothing.
 const MainWindow::ToolbarButton MainWindow::kToolbar[] = {
-    {"import", "DiaShow laden", "open", true, "Ctrl+O", &MainWindow::LoadDeck},
-    {"löschen", "DiaShow löschen", "delete", false, nullptr, nullptr},
-    {"einstellungen", "DiaShow starten", "start", true, "F5", &MainWindow::PressStart},
-    {"info", "Infos  / News", "info", true, "Ctrl+I", &MainWindow::OpenInfoPage},
-    {"update", "Update", "update", true, "Ctrl+U", &MainWindow::ShowUpdateWindow},
-    {"hilfe", "Hilfe", "help", false, nullptr, nullptr},
-    {"ende", "Ende", "quit", true, "Ctrl+Q", &MainWindow::CloseWindow},
+    {"import", app_texts::kLoadDeck, "open", true, "Ctrl+O", &MainWindow::LoadDeck},
+    {"löschen", app_texts::kDeleteDeck, "delete", false, nullptr, nullptr},
+    {"einstellungen", app_texts::kStartDeck, "start", true, "F5", &MainWindow::PressStart},
+    {"info", app_texts::kInfo, "info", true, "Ctrl+I", &MainWindow::OpenInfoPage},
+    {"update", app_texts::kUpdate, "update", true, "Ctrl+U", &MainWindow::ShowUpdateWindow},
+    {"hilfe", app_texts::kHelp, "help", false, nullptr, nullptr},
+    {"ende", app_texts::kQuit, "quit", true, "Ctrl+Q", &MainWindow::CloseWindow},
 };
 
 void UnloadOtherWindows() {
@@ -121,7 +121,7 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QWidget(parent), app_
     StartEarlyPreviews();
     BuildToolbar();
     // The show panel first: its controls come before the navigation buttons in tab order.
-    showPanel_ = new ShowPanel(this);
+    showPanel_ = new ShowPanel(this, app_.colourChooser);
     deckPanel_ = new DeckPanel(deck_, *showPanel_, this);
     deckPanel_->UseEarlyPreviews(earlyPreviews_.get());
     deckPanel_->setGeometry(rect());
@@ -152,8 +152,6 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QWidget(parent), app_
     connect(Coolbar1, &QToolBar::actionTriggered, this,
             [this](QAction* action) { Coolbar1_ButtonClick(action->data().toString()); });
     connect(showPanel_, &ShowPanel::startClicked, this, &MainWindow::StartShow);
-    connect(showPanel_, &ShowPanel::backgroundColourClicked, this,
-            &MainWindow::ChooseBackgroundColour);
     connect(deckPanel_, &DeckPanel::soundNoticeWanted, this, &MainWindow::OpenNotice);
     connect(Timer1, &QTimer::timeout, this, &MainWindow::Timer1_Timer);
     connect(Timer2, &QTimer::timeout, this, &MainWindow::Timer2_Timer);
@@ -251,17 +249,15 @@ void MainWindow::Form_Load() {
         app_.state.updateStage = 1;
         updtimer->start();
     }
-    setWindowTitle(QString("Brisolo V.") + kProgramVersion);
+    setWindowTitle(QString(app_texts::kWindowTitle) + kProgramVersion);
     LoadSettings();
     if (firstRun) {
         firstRun_ = true;
         Timer2->start();
     }
-    // The running mark and, at the very first start, the first-run mark reach the file in
-    // one write, which the window need not wait for; it comes after the reads, which would.
-    std::vector<SettingsStore::Entry> marks{{keys::kUpdate, keys::kStatus, keys::kStatusRunning}};
-    if (firstRun) marks.push_back({keys::kNeuinstall, keys::kNeu, "1"});
-    store.WriteAllSoon(marks);
+    // The running mark reaches the file in a write the window need not wait for; it comes
+    // after the reads, which would. The first-run mark waits for the shipped deck.
+    store.WriteAllSoon({{keys::kUpdate, keys::kStatus, keys::kStatusRunning}});
     // Later showings read the files as they are then.
     deckPanel_->UseEarlyPreviews(nullptr);
     earlyPreviews_.reset();
@@ -282,7 +278,12 @@ void MainWindow::SaveSettings() {
 }
 
 void MainWindow::LoadDeck() {
-    RunLoad([this](DeckLoadEnv& env) { brisolo::LoadDeck(deck_, firstRun_, env); });
+    const bool firstRun = firstRun_;
+    bool loaded = false;
+    RunLoad([&](DeckLoadEnv& env) { loaded = brisolo::LoadDeck(deck_, firstRun_, env); });
+    // The first run is over only once its deck is in place: a run that ends before (closed
+    // during the greeting, killed, logged out) leaves the next start to greet and load again.
+    if (firstRun && loaded) app_.settings->Write(keys::kNeuinstall, keys::kNeu, "1");
 }
 
 void MainWindow::RunLoad(const std::function<void(DeckLoadEnv&)>& load) {
@@ -355,15 +356,18 @@ void MainWindow::dropEvent(QDropEvent* event) {
     OpenDeckFile(event->mimeData()->urls().front().toLocalFile());
 }
 
-void MainWindow::ChooseBackgroundColour() {
-    showPanel_->ChooseBackgroundColour(*app_.colourChooser);
-}
-
 void MainWindow::OpenInfoPage() {
-    std::string address =
+    const std::string stored =
         app_.settings->Read(keys::kEinstellung, keys::kInfoAddress, kDefaultInfoAddress);
-    if (!app_.addressOpener->OpenAddress(address))
-        app_.addressOpener->OpenAddress(kDefaultInfoAddress);
+    if (app_.addressOpener->OpenAddress(stored)) return;
+    if (stored != kDefaultInfoAddress && app_.addressOpener->OpenAddress(kDefaultInfoAddress))
+        return;
+    // No browser, or its opener failed: the user learns where the page is. A stored address
+    // that is no web address at all stands for ours.
+    const bool web = stored.rfind("https://", 0) == 0 || stored.rfind("http://", 0) == 0;
+    app_.messages->Show(deck_texts::kApplicationTitle,
+                        app_texts::InfoPageNotOpened(web ? stored : kDefaultInfoAddress),
+                        MessageIcon::Exclamation);
 }
 
 void MainWindow::PressStart() { showPanel_->PressStart(); }
@@ -373,7 +377,7 @@ void MainWindow::CloseWindow() { close(); }
 void MainWindow::StartShow() {
     ErrorReport report(*app_.errorDialog, "haupt", "10: Nummer: ");
     auto refuse = [this](const std::string& text) {
-        app_.messages->Show(kRefusalTitle, text, MessageIcon::None);
+        app_.messages->Show(deck_texts::kRefusalTitle, text, MessageIcon::None);
     };
 
     if (!report.Run([&] { app_.state.transitionsEnabled = showPanel_->EffectsOn(); })) return;
@@ -382,7 +386,7 @@ void MainWindow::StartShow() {
     bool folderExists = true;
     std::vector<std::string> pictures;
     if (!report.Run([&] { folderExists = app_.deckFiles->PathExists(folder); })) return;
-    if (!folderExists) return refuse(kNoDeckLoaded);
+    if (!folderExists) return refuse(deck_texts::kNoDeckLoaded);
     // A list of its own: the browser's list and index stay as the deck left them.
     if (!report.Run([&] { pictures = ListPictures(*app_.lister, folder); })) return;
     const std::array<bool, kDisplayModeCount> modes = showPanel_->TickedModes();
@@ -408,6 +412,9 @@ void MainWindow::StartShow() {
             connect(show, &ShowWindow::closed, this, [this, show] {
                 if (showWindow_ == show) showWindow_ = nullptr;
                 show->deleteLater();
+                // Once the show window has gone and this one is back.
+                QMetaObject::invokeMethod(this, &MainWindow::TellMissingSoundLibrary,
+                                          Qt::QueuedConnection);
             });
             show->Open(opening, where);
         } catch (const std::exception&) {
@@ -419,6 +426,16 @@ void MainWindow::StartShow() {
         if (showWindow_ && !showWindow_->ShowEnded()) showWindow_->EndTheShow();
         show();
     }
+}
+
+// A box over the running show would stop it; once it has ended the user hears why it was
+// silent, once a run.
+void MainWindow::TellMissingSoundLibrary() {
+    const char* missing = app_.sound ? app_.sound->missingLibrary() : nullptr;
+    if (!missing || soundLibraryTold_) return;
+    soundLibraryTold_ = true;
+    app_.messages->Show(deck_texts::kApplicationTitle, show_texts::SoundLibraryMissing(missing),
+                        MessageIcon::Exclamation);
 }
 
 void MainWindow::mupdaten() { updateController_->mupdaten(); }
@@ -433,6 +450,8 @@ void MainWindow::ShowUpdateWindow() {
         *app_.settings, [this] { updateController_->CheckNow(); }, this);
     updateWindow_ = window;
     window->show();
+    // Opened from the keyboard, it must take the keys, as the sound notice does.
+    window->activateWindow();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -462,7 +481,8 @@ void MainWindow::Timer1_Timer() {
 
 void MainWindow::Timer2_Timer() {
     Timer2->stop();
-    app_.messages->Show(kFirstRunTitle, kFirstRunText, MessageIcon::Information);
+    app_.messages->Show(app_texts::kFirstRunTitle, app_texts::kFirstRunText,
+                        MessageIcon::Information);
     // firstRun is still set, so this opens the shipped deck without asking for a file.
     LoadDeck();
 }
@@ -487,15 +507,19 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         UnloadOtherWindows();
         SaveSettings();
         app_.settings->Write(keys::kUpdate, keys::kStatus, keys::kStatusClosed);
+        // The last write holds everything the run changed: one message covers them all.
+        if (const std::string problem = app_.settings->WriteProblem(); !problem.empty())
+            app_.messages->Show(deck_texts::kApplicationTitle, app_texts::SettingsNotSaved(problem),
+                                MessageIcon::Exclamation);
         EndRun();
     }
     event->accept();
 }
 
 void MainWindow::EndRun() {
-    // Qt quits by itself only when a visible last window closes. The main window is hidden
-    // while a show runs, and the hand-off to the updater may close it then; queued, so the
-    // close finishes first.
+    // The program does not end with its last window but here, also when the main window is
+    // hidden (a show runs, the hand-off to the updater closes it); queued, so the close
+    // finishes first.
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
                               Qt::QueuedConnection);
 }

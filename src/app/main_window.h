@@ -82,6 +82,8 @@ class MainWindow : public QWidget {
     void dropEvent(QDropEvent* event) override;
 
   private:
+    // Says once a run, after a show, that the sound library could not be loaded.
+    void TellMissingSoundLibrary();
     // One toolbar button: its key, caption, icon, whether it shows, its shortcut, and what
     // it runs.
     struct ToolbarButton {
@@ -101,7 +103,6 @@ class MainWindow : public QWidget {
     void OpenPendingDeck();
     void LoadSettings();
     void SaveSettings();
-    void ChooseBackgroundColour();
     void OpenInfoPage();
     void PressStart();
     void CloseWindow();
@@ -115,6 +116,7 @@ class MainWindow : public QWidget {
     bool firstRun_ = false;
     bool loadingDeck_ = false;
     bool closing_ = false;
+    bool soundLibraryTold_ = false;
 
     QToolBar* Coolbar1 = nullptr;
     ShowPanel* showPanel_ = nullptr;

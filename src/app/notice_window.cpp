@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/app_texts.h"
 #include "app/window_units.h"
 #include "base/settings_keys.h"
 
@@ -20,7 +21,7 @@ NoticeWindow::NoticeWindow(AppContext& app, QWidget* owner)
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       app_(app) {
     setObjectName("hinweis");
-    setWindowTitle("Hinweis");
+    setWindowTitle(app_texts::kNoticeTitle);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(Twips(*this, kClientWidthTw), Twips(*this, kClientHeightTw));
 
@@ -30,19 +31,16 @@ NoticeWindow::NoticeWindow(AppContext& app, QWidget* owner)
     setPalette(pal);
     setAutoFillBackground(true);
 
-    Label1 = new QLabel(
-        "Bitte stellen Sie die Einblendungszeit mit derjenigen Mindestdauer ein, die "
-        "erforderlich ist, damit Sie die Ton-Aufzeichnungen jeweils komplett hören können.",
-        this);
+    Label1 = new QLabel(app_texts::kNoticeInterval, this);
     Label1->setObjectName("Label1");
     Label1->setWordWrap(true);
-    Label2 = new QLabel(" Tondateien werden nur im DiaShow-Modus abgespielt.", this);
+    Label2 = new QLabel(app_texts::kNoticeShowOnly, this);
     Label2->setObjectName("Label2");
     Label2->setWordWrap(true);
-    sevCheck1 = new QCheckBox("Dieses Hinweis-Fenster künftig nicht mehr zeigen.", this);
+    sevCheck1 = new QCheckBox(app_texts::kNoticeNeverAgain, this);
     sevCheck1->setObjectName("sevCheck1");
     sevCheck1->setChecked(false);
-    Command1 = new QPushButton("&Schließen", this);
+    Command1 = new QPushButton(app_texts::kNoticeClose, this);
     Command1->setObjectName("Command1");
     Command1->setDefault(true);
 

@@ -17,11 +17,6 @@ class NoticeWindow : public QWidget {
   public:
     NoticeWindow(AppContext& app, QWidget* owner);
 
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QCheckBox* sevCheck1 = nullptr;
-    QPushButton* Command1 = nullptr;
-
     // The window's colour as the program writes colours: red in the low byte.
     static constexpr uint32_t kBackColor = 0x00C0FFFF;
 
@@ -31,6 +26,10 @@ class NoticeWindow : public QWidget {
 
   private:
     AppContext& app_;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QCheckBox* sevCheck1 = nullptr;
+    QPushButton* Command1 = nullptr;
     bool placed_ = false;
 };
 

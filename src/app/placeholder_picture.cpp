@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include "app/app_texts.h"
 #include "app/raw_pixels.h"
 
 namespace brisolo {
@@ -26,13 +27,13 @@ QImage DrawPlaceholder(QSize size) {
     f.setBold(true);
     p.setFont(f);
     p.setPen(QColor(240, 240, 232));
-    p.drawText(card, Qt::AlignCenter, "Brisolo");
+    p.drawText(card, Qt::AlignCenter, app_texts::kPlaceholderName);
     f.setPointSize(9);
     f.setBold(false);
     p.setFont(f);
     p.setPen(QColor(220, 230, 228));
     p.drawText(image.rect().adjusted(0, 0, 0, -12), Qt::AlignHCenter | Qt::AlignBottom,
-               "Lernkarten als Diashow");
+               app_texts::kPlaceholderLine);
     return image;
 }
 

@@ -1,11 +1,10 @@
 #include "app/show_panel.h"
 
-#include <QLineEdit>
 #include <QLocale>
 
+#include "app/app_texts.h"
 #include "app/interval_field.h"
 #include "app/window_units.h"
-#include "deck/deck_commands.h"
 #include "deck/show_start.h"
 
 namespace brisolo {
@@ -33,7 +32,8 @@ QStringList IntervalChoices(const QLocale& locale) {
     return out;
 }
 
-ShowPanel::ShowPanel(QWidget* window) : QWidget(window) {
+ShowPanel::ShowPanel(QWidget* window, const std::unique_ptr<ColourChooser>& colourChooser)
+    : QWidget(window), colourChooser_(colourChooser) {
     setObjectName("showPanel");
     auto at = [](QWidget* w, int x, int y, int width, int height) {
         PlaceTw(*w, x, y, width, height);
@@ -48,27 +48,23 @@ ShowPanel::ShowPanel(QWidget* window) : QWidget(window) {
         sevOption1[static_cast<size_t>(i)] = r;
     }
 
-    sevCheck5 = new QCheckBox("zufällige Reihenfolge", this);
+    sevCheck5 = new QCheckBox(app_texts::kRandomOrder, this);
     sevCheck5->setObjectName("sevCheck5");
     at(sevCheck5, 4680, 780, 3000, 270);
-    sevCheck1 = new QCheckBox("Ton für Frage aktivieren", this);
+    sevCheck1 = new QCheckBox(app_texts::kQuestionSound, this);
     sevCheck1->setObjectName("sevCheck1");
     at(sevCheck1, 4680, 1050, 3000, 270);
-    sevCheck2 = new QCheckBox("Ton für Antwort aktivieren", this);
+    sevCheck2 = new QCheckBox(app_texts::kAnswerSound, this);
     sevCheck2->setObjectName("sevCheck2");
     at(sevCheck2, 4680, 1320, 3000, 270);
 
-    intervalLabel = new QLabel("Einblendung alle", this);
+    intervalLabel = new QLabel(app_texts::kIntervalLabel, this);
     intervalLabel->setObjectName("intervalLabel");
     at(intervalLabel, 4680, 1620, 1470, 300);
-    sevText5 = new QComboBox(this);
+    sevText5 = new IntervalBox(this);
     sevText5->setObjectName("sevText5");
-    // Editable through a line edit of our own: setEditable would build the choice list's popup
-    // at every start, while this builds it when the list first opens.
-    sevText5->setLineEdit(new QLineEdit(sevText5));
     sevText5->setInsertPolicy(QComboBox::NoInsert);
     sevText5->setMaxVisibleItems(20);
-    sevText5->setAccessibleName("Einblendung alle … Sekunden");
     at(sevText5, 6165, 1590, 690, 330);
     // The design's box was measured for a narrower font: the caption ends where its field
     // begins and takes what more it needs from the empty space on its left.
@@ -76,13 +72,14 @@ ShowPanel::ShowPanel(QWidget* window) : QWidget(window) {
     const int missing = intervalLabel->sizeHint().width() - intervalLabel->width();
     if (missing > 0)
         intervalLabel->setGeometry(intervalLabel->geometry().adjusted(-missing, 0, 0, 0));
-    intervalLabel->setBuddy(sevText5);
-    sevText5->setValidator(new IntervalValidator(sevText5));
-    secondsLabel = new QLabel("Sekunden", this);
+    sevText5->TieLabel(intervalLabel);
+    // No validator: one would drop a refused keystroke without a word. What the field holds
+    // is checked when a show starts, and refused there with a message that says why.
+    secondsLabel = new QLabel(app_texts::kSeconds, this);
     secondsLabel->setObjectName("secondsLabel");
     at(secondsLabel, 6915, 1620, 960, 300);
 
-    sevFrame1 = new QGroupBox("Einblendeffekte", this);
+    sevFrame1 = new QGroupBox(app_texts::kEffectsFrame, this);
     sevFrame1->setObjectName("sevFrame1");
     sevFrame1->setCheckable(true);
     sevFrame1->setChecked(true);
@@ -99,22 +96,22 @@ ShowPanel::ShowPanel(QWidget* window) : QWidget(window) {
         at(r, kColumnLeft[i % 3], 300 + (i / 3) * 270, kColumnWidth[i % 3], 270);
         effekt[static_cast<size_t>(i)] = r;
     }
-    effectHint = new QLabel("wirksam ab 3 Sek. Einblenddauer", sevFrame1);
+    effectHint = new QLabel(app_texts::kEffectHint, sevFrame1);
     effectHint->setObjectName("effectHint");
     at(effectHint, 120, 855, 3540, 270);
     QPalette hintPalette = effectHint->palette();
     hintPalette.setColor(QPalette::WindowText, QColor(0x50, 0x50, 0x50));
     effectHint->setPalette(hintPalette);
 
-    Command25 = new QPushButton("Diashow starten", this);
+    Command25 = new QPushButton(app_texts::kStartShow, this);
     Command25->setObjectName("Command25");
     at(Command25, 7890, 1950, 3690, 360);
-    Command28 = new QPushButton("Hintergrundfarbe wählen", this);
+    Command28 = new QPushButton(app_texts::kChooseColour, this);
     Command28->setObjectName("Command28");
     at(Command28, 7890, 2340, 3690, 360);
 
     connect(Command25, &QPushButton::clicked, this, &ShowPanel::startClicked);
-    connect(Command28, &QPushButton::clicked, this, &ShowPanel::backgroundColourClicked);
+    connect(Command28, &QPushButton::clicked, this, &ShowPanel::ChooseBackgroundColour);
 
     // As the window starts: mode 3, transition 1, effects frame checked.
     TickDisplayMode(3);
@@ -210,23 +207,26 @@ std::array<bool, kTransitionCount> ShowPanel::TickedEffects() const {
     return effects;
 }
 
-bool ShowPanel::IntervalUsable() const {
-    return IsUsableInterval(sevText5->currentText(), QLocale());
-}
+bool ShowPanel::IntervalUsable() const { return IsUsableInterval(sevText5->currentText()); }
 
 ShowOpening ShowPanel::Opening() const {
     ShowOpening opening;
     opening.modeButtons = TickedModes();
     opening.randomOrder = sevCheck5->isChecked();
-    opening.intervalSeconds = ParseIntervalSeconds(sevText5->currentText(), QLocale());
+    opening.intervalSeconds = ParseIntervalSeconds(sevText5->currentText());
     opening.questionSoundEnabled = sevCheck1->isChecked();
     opening.answerSoundEnabled = sevCheck2->isChecked();
     opening.backgroundColor = static_cast<uint32_t>(backgroundColor_);
     return opening;
 }
 
-void ShowPanel::ChooseBackgroundColour(ColourChooser& chooser) {
-    brisolo::ChooseBackgroundColour(backgroundColor_, chooser);
+void ShowPanel::ChooseBackgroundColour() {
+    try {
+        if (const auto chosen = colourChooser_->ChooseColour(backgroundColor_))
+            backgroundColor_ = *chosen;
+    } catch (...) {
+        // A dialog that fails is treated like one that was cancelled.
+    }
 }
 
 }  // namespace brisolo

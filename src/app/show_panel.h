@@ -10,12 +10,15 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "deck/deck_ports.h"
 #include "show/card_sequencer.h"
 #include "show/show_settings.h"
 
 namespace brisolo {
+
+class IntervalBox;
 
 // The main window's show options: display modes, effects, sounds, order, interval,
 // background colour and the start button. It lies over the whole client area in the
@@ -24,7 +27,9 @@ class ShowPanel final : public QWidget {
     Q_OBJECT
 
   public:
-    explicit ShowPanel(QWidget* window);
+    // colourChooser is the application's slot: the chooser it holds when the colour button is
+    // clicked opens.
+    ShowPanel(QWidget* window, const std::unique_ptr<ColourChooser>& colourChooser);
 
     // The interval list in the user's number format, "10" in the field.
     void FillIntervalChoices();
@@ -55,14 +60,16 @@ class ShowPanel final : public QWidget {
     ShowOpening Opening() const;
 
     int32_t BackgroundColour() const { return backgroundColor_; }
-    // The colour dialog over the current colour; a cancelled one keeps it.
-    void ChooseBackgroundColour(ColourChooser& chooser);
 
   signals:
     void startClicked();
-    void backgroundColourClicked();
 
   private:
+    // The colour dialog over the current colour. A cancelled or failing dialog keeps the
+    // colour the user had, rather than throwing the choice away.
+    void ChooseBackgroundColour();
+
+    const std::unique_ptr<ColourChooser>& colourChooser_;
     std::array<QRadioButton*, kDisplayModeCount> sevOption1{};
     QGroupBox* sevFrame1 = nullptr;
     std::array<QRadioButton*, kTransitionCount> effekt{};
@@ -71,7 +78,7 @@ class ShowPanel final : public QWidget {
     QCheckBox* sevCheck1 = nullptr;
     QCheckBox* sevCheck2 = nullptr;
     QLabel* intervalLabel = nullptr;
-    QComboBox* sevText5 = nullptr;
+    IntervalBox* sevText5 = nullptr;
     QLabel* secondsLabel = nullptr;
     QPushButton* Command25 = nullptr;
     QPushButton* Command28 = nullptr;

@@ -29,12 +29,14 @@ constexpr int kPointerHideMs = 1000;
 constexpr int kExposeWaitMs = 1000;
 }  // namespace
 
-ShowWindow::ShowWindow(AppContext& app, QWidget* mainWindow)
+ShowWindow::ShowWindow(AppContext& app, QWidget* mainWindow, ShowWindowChoices choices)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint),
       app_(app),
       mainWindow_(mainWindow),
+      decodeAhead_(choices.decodeAhead),
       revealer_(*app.clock, *app.random),
-      sequencer_(*this, revealer_, app.Sound().cards(), *app.errorDialog, app.state, *app.random,
+      reveals_(*this, choices.reveals ? *choices.reveals : revealer_),
+      sequencer_(*this, reveals_, app.Sound().cards(), *app.errorDialog, app.state, *app.random,
                  *app.clock) {
     setObjectName("backform");
     setWindowTitle("backform");
@@ -90,18 +92,34 @@ void ShowWindow::ComeOnScreen() {
     QPixmapCache::clear();
 }
 
-void ShowWindow::PresentBlank() {
-    QImage blank(Picture2->Width(), Picture2->Height(), QImage::Format_RGB32);
-    blank.fill(palette().color(QPalette::Window));
-    Picture2->SetPicture(blank);
+bool ShowWindow::BeOnScreen() {
+    if (ended_) return false;
+    if (isVisible() && windowHandle() && windowHandle()->isExposed()) return true;
     ComeOnScreen();
-    // Painting before the window system has exposed the window would draw nothing.
+    // Drawing before the window system has exposed the window would draw nothing. A click
+    // meanwhile waits, as during the reveal itself.
     QElapsedTimer waited;
     waited.start();
-    while (!ended_ && windowHandle() && !windowHandle()->isExposed() &&
-           waited.elapsed() < kExposeWaitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (!ended_) repaint();
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < kExposeWaitMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    repaint();
+    return true;
+}
+
+void ShowWindow::OnScreenReveals::RunTransition(int16_t transitionKind, Surface& dest,
+                                                const Surface& source, int width, int height,
+                                                int32_t budgetMs) {
+    if (window_.BeOnScreen())
+        effects_.RunTransition(transitionKind, dest, source, width, height, budgetMs);
+}
+
+void ShowWindow::OnScreenReveals::OutwardReveal(Surface& dest, const Surface& source, int16_t width,
+                                                int16_t height, int16_t step, int32_t budgetMs,
+                                                int32_t limitMs, BoxShiftPort& box,
+                                                int16_t boxLeftStep, int16_t boxWidthStep) {
+    if (window_.BeOnScreen())
+        effects_.OutwardReveal(dest, source, width, height, step, budgetMs, limitMs, box,
+                               boxLeftStep, boxWidthStep);
 }
 
 void ShowWindow::EndTheShow() {

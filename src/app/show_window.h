@@ -23,6 +23,15 @@ namespace brisolo {
 
 class ScreenSaverInhibitor;
 
+// What only a test or a benchmark chooses for a show window.
+struct ShowWindowChoices {
+    // The reveals the steps run; the effects library's when none.
+    RevealPort* reveals = nullptr;
+    // Whether the picture the next step expects is decoded while the slide before it stands
+    // (off to measure a step that decodes).
+    bool decodeAhead = true;
+};
+
 // The full-screen show window. It owns one show: its run state, the two picture boxes, the
 // file list of the extraction folder and the step timer; the card sequencer decides what
 // goes on the screen and when.
@@ -31,23 +40,18 @@ class ShowWindow final : public QWidget, public ShowStage {
 
   public:
     // mainWindow is made visible again when the show ends.
-    ShowWindow(AppContext& app, QWidget* mainWindow);
+    ShowWindow(AppContext& app, QWidget* mainWindow, ShowWindowChoices choices = {});
     ~ShowWindow() override;
 
     // Runs the opening sequence on the given screen. The window comes up with the first
-    // picture in place, or, when the first picture is revealed, blank before its reveal.
+    // picture in place.
     void Open(const ShowOpening& opening, QScreen* screen);
     // Stops the step timer, makes the main window visible and closes this window.
     void EndTheShow();
 
     ShowSequencer& sequencer() { return sequencer_; }
-    PictureBox* Picture2 = nullptr;
-    QTimer* Timer1 = nullptr;
     const QImage& Picture1() const { return picture1_; }
     const std::vector<std::string>& File1() const { return files_; }
-    // Whether the picture the next step expects is decoded while the slide before it stands
-    // (on unless turned off, e.g. to measure a step that decodes).
-    void SetDecodeAhead(bool on) { decodeAhead_ = on; }
     // Returns once no picture is being decoded ahead.
     void WaitForDecodeAhead() { ahead_.Wait(); }
 
@@ -68,7 +72,6 @@ class ShowWindow final : public QWidget, public ShowStage {
     double TwipsPerPixel() const override;
     void SetTimerInterval(int32_t ms) override;
     void EnableTimer() override;
-    void PresentBlank() override;
     void Yield() override;
     bool ShowEnded() const override { return ended_; }
     void EndShow() override { EndTheShow(); }
@@ -88,6 +91,9 @@ class ShowWindow final : public QWidget, public ShowStage {
     // For a picture's size, the part of it that the show can put on the screen.
     JpegDecoder::VisiblePart VisiblePart() const;
     void ComeOnScreen();
+    // Brings the window on the screen, if it is not, and returns once the window system shows
+    // it; false when the show has ended.
+    bool BeOnScreen();
     // The box's place in the window for a box of this size and place.
     static QRect BoxRect(const Box& box, double twipsPerPixel, double twipsPerLogical);
     // For a picture's size, where it goes in the window when it can go there as it decodes:
@@ -101,6 +107,8 @@ class ShowWindow final : public QWidget, public ShowStage {
 
     AppContext& app_;
     QPointer<QWidget> mainWindow_;
+    PictureBox* Picture2 = nullptr;
+    QTimer* Timer1 = nullptr;
     // Before the loader, whose pool frees its buffers through it.
     std::shared_ptr<WindowPicturePut> picturePut_;
     bool picturePutTried_ = false;
@@ -108,7 +116,7 @@ class ShowWindow final : public QWidget, public ShowStage {
     std::unique_ptr<BandPutter> bandPutter_;
     PictureLoader loader_;        // before the pictures, whose buffers it takes back
     DecodeAhead ahead_{loader_};  // after the loader, which its thread uses
-    bool decodeAhead_ = true;
+    const bool decodeAhead_;
     // The load the first step expects, heard before the window was on the screen.
     std::optional<std::string> expectedBeforeShown_;
     // The picture that went to the screen while it decoded, and the box it went to.
@@ -117,7 +125,23 @@ class ShowWindow final : public QWidget, public ShowStage {
         QRect box;
     };
     std::optional<Streamed> streamed_;
+    // The reveals, drawn only on the window the window system shows.
+    class OnScreenReveals final : public RevealPort {
+      public:
+        OnScreenReveals(ShowWindow& window, RevealPort& effects)
+            : window_(window), effects_(effects) {}
+        void RunTransition(int16_t transitionKind, Surface& dest, const Surface& source, int width,
+                           int height, int32_t budgetMs) override;
+        void OutwardReveal(Surface& dest, const Surface& source, int16_t width, int16_t height,
+                           int16_t step, int32_t budgetMs, int32_t limitMs, BoxShiftPort& box,
+                           int16_t boxLeftStep, int16_t boxWidthStep) override;
+
+      private:
+        ShowWindow& window_;
+        RevealPort& effects_;
+    };
     EffectsRevealer revealer_;
+    OnScreenReveals reveals_;
     ShowSequencer sequencer_;
     QImage picture1_;
     std::string picture1Name_;  // the file Picture1's picture came from

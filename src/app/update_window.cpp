@@ -1,6 +1,7 @@
 #include "app/update_window.h"
 
 #include <QCloseEvent>
+#include <QShortcut>
 #include <cmath>
 
 #include "app/window_units.h"
@@ -45,6 +46,9 @@ UpdateWindow::UpdateWindow(SettingsStore& settings, std::function<void()> checkN
         if (checkNow_) checkNow_();
         close();
     });
+    // A tool window is no dialog: Esc closes it as its close box does.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 int UpdateWindow::Tw(int twips) const { return Twips(*this, twips); }

@@ -8,7 +8,7 @@ std::string ErrorReport::MessageFor(int number) const {
 
 bool ErrorReport::Report(int number) {
     if (number == kSilentErrorNumber) return true;
-    if (dialog_.Ask(MessageFor(number)) == ErrorAnswer::Abort) {
+    if (dialog_.Ask(form_, MessageFor(number)) == ErrorAnswer::Abort) {
         aborted_ = true;
         return false;
     }

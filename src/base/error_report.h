@@ -29,8 +29,9 @@ enum class ErrorAnswer { Abort, Retry, Ignore };
 class ErrorDialog {
   public:
     virtual ~ErrorDialog() = default;
-    // Shows text with the title "FEHLER", a critical icon and Abort/Retry/Ignore.
-    virtual ErrorAnswer Ask(const std::string& text) = 0;
+    // Shows text with the title "FEHLER", a critical icon and Abort/Retry/Ignore, as a box
+    // of the window named form, whose routine failed.
+    virtual ErrorAnswer Ask(const std::string& form, const std::string& text) = 0;
 };
 
 // One routine's error report: "Fehler in Form " + form + location + number.

@@ -25,6 +25,8 @@ class SettingsStore {
     // The same for values that need not be on disk this very moment: reads see them at once,
     // while a store over a file may finish writing them as the caller goes on.
     virtual void WriteAllSoon(const std::vector<Entry>& entries) { WriteAll(entries); }
+    // Why the last write did not reach the store, in German; empty when it did.
+    virtual std::string WriteProblem() { return {}; }
 };
 
 }  // namespace brisolo

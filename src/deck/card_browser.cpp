@@ -1,13 +1,14 @@
 #include "deck/card_browser.h"
 
 #include "deck/card_naming.h"
+#include "deck/deck_texts.h"
 
 namespace brisolo {
 
 namespace {
 
 std::string Position(const Deck& deck) {
-    return std::to_string(deck.currentIndex + 1) + " von " + std::to_string(deck.lastIndex + 1);
+    return deck_texts::Position(deck.currentIndex + 1, deck.lastIndex + 1);
 }
 
 std::string PicturePath(const Deck& deck, const std::string& name) {
@@ -58,7 +59,7 @@ void ShowCurrentCard(const Deck& deck, DeckView& view) {
         view.SetBoxVisible(PreviewBox::Question, true);
         view.ShowPlaceholder(PreviewBox::Combined);
         view.SetBoxVisible(PreviewBox::Answer, false);
-        view.SetStatus2(" Frage wird gezeigt: " + Position(deck));
+        view.SetStatus2(deck_texts::QuestionShown(Position(deck)));
     }
     if (HasMarker(name, kAnswerMarker)) {
         readable = LoadOrPlaceholder(view, PreviewBox::Answer, path) && readable;
@@ -66,16 +67,16 @@ void ShowCurrentCard(const Deck& deck, DeckView& view) {
         if (!question.empty())
             LoadOrPlaceholder(view, PreviewBox::Question, PicturePath(deck, question));
         view.SetBoxVisible(PreviewBox::Answer, true);
-        view.SetStatus2("Antwort wird gezeigt: " + Position(deck));
+        view.SetStatus2(deck_texts::AnswerShown(Position(deck)));
     }
     if (HasMarker(name, kCombinedMarker)) {
         readable = LoadOrPlaceholder(view, PreviewBox::Combined, path) && readable;
         view.SetBoxVisible(PreviewBox::Answer, false);
         view.SetBoxVisible(PreviewBox::Question, false);
-        view.SetStatus2("Frage-Antwort wird gezeigt: " + Position(deck));
+        view.SetStatus2(deck_texts::CombinedShown(Position(deck)));
     }
     // The box already shows the placeholder; the line says why.
-    if (!readable) view.SetStatus2("Bild " + Position(deck) + " ist nicht lesbar");
+    if (!readable) view.SetStatus2(deck_texts::PictureUnreadable(Position(deck)));
 }
 
 void ShowFirstPicture(Deck& deck, DeckView& view) {

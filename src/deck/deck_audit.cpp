@@ -4,10 +4,13 @@
 #include <array>
 #include <map>
 
+#include "deck/deck_texts.h"
 #include "deck/display_modes.h"
 #include "deck/member_path.h"
 
 namespace brisolo {
+
+using deck_texts::Quoted;
 
 namespace {
 
@@ -18,17 +21,15 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
-std::string Quoted(std::string_view s) { return "„" + std::string(s) + "“"; }
-
 struct PartRule {
     PictureKind kind;
     std::string_view suffix;
     const char* word;  // as the author reads it
 };
 constexpr std::array<PartRule, 3> kPictureParts = {{
-    {PictureKind::Question, kQuestionSuffix, "Fragebild"},
-    {PictureKind::Answer, kAnswerSuffix, "Antwortbild"},
-    {PictureKind::Combined, kCombinedSuffix, "Kombinationsbild"},
+    {PictureKind::Question, kQuestionSuffix, deck_texts::kQuestionPicture},
+    {PictureKind::Answer, kAnswerSuffix, deck_texts::kAnswerPicture},
+    {PictureKind::Combined, kCombinedSuffix, deck_texts::kCombinedPicture},
 }};
 
 // The kinds a name is counted for, by the same three independent marker tests as the counts.
@@ -49,9 +50,9 @@ const char* MarkerFor(PictureKind k) {
     return k == PictureKind::Question ? "Frage" : k == PictureKind::Answer ? "Antwort" : "Beid";
 }
 const char* KindName(PictureKind k) {
-    return k == PictureKind::Question ? "Frage"
-           : k == PictureKind::Answer ? "Antwort"
-                                      : "Frage mit Antwort";
+    return k == PictureKind::Question ? deck_texts::kQuestionKind
+           : k == PictureKind::Answer ? deck_texts::kAnswerKind
+                                      : deck_texts::kCombinedKind;
 }
 
 // The stem when name is exactly a six-character key, the suffix and a lower-case ending.
@@ -108,26 +109,20 @@ std::vector<std::string> TopLevelNames(const std::vector<DeckEntry>& entries, Fi
         if (e.type == DeckEntry::Type::Folder && !path.empty() && path.back() == '/')
             path.pop_back();
         if (!MemberPathParts(path)) {
-            add.Add(Severity::Error, e.path,
-                    "Absoluter Pfad oder \"..\" im Namen: das Programm lädt ein solches "
-                    "Archiv überhaupt nicht.");
+            add.Add(Severity::Error, e.path, deck_texts::kUnsafePath);
             continue;
         }
         if (e.type == DeckEntry::Type::Other) {
-            add.Add(Severity::Error, path,
-                    "Keine gewöhnliche Datei (etwa eine Verknüpfung): das Programm "
-                    "lädt ein solches Archiv überhaupt nicht.");
+            add.Add(Severity::Error, path, deck_texts::kNotPlainFile);
             continue;
         }
         if (e.type == DeckEntry::Type::Folder) continue;
         if (path.find('/') != std::string::npos) {
-            add.Add(Severity::Warning, path,
-                    "Liegt in einem Unterordner: nur Dateien direkt im Archiv gehören zu "
-                    "Karten.");
+            add.Add(Severity::Warning, path, deck_texts::kInSubfolder);
             continue;
         }
         if (path.front() == '.') {
-            add.Add(Severity::Warning, path, "Versteckte Datei: das Programm sieht sie nicht.");
+            add.Add(Severity::Warning, path, deck_texts::kHiddenFile);
             continue;
         }
         top.push_back(path);
@@ -141,18 +136,13 @@ void ListPicturesAndSounds(const std::vector<std::string>& top, DeckAudit& audit
     std::map<std::string, std::string> seenLower;
     for (const std::string& name : top) {
         auto [it, fresh] = seenLower.emplace(Lower(name), name);
-        if (!fresh)
-            add.Add(Severity::Warning, name,
-                    "Unterscheidet sich von " + Quoted(it->second) +
-                        " nur in Groß- und Kleinschreibung.");
+        if (!fresh) add.Add(Severity::Warning, name, deck_texts::DiffersOnlyInCase(it->second));
         if (MatchesPictureListing(name))
             audit.pictures.push_back(name);
         else if (MatchesSoundListing(name))
             audit.sounds.push_back(name);
         else
-            add.Add(Severity::Warning, name,
-                    "Weder Bild (.jpg) noch Ton (.wav, .mp3): das Programm beachtet die Datei "
-                    "nicht.");
+            add.Add(Severity::Warning, name, deck_texts::kNeitherPictureNorSound);
     }
     audit.counts = CountKinds(audit.pictures);
 }
@@ -164,18 +154,11 @@ Cards PictureParts(const DeckAudit& audit, Findings& add) {
         const std::string key = CardKey(name);
         const std::string_view stem = std::string_view(name).substr(0, name.size() - 4);
         const bool lowerEnding = name.ends_with(".jpg");
-        if (!lowerEnding)
-            add.Add(Severity::Error, name,
-                    "Die Endung muss klein geschrieben " + Quoted(".jpg") +
-                        " lauten: das Bild wird zwar gezählt, aber nicht als Teil seiner Karte "
-                        "gefunden.");
+        if (!lowerEnding) add.Add(Severity::Error, name, deck_texts::PictureEndingCase());
 
         const Counted counted = CountedAs(name);
         if (!counted.Any()) {
-            add.Add(Severity::Error, name,
-                    "Kein Kennwort " + Quoted("Frage") + ", " + Quoted("Antwort") + " oder " +
-                        Quoted("Beidseitig") +
-                        " (Groß- und Kleinschreibung zählt): das Bild wird nie gezeigt.");
+            add.Add(Severity::Error, name, deck_texts::NoMarker());
             continue;
         }
 
@@ -183,12 +166,9 @@ Cards PictureParts(const DeckAudit& audit, Findings& add) {
         for (const PartRule& rule : kPictureParts)
             if (IsPartName(stem, rule.suffix)) part = &rule;
         if (part == nullptr) {
-            add.Add(Severity::Warning, name,
-                    "Folgt nicht dem Schema SSSSSS__Frage.jpg, SSSSSS_Antwort.jpg, "
-                    "SSSSSS_Beidseitig.jpg (SSSSSS: die ersten sechs Zeichen, der Schlüssel "
-                    "der Karte): die anderen Teile der Karte werden nicht gefunden.");
+            add.Add(Severity::Warning, name, deck_texts::kOffSchema);
             if (counted.Number() > 1)
-                add.Add(Severity::Warning, name, "Wird für mehrere Arten zugleich gezählt.");
+                add.Add(Severity::Warning, name, deck_texts::kCountedForSeveral);
             continue;
         }
 
@@ -197,10 +177,7 @@ Cards PictureParts(const DeckAudit& audit, Findings& add) {
             if (other.kind == part->kind || !counted.Is(other.kind)) continue;
             miscounted = true;
             add.Add(Severity::Error, name,
-                    "Wird auch als " + std::string(KindName(other.kind)) +
-                        " gezählt, weil der Schlüssel " + Quoted(key) + " das Kennwort " +
-                        Quoted(MarkerFor(other.kind)) +
-                        " enthält. Schlüssel dürfen kein Kennwort enthalten.");
+                    deck_texts::AlsoCountedAs(KindName(other.kind), key, MarkerFor(other.kind)));
         }
         if (!lowerEnding || miscounted) continue;
 
@@ -221,24 +198,18 @@ void AttachSounds(const DeckAudit& audit, Cards& cards, Findings& add) {
         const std::string_view stem = std::string_view(name).substr(0, name.size() - 4);
         const std::string_view ending = std::string_view(name).substr(name.size() - 4);
         if (ending != ".wav" && ending != ".mp3") {
-            add.Add(Severity::Error, name,
-                    "Die Endung muss klein geschrieben " + Quoted(".wav") + " oder " +
-                        Quoted(".mp3") + " lauten: der Ton wird sonst nie abgespielt.");
+            add.Add(Severity::Error, name, deck_texts::SoundEndingCase());
             continue;
         }
         const bool forQuestion = IsPartName(stem, kQuestionSuffix);
         const bool forAnswer = IsPartName(stem, kAnswerSuffix);
         if (!forQuestion && !forAnswer) {
-            add.Add(Severity::Error, name,
-                    "Wird nie abgespielt: Töne heißen SSSSSS__Frage.wav oder "
-                    "SSSSSS_Antwort.wav (ebenso .mp3), SSSSSS ist der Schlüssel der Karte.");
+            add.Add(Severity::Error, name, deck_texts::kSoundNeverPlayed);
             continue;
         }
         auto card = cards.find(key);
         if (card == cards.end()) {
-            add.Add(Severity::Warning, name,
-                    "Zu diesem Ton gibt es kein Bild mit dem Schlüssel " + Quoted(key) +
-                        ": er wird nie abgespielt.");
+            add.Add(Severity::Warning, name, deck_texts::SoundWithoutPicture(key));
             continue;
         }
         (forQuestion ? card->second.questionSounds : card->second.answerSounds).push_back(name);
@@ -259,13 +230,12 @@ void CheckCards(Cards& cards, DeckAudit& audit, Findings& add) {
             // A part no card has is a choice of the deck, not a gap in one card.
             if (!deckHas[i] || !have[i]->empty()) continue;
             add.Add(Severity::Warning, key,
-                    std::string("Der Karte fehlt das ") + kPictureParts[i].word + " " +
-                        Quoted(key + std::string(kPictureParts[i].suffix) + ".jpg") + ".");
+                    deck_texts::CardLacks(kPictureParts[i].word,
+                                          key + std::string(kPictureParts[i].suffix) + ".jpg"));
         }
         for (auto* sounds : {&card.questionSounds, &card.answerSounds})
             if (sounds->size() > 1)
-                add.Add(Severity::Warning, (*sounds)[0],
-                        "Zu diesem Teil gibt es .wav und .mp3: beide erklingen gleichzeitig.");
+                add.Add(Severity::Warning, (*sounds)[0], deck_texts::kBothSoundForms);
         audit.cards.push_back(std::move(card));
     }
 }
@@ -273,22 +243,18 @@ void CheckCards(Cards& cards, DeckAudit& audit, Findings& add) {
 // What the whole deck's kinds mean for the main window's display modes.
 void NoteDeckKinds(const DeckAudit& audit, Findings& add) {
     if (audit.pictures.empty()) {
-        add.Add(Severity::Error, "",
-                "Keine Bilder: das Programm meldet " + Quoted("keine Voxtrel-Dias geladen") + ".");
+        add.Add(Severity::Error, "", deck_texts::NoPictures());
         return;
     }
     if (audit.counts.questions == 0)
-        add.Add(
-            Severity::Note, "",
-            "Ohne Fragebilder sind abgeschaltet: " + ModesOffWithout(PictureKind::Question) + ".");
+        add.Add(Severity::Note, "",
+                deck_texts::OffWithoutQuestions(ModesOffWithout(PictureKind::Question)));
     if (audit.counts.answers == 0)
-        add.Add(
-            Severity::Note, "",
-            "Ohne Antwortbilder sind abgeschaltet: " + ModesOffWithout(PictureKind::Answer) + ".");
+        add.Add(Severity::Note, "",
+                deck_texts::OffWithoutAnswers(ModesOffWithout(PictureKind::Answer)));
     if (audit.counts.combined == 0)
         add.Add(Severity::Note, "",
-                "Ohne Kombinationsbilder sind abgeschaltet: " +
-                    ModesOffWithout(PictureKind::Combined) + ".");
+                deck_texts::OffWithoutCombined(ModesOffWithout(PictureKind::Combined)));
 }
 
 }  // namespace

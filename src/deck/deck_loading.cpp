@@ -2,6 +2,7 @@
 
 #include "base/settings_keys.h"
 #include "deck/deck_summary.h"
+#include "deck/deck_texts.h"
 #include "deck/printable_name.h"
 
 namespace brisolo {
@@ -87,93 +88,92 @@ bool RemoveStaleStaging(DeckFileSystem& files, const std::string& extractionFold
         if (e.name.compare(0, namePrefix.size(), namePrefix) != 0) continue;
         const std::string path = parent + "/" + e.name;
         const bool removed =
-            e.type == EntryType::Folder ? files.RemoveTree(path) : files.DeleteFile(path);
+            e.type == EntryType::Folder ? files.RemoveTreeLater(path) : files.DeleteFile(path);
         clean = clean && removed;
     }
     return clean;
 }
 
 std::string ByteSizeText(uint64_t bytes) {
-    if (bytes < 1000) return std::to_string(bytes) + " Bytes";
+    if (bytes < 1000) return deck_texts::ByteUnitBytes(std::to_string(bytes));
     // One decimal, rounded half up, with the German decimal comma.
     const auto oneDecimal = [](uint64_t value, uint64_t unit) {
         const uint64_t tenths = (value * 10 + unit / 2) / unit;
         return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10);
     };
-    if (bytes < 1000ull * 1000) return oneDecimal(bytes, 1000) + " KB";
-    if (bytes < 1000ull * 1000 * 1000) return oneDecimal(bytes, 1000ull * 1000) + " MB";
-    return oneDecimal(bytes, 1000ull * 1000 * 1000) + " GB";
+    if (bytes < 1000ull * 1000) return deck_texts::ByteUnitKb(oneDecimal(bytes, 1000));
+    if (bytes < 1000ull * 1000 * 1000)
+        return deck_texts::ByteUnitMb(oneDecimal(bytes, 1000ull * 1000));
+    return deck_texts::ByteUnitGb(oneDecimal(bytes, 1000ull * 1000 * 1000));
 }
 
 std::string LoadFailureText(const ZipResult& result) {
     // Long enough to recognise a member, short enough for a message box.
-    const std::string name = "„" + PrintableName(result.name, 120) + "“";
+    const std::string name = deck_texts::Quoted(PrintableName(result.name, 120));
     switch (result.verdict) {
         case ZipVerdict::Ok:
             return "";
         case ZipVerdict::NoSpace:
+            // A file system with a fixed number of files can be full with bytes to spare.
+            if (result.noFilesLeft)
+                return deck_texts::TooManyFilesForTheDrive(ByteSizeText(result.available));
             // Many small files take more room than their bytes: the disk can fill although
             // the sizes alone would fit.
             if (result.needed <= result.available)
-                return "Nicht genug freier Speicherplatz für die Diaserie: Ihre Dateien belegen "
-                       "mehr als die " +
-                       ByteSizeText(result.available) +
-                       ", die frei waren (ihre Daten allein: " + ByteSizeText(result.needed) + ").";
-            return "Nicht genug freier Speicherplatz für die Diaserie: Sie braucht " +
-                   ByteSizeText(result.needed) + ", frei sind nur " +
-                   ByteSizeText(result.available) + ".";
+                return deck_texts::FilesTakeMoreThanFree(ByteSizeText(result.available),
+                                                         ByteSizeText(result.needed));
+            return deck_texts::NeedsMoreThanFree(ByteSizeText(result.needed),
+                                                 ByteSizeText(result.available));
         case ZipVerdict::NameClash:
-            return "Die Diaserie lässt sich nicht entpacken: Der Name " + name +
-                   " kommt mehrfach vor oder ist zugleich Datei und Ordner.";
+            return deck_texts::NameClash(name);
         case ZipVerdict::NameTooLong:
-            return "Die Diaserie lässt sich nicht entpacken: Der Name " + name +
-                   " ist für das Dateisystem zu lang.";
+            return deck_texts::NameTooLong(name);
         case ZipVerdict::WriteFailed:
-            return "Die Diaserie konnte nicht gespeichert werden: " +
-                   (result.reason.empty() ? std::string("unbekannter Fehler") : result.reason) +
-                   ".";
+            return deck_texts::NotSaved(result.reason);
+        case ZipVerdict::NoLibrary:
+            // Every deck would fail alike: the user must learn that the installation lacks a
+            // part, not that the archive is bad.
+            return deck_texts::LibraryMissing(result.name);
         case ZipVerdict::Unreadable:
         case ZipVerdict::Broken:
         case ZipVerdict::Unsafe:
         case ZipVerdict::TooLarge:
             break;
     }
-    return kInvalidArchiveText;
+    return deck_texts::kInvalidArchive;
 }
 
 bool Zip_Unzip(Deck& deck, DeckLoadEnv& env) {
     const auto fail = [&](const ZipResult& result) {
-        env.messages.Show(kApplicationTitle, LoadFailureText(result), MessageIcon::Exclamation);
+        env.messages.Show(deck_texts::kApplicationTitle, LoadFailureText(result),
+                          MessageIcon::Exclamation);
         return false;
     };
     // The extraction folder's parent is the data folder, which start-up makes.
     RemoveStaleStaging(env.files, env.extractionFolder);
     if (!env.files.PathExists(env.extractionFolder) && !env.files.MakeFolder(env.extractionFolder))
-        return fail({ZipVerdict::WriteFailed, "", 0, 0,
-                     "Der Ordner " + env.extractionFolder + " lässt sich nicht anlegen"});
+        return fail(
+            {ZipVerdict::WriteFailed, "", 0, 0, deck_texts::FolderNotMade(env.extractionFolder)});
     const auto staging = env.files.MakeUniqueFolder(StagingPrefix(env.extractionFolder));
-    if (!staging)
-        return fail({ZipVerdict::WriteFailed, "", 0, 0,
-                     "Im Ordner der Diaserien lässt sich kein Arbeitsordner anlegen"});
+    if (!staging) return fail({ZipVerdict::WriteFailed, "", 0, 0, deck_texts::kNoStagingFolder});
 
     const ZipResult result = env.zip.ExtractChecked(deck.archivePath, *staging, env.progress);
     if (env.extractionEnded) env.extractionEnded();
     if (result.verdict != ZipVerdict::Ok) {
-        env.files.RemoveTree(*staging);
+        env.files.RemoveTreeLater(*staging);
         return fail(result);
     }
     // One step swaps the decks, so a crash leaves either one whole; the old one is then
-    // removed from its staging name, at the latest by the next start.
+    // removed from its staging name while the window goes on, at the latest by the next start.
     if (!env.files.SwapFolders(*staging, env.extractionFolder)) {
-        env.files.RemoveTree(*staging);
-        return fail({ZipVerdict::WriteFailed, "", 0, 0,
-                     "Die neue Diaserie lässt sich nicht an ihren Platz bringen"});
+        env.files.RemoveTreeLater(*staging);
+        return fail({ZipVerdict::WriteFailed, "", 0, 0, deck_texts::kNotSwapped});
     }
-    env.files.RemoveTree(*staging);
+    env.files.RemoveTreeLater(*staging);
     return true;
 }
 
-void LoadDeck(Deck& deck, bool& firstRun, DeckLoadEnv& env) {
+bool LoadDeck(Deck& deck, bool& firstRun, DeckLoadEnv& env) {
     const std::string storedFolder =
         env.settings.Read(keys::kEinstellung, keys::kPfad, env.sharedDecks);
     deck.dialogFolder = storedFolder;
@@ -185,18 +185,21 @@ void LoadDeck(Deck& deck, bool& firstRun, DeckLoadEnv& env) {
         const auto chosen = env.chooser.ChooseArchive(deck.dialogFolder);
         if (!chosen) {
             deck.archivePath.clear();
-            return;
+            return false;
         }
         deck.archivePath = *chosen;
     }
-    if (deck.archivePath.empty()) return;
+    if (deck.archivePath.empty()) return false;
 
-    if (!Zip_Unzip(deck, env)) return;
-
+    // The next dialog starts where the user just looked, even when this archive is refused;
+    // the name is the current deck's and changes only with it.
     const ArchivePathParts parts = SplitArchivePath(deck.archivePath);
     deck.dialogFolder = parts.dialogFolder;
-    deck.lastFileName = parts.lastFileName;
     env.settings.Write(keys::kEinstellung, keys::kPfad, deck.dialogFolder);
+
+    if (!Zip_Unzip(deck, env)) return false;
+
+    deck.lastFileName = parts.lastFileName;
     env.settings.Write(keys::kEinstellung, keys::kLetzteDatei, deck.lastFileName);
 
     deck.folder = env.extractionFolder;
@@ -208,11 +211,12 @@ void LoadDeck(Deck& deck, bool& firstRun, DeckLoadEnv& env) {
     UpdateSoundOptions(deck, env.view);
 
     if (deck.deckHasSounds && env.noticeEnabled) env.view.ShowSoundNotice();
+    return true;
 }
 
 void LoadGivenDeck(Deck& deck, const std::string& archivePath, DeckLoadEnv& env) {
     if (!env.files.PathExists(archivePath)) {
-        env.messages.Show(kApplicationTitle, kDeckNotFoundText + archivePath,
+        env.messages.Show(deck_texts::kApplicationTitle, deck_texts::kDeckNotFound + archivePath,
                           MessageIcon::Exclamation);
         return;
     }

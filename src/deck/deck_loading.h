@@ -24,11 +24,6 @@ ArchivePathParts SplitArchivePath(const std::string& archivePath);
 // False at the first entry that cannot be listed or deleted.
 bool ClearFolder(DeckFileSystem& files, const std::string& folder);
 
-inline constexpr const char* kInvalidArchiveText = "Ungültiges Zip-File!";
-inline constexpr const char* kApplicationTitle = "Brisolo";
-// Followed by the path that was given.
-inline constexpr const char* kDeckNotFoundText = "Die Datei wurde nicht gefunden:\n";
-
 // Staging folders lie beside the extraction folder, in its file system, under this prefix
 // (for ".../Diatemp" it is ".../.Diatemp-").
 std::string StagingPrefix(const std::string& extractionFolder);
@@ -66,10 +61,11 @@ struct DeckLoadEnv {
 // True when the new deck is in place.
 bool Zip_Unzip(Deck& deck, DeckLoadEnv& env);
 
-// Chooses an archive (the default set on the first run) and, when it extracted whole, makes
-// it the current deck and stores its folder and name. A refused or failed load leaves the
-// deck, its view and the stored settings as they were.
-void LoadDeck(Deck& deck, bool& firstRun, DeckLoadEnv& env);
+// Chooses an archive (the default set on the first run) and stores its folder for the next
+// dialog; when it extracted whole, makes it the current deck and stores its name. A refused
+// or failed load leaves the deck, its view and the stored name as they were. True when a
+// new deck is in place.
+bool LoadDeck(Deck& deck, bool& firstRun, DeckLoadEnv& env);
 
 // Loads an archive named from outside the open dialog (the command line, another start, a
 // drop) exactly as if the dialog had chosen it; a path that does not exist says so and

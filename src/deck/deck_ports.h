@@ -27,15 +27,17 @@ enum class ZipVerdict : int {
     NoSpace = 6,      // the archive is fine but the disk has not room enough for it
     NameClash = 7,    // two members want one name, or one name as file and as folder
     NameTooLong = 8,  // a member name or path the file system cannot hold
+    NoLibrary = 9,    // the ZIP library cannot be loaded; name is its soname
 };
 
 // A verdict with what a message about it needs to say.
 struct ZipResult {
     ZipVerdict verdict = ZipVerdict::Ok;
-    std::string name;        // the member concerned, where there is one
-    uint64_t needed = 0;     // NoSpace: bytes the members take
-    uint64_t available = 0;  // NoSpace: bytes free where they were to go
-    std::string reason;      // WriteFailed: the system's reason
+    std::string name;          // the member concerned, where there is one
+    uint64_t needed = 0;       // NoSpace: bytes the members take
+    uint64_t available = 0;    // NoSpace: bytes free where they were to go
+    std::string reason;        // WriteFailed: the system's reason
+    bool noFilesLeft = false;  // NoSpace: the drive takes no more files, whatever bytes are free
 };
 
 // bytes done, bytes to do; called often while a long extraction runs.
@@ -72,12 +74,16 @@ class DeckFileSystem {
     virtual std::optional<std::vector<FolderEntry>> ListEntries(const std::string& folder) = 0;
     // Removes a file, or a link itself.
     virtual bool DeleteFile(const std::string& path) = 0;
-    // Makes a fresh, empty folder whose name starts with prefix; nothing when it cannot.
+    // Makes a fresh, empty folder whose name starts with prefix; nothing when it cannot. The
+    // folder is this copy's of the program until it is removed: no other copy removes it.
     virtual std::optional<std::string> MakeUniqueFolder(const std::string& prefix) = 0;
-    // Removes a folder with everything below it, never following a link out of it.
-    virtual bool RemoveTree(const std::string& path) = 0;
+    // Removes a folder with everything below it, never following a link out of it, off the
+    // caller's thread: it returns at once. A folder another running copy of the program has
+    // made is left alone; false then, or when the removal cannot be taken on.
+    virtual bool RemoveTreeLater(const std::string& path) = 0;
     // Puts the folder at from in place of the one at to, and the old one at from, in one
-    // step where the file system allows it; both lie in one file system.
+    // step where the file system allows it; both lie in one file system. A folder made by
+    // MakeUniqueFolder stays this copy's by its path: what arrives at from is.
     virtual bool SwapFolders(const std::string& from, const std::string& to) = 0;
 };
 

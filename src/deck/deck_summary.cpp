@@ -1,16 +1,16 @@
 #include "deck/deck_summary.h"
 
 #include "deck/card_browser.h"
+#include "deck/deck_texts.h"
 #include "deck/display_modes.h"
 
 namespace brisolo {
 
 std::string DeckStatusText(const std::string& lastFileName, const KindCounts& counts) {
-    std::string text = " Diaserie " + lastFileName + " enthält ";
-    if (counts.questions > 0) text += std::to_string(counts.questions) + " Fragen";
-    if (counts.answers > 0) text += ", " + std::to_string(counts.answers) + " Antworten";
-    if (counts.combined > 0)
-        text += ", " + std::to_string(counts.combined) + " Frage-Antwort-Kombinationen";
+    std::string text = deck_texts::DeckHolds(lastFileName);
+    if (counts.questions > 0) text += deck_texts::Questions(counts.questions);
+    if (counts.answers > 0) text += deck_texts::Answers(counts.answers);
+    if (counts.combined > 0) text += deck_texts::Combinations(counts.combined);
     return text;
 }
 
@@ -24,7 +24,7 @@ int PreselectedMode(const KindCounts& counts) {
 
 void UpdateDeckSummary(Deck& deck, DeckView& view) {
     if (deck.pictures.empty()) {
-        view.SetStatus(kEmptyDeckStatus);
+        view.SetStatus(deck_texts::kEmptyDeckStatus);
         view.SetStartEnabled(false);
         return;
     }

@@ -27,6 +27,4 @@ std::vector<std::pair<PreviewBox, std::string>> FirstCardPictures(const Deck& de
 // deckHasSounds from the sound list; the two sound options follow it.
 void UpdateSoundOptions(Deck& deck, DeckView& view);
 
-inline constexpr const char* kEmptyDeckStatus = "keine Voxtrel-Dias geladen";
-
 }  // namespace brisolo

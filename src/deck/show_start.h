@@ -10,13 +10,6 @@
 
 namespace brisolo {
 
-inline constexpr const char* kNoDeckLoaded = "Es ist keine *.dia-Datei geladen";
-inline constexpr const char* kNoQuestionPictures = "Es sind keine Frage-Grafiken vorhanden";
-inline constexpr const char* kNoAnswerPictures = "Es sind keine Antwort-Grafiken vorhanden";
-inline constexpr const char* kNoCombinedPictures =
-    "Es sind keine Frage mit Antwort-Grafiken vorhanden";
-inline constexpr const char* kRefusalTitle = "Nicht möglich";
-
 // Why a show cannot start with this deck and these ticked display modes, or nothing when it
 // can. pictures is the "*.jpg" list of the extraction folder; the kinds are found by the
 // markers "Frage", "Antwort" and "Beid" alone. The checks run in a fixed order and the

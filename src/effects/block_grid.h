@@ -6,11 +6,13 @@
 #include <cstring>
 #include <vector>
 
+#include "effects/block_walk.h"
 #include "effects/surface.h"
 
-// The vector walks: four samples at a time with SSE2, which every x86-64 processor has, and
-// eight with AVX2, which the build cannot assume and is chosen at run time.
-#if defined(__x86_64__) && defined(__GNUC__)
+// The vector walks (block_grid_simd.cpp): four samples at a time with SSE2, which every
+// x86-64 processor has, and eight with AVX2, which the build cannot assume and is chosen at
+// run time. -DBRISOLO_VECTOR_WALKS=OFF builds the plain walk alone.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(BRISOLO_NO_VECTOR_WALKS)
 #define BRISOLO_WIDE_WALK 1
 #else
 #define BRISOLO_WIDE_WALK 0
@@ -31,19 +33,13 @@ namespace brisolo {
 // span of the row.
 class BlockGrid {
   public:
-    // How CopyAlong finds a ray's new blocks: eight samples at a time where the processor
-    // has AVX2 (Best), four at a time (Narrow, Best without AVX2), or one at a time (Plain,
-    // Best elsewhere). All find the same blocks in the same order.
-    enum class Walk { Best, Narrow, Plain };
+    using Walk = BlockWalk;
 
     BlockGrid(Surface& dest, const Surface& source, int width, int height, int step,
               Walk walk = Walk::Best);
 
     // Whether this processor takes the eight-sample walk.
     static bool HasWideWalk();
-    // Grids made from now on take at most `widest`, whatever the processor has: the
-    // drawing benchmark measures the processors without AVX2 on this one.
-    static void LimitWalk(Walk widest);
     static constexpr int kTracks = 2;
 
     int Columns() const { return columns_; }
@@ -100,11 +96,17 @@ class BlockGrid {
         uint16_t x, y;
     };
     static constexpr size_t kWideLanes = 8;
+    // CopyAlong() one sample at a time: the reference walk.
+    void CopyAlongPlain(int x0, int dx, int y0, int dy, int divisor, int samples);
+#if BRISOLO_WIDE_WALK
+    // CopyAlong() by the Best or Narrow walk, with the track's last ray.
+    void CopyAlongVector(int x0, int dx, int y0, int dy, int divisor, int samples, int track);
+    // FindRunEnds()'s marks four blocks at a time, the same as the plain loop sets.
+    static void MarkRunEndsVector(const uint32_t* packed, size_t n, uint64_t* ends);
     // Queues the samples' blocks that are neither the sample before's block nor the block of
     // the same sample of the track's last ray, and records this ray's blocks in the track:
     // eight or four samples at a time; the new queue count. The blocks queued are distinct
     // and not yet tested against the flags.
-#if BRISOLO_WIDE_WALK
     // Which coordinate of every sample repeats the track's last ray's: its ramp is the same,
     // and so is its rounding, so the track holds it.
     enum Kept { kKeepNone, kKeepX, kKeepY };

@@ -14,7 +14,7 @@ class ClockSweep {
         : dest_(dest),
           width_(width),
           height_(height),
-          grid_(dest, source, width, height, step),
+          grid_(dest, source, width, height, step, env.walk),
           pacer_(env.clock, limitMs),
           cx_(RoundEven16(static_cast<double>(width) / step / 2)),
           cy_(RoundEven16(static_cast<double>(height) / step / 2)) {}

@@ -14,7 +14,7 @@ namespace {
 bool Dissolve(Surface& dest, const Surface& source, int16_t width, int16_t height, int16_t step,
               int32_t budgetMs, int32_t limitMs, EffectEnv& env) {
     dest.ExpectScatteredSteps();
-    BlockGrid grid(dest, source, width, height, step);
+    BlockGrid grid(dest, source, width, height, step, env.walk);
     StepPacer pacer(env.clock, limitMs);
     const double q = static_cast<double>(height) / step;
     const int32_t n = RoundEven32(q);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/pixel_rows.h"
+
 namespace brisolo {
 
 // A picture of 32-bit pixels that effects read from and draw on, row by row.
@@ -36,18 +38,9 @@ class Surface {
     virtual void EndSteps() {}
 };
 
-// The bytes from one row to the next in a 32-bit picture the program lays out itself: the
-// row rounded up to whole 64-byte cache lines, and an odd number of them, so that the rows
-// down a column spread over all of the caches' sets. Rows a multiple of 4096 bytes apart
-// (1024 or 2048 pixels wide) all fall into one set, and a reveal that draws down columns
-// of them waits on that set: the interlaced lines took three times as long at 1024 x 768.
-inline size_t RowBytesFor(int width) {
-    constexpr size_t kLine = 64;
-    const size_t lines = (static_cast<size_t>(width > 0 ? width : 0) * 4 + kLine - 1) / kLine;
-    return (lines | 1) * kLine;
-}
-
-// A surface in memory: Picture1's off-screen image, and every surface of the tests.
+// A surface in memory with its rows one after the other: the pictures an effect draws from
+// or on where the screen is not concerned, such as the tests' and the benchmarks'. Pictures
+// a reveal draws on for the screen lay their rows RowBytesFor() apart instead.
 class PixelSurface : public Surface {
   public:
     PixelSurface() = default;

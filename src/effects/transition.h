@@ -5,6 +5,7 @@
 
 #include "base/clock.h"
 #include "base/random.h"
+#include "effects/block_walk.h"
 #include "effects/surface.h"
 
 namespace brisolo {
@@ -36,6 +37,9 @@ struct EffectEnv {
     BoxShiftPort* box = nullptr;  // only OutwardReveal uses it
     int16_t boxLeftStep = 0;
     int16_t boxWidthStep = 0;
+    // The walk of the rays' and lines' block grids; the benchmark and the tests take the
+    // narrower ones on any processor.
+    BlockWalk walk = BlockWalk::Best;
 };
 
 // Dispatches on the effect index (0..5); any other value draws nothing.

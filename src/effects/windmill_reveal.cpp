@@ -24,7 +24,7 @@ bool DrawLine(BlockGrid& grid, int32_t x0, int32_t y0, int32_t x1, int32_t y1, i
 // False when the effect must end with a full copy.
 bool Turn(Surface& dest, const Surface& source, int16_t width, int16_t height, int16_t step,
           int32_t budgetMs, int32_t limitMs, EffectEnv& env) {
-    BlockGrid grid(dest, source, width, height, step);
+    BlockGrid grid(dest, source, width, height, step, env.walk);
     StepPacer pacer(env.clock, limitMs);
     const int32_t longer = std::max<int32_t>(width, height);
     const double blocks = static_cast<double>(longer) / step;

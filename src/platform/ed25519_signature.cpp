@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include "platform/logging.h"
+#include "platform/opened_libraries.h"
 #include "platform/shared_library.h"
 
 namespace brisolo {
@@ -17,7 +18,7 @@ namespace {
     X(crypto_sign_detached)        \
     X(crypto_sign_ed25519_sk_to_pk)
 
-BRISOLO_LIBRARY_CALLS(SodiumCalls, LoadSodium, "libsodium.so.23", BRISOLO_SODIUM_CALLS)
+BRISOLO_LIBRARY_CALLS(SodiumCalls, LoadSodium, kSodiumLibrary, BRISOLO_SODIUM_CALLS, lcUpdate)
 
 // The calls once the library is loaded and initialised; null without it, and then no
 // signature is good.
@@ -30,6 +31,8 @@ const SodiumCalls* Sodium() {
 }
 
 }  // namespace
+
+std::string SodiumSignatureVerifier::MissingLibrary() { return Sodium() ? "" : kSodiumLibrary; }
 
 bool SodiumSignatureVerifier::VerifyDetached(const std::string& data,
                                              const std::vector<uint8_t>& signature,

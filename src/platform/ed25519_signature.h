@@ -15,6 +15,7 @@ class SodiumSignatureVerifier final : public SignatureVerifier {
   public:
     bool VerifyDetached(const std::string& data, const std::vector<uint8_t>& signature,
                         const std::vector<uint8_t>& publicKey) override;
+    std::string MissingLibrary() override;
 };
 
 struct SigningKeyPair {

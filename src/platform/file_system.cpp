@@ -3,14 +3,22 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "platform/thread_placement.h"
 
 namespace brisolo {
 
@@ -19,6 +27,16 @@ namespace {
 // Ours alone: owned by this user, and neither the group nor anyone else may write to it.
 bool Private(const struct stat& info) {
     return info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -154,26 +172,158 @@ void PosixFileSystem::Remove(const std::string& path) {
     QFile::remove(QString::fromStdString(path));
 }
 
-std::optional<std::string> PosixFileSystem::MakeUniqueFolder(const std::string& prefix) {
-    std::string pattern = prefix + "XXXXXX";
-    if (!::mkdtemp(pattern.data())) return std::nullopt;
-    return pattern;
+namespace {
+
+// A folder opened for its lock, without following a link; -1 when it is no folder or the lock
+// is another's.
+int LockFolder(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
-bool PosixFileSystem::RemoveTree(const std::string& path) {
+bool RemoveTreeUnlessStopped(PosixFileSystem& files, const std::string& path,
+                             const std::atomic<bool>& stop) {
+    if (stop) return false;
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
     if (!S_ISDIR(st.st_mode)) return ::unlink(path.c_str()) == 0;
     bool ok = true;
-    if (const auto entries = ListEntries(path)) {
-        for (const FolderEntry& e : *entries) ok = RemoveTree(path + "/" + e.name) && ok;
+    if (const auto entries = files.ListEntries(path)) {
+        for (const FolderEntry& e : *entries)
+            ok = RemoveTreeUnlessStopped(files, path + "/" + e.name, stop) && ok;
     } else {
         ok = false;
     }
-    return ::rmdir(path.c_str()) == 0 && ok;
+    return ok && ::rmdir(path.c_str()) == 0;
 }
 
-bool PosixFileSystem::SwapFolders(const std::string& from, const std::string& to) {
+}  // namespace
+
+// One worker that removes trees in the order they come, each under the lock that keeps other
+// copies off it. What is left when the program ends goes at the next start.
+class PosixFileSystem::Remover {
+  public:
+    explicit Remover(PosixFileSystem& files) : files_(files) {}
+    ~Remover() {
+        {
+            std::lock_guard<std::mutex> hold(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+        for (const Job& job : jobs_) ::close(job.lock);
+    }
+
+    void Add(std::string path, int lock) {
+        {
+            std::lock_guard<std::mutex> hold(mutex_);
+            jobs_.push_back({std::move(path), lock});
+            if (!thread_.joinable()) thread_ = StartThreadBeside([this] { Run(); });
+        }
+        wake_.notify_all();
+    }
+
+    void Wait() {
+        std::unique_lock<std::mutex> hold(mutex_);
+        idle_.wait(hold, [this] { return jobs_.empty() && !busy_; });
+    }
+
+    bool Pending() {
+        std::lock_guard<std::mutex> hold(mutex_);
+        return !jobs_.empty() || busy_;
+    }
+
+  private:
+    struct Job {
+        std::string path;
+        int lock;
+    };
+
+    void Run() {
+        std::unique_lock<std::mutex> hold(mutex_);
+        for (;;) {
+            wake_.wait(hold, [this] { return stop_ || !jobs_.empty(); });
+            if (stop_) return;
+            const Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            busy_ = true;
+            hold.unlock();
+            RemoveTreeUnlessStopped(files_, job.path, stop_);
+            ::close(job.lock);
+            hold.lock();
+            busy_ = false;
+            idle_.notify_all();
+        }
+    }
+
+    PosixFileSystem& files_;
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::deque<Job> jobs_;
+    bool busy_ = false;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+PosixFileSystem::PosixFileSystem() = default;
+
+PosixFileSystem::~PosixFileSystem() {
+    remover_.reset();
+    for (const auto& [path, fd] : owned_) ::close(fd);
+}
+
+std::optional<std::string> PosixFileSystem::MakeUniqueFolder(const std::string& prefix) {
+    std::string pattern = prefix + "XXXXXX";
+    if (!::mkdtemp(pattern.data())) return std::nullopt;
+    const int lock = LockFolder(pattern);
+    if (lock < 0) {
+        ::rmdir(pattern.c_str());
+        return std::nullopt;
+    }
+    owned_[pattern] = lock;
+    return pattern;
+}
+
+bool PosixFileSystem::RemoveTree(const std::string& path) {
+    const std::atomic<bool> never{false};
+    const bool removed = RemoveTreeUnlessStopped(*this, path, never);
+    if (const auto it = owned_.find(path); it != owned_.end()) {
+        ::close(it->second);
+        owned_.erase(it);
+    }
+    return removed;
+}
+
+bool PosixFileSystem::RemoveTreeLater(const std::string& path) {
+    int lock = -1;
+    if (const auto it = owned_.find(path); it != owned_.end()) {
+        lock = it->second;
+        owned_.erase(it);
+    } else {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT;
+        if (!S_ISDIR(st.st_mode)) return ::unlink(path.c_str()) == 0;
+        lock = LockFolder(path);
+        if (lock < 0) return false;
+    }
+    if (!remover_) remover_ = std::make_unique<Remover>(*this);
+    remover_->Add(path, lock);
+    return true;
+}
+
+void PosixFileSystem::WaitForRemovals() {
+    if (remover_) remover_->Wait();
+}
+
+bool PosixFileSystem::RemovalsPending() { return remover_ && remover_->Pending(); }
+
+namespace {
+
+bool ExchangeFolders(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
@@ -186,6 +336,60 @@ bool PosixFileSystem::SwapFolders(const std::string& from, const std::string& to
         return false;
     }
     return ::rename(aside.c_str(), from.c_str()) == 0;
+}
+
+}  // namespace
+
+bool PosixFileSystem::SwapFolders(const std::string& from, const std::string& to) {
+    if (!ExchangeFolders(from, to)) return false;
+    // The lock went with the folder now at to; the one that arrived at from is ours instead.
+    if (const auto it = owned_.find(from); it != owned_.end()) {
+        const int lock = LockFolder(from);
+        ::close(it->second);
+        if (lock >= 0)
+            it->second = lock;
+        else
+            owned_.erase(it);
+    }
+    return true;
+}
+
+PrivateWrite WritePrivateFile(const std::string& path, std::string_view bytes) {
+    const std::string folderPath = FolderOf(path);
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (name.empty()) return PrivateWrite::Failed;
+    // Everything below goes by this descriptor, so the folder checked is the folder written.
+    const int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return PrivateWrite::Failed;
+    struct stat info {};
+    if (::fstat(folder, &info) != 0 || !Private(info)) {
+        ::close(folder);
+        return PrivateWrite::NotPrivate;
+    }
+    // A fresh folder of our own to write in: its random name is taken by mkdtemp, so no
+    // entry under it can be there before us.
+    std::string staging = folderPath + "/.download-XXXXXX";
+    if (!::mkdtemp(staging.data())) {
+        ::close(folder);
+        return PrivateWrite::Failed;
+    }
+    const std::string stagingName = staging.substr(staging.rfind('/') + 1);
+    const int stagingFd =
+        ::openat(folder, stagingName.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    bool done = false;
+    if (stagingFd >= 0) {
+        const int fd = ::openat(stagingFd, name.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        done = fd >= 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+        if (fd >= 0 && ::close(fd) != 0) done = false;
+        // The rename takes the place of whatever entry has the name, a link included.
+        done = done && ::renameat(stagingFd, name.c_str(), folder, name.c_str()) == 0;
+        if (!done) ::unlinkat(stagingFd, name.c_str(), 0);
+        ::close(stagingFd);
+    }
+    ::unlinkat(folder, stagingName.c_str(), AT_REMOVEDIR);
+    ::close(folder);
+    return done ? PrivateWrite::Ok : PrivateWrite::Failed;
 }
 
 }  // namespace brisolo

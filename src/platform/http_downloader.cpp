@@ -1,12 +1,12 @@
 #include "platform/http_downloader.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
 #include <limits>
 
+#include "platform/file_system.h"
 #include "platform/logging.h"
 #include "platform/shared_library.h"
 
@@ -80,28 +80,26 @@ bool Downloader::BeginDownload(const QString& url, const QString& saveFile, qint
 }
 
 void Downloader::Finished(const QString& saveFile, const QByteArray& body) {
-    const qint32 total = Clamp32(body.size());
+    qint32 total = Clamp32(body.size());
     if (total != 0) {
-        // Written whole under a temporary name and renamed, so the file never holds a mix
-        // of an old and a new body.
-        QSaveFile file(saveFile);
-        if (file.open(QIODevice::WriteOnly)) {
-            // Only the user may change what was fetched for them, whatever their umask.
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            file.write(body);
-            file.commit();
+        const PrivateWrite written =
+            WritePrivateFile(QFile::encodeName(saveFile).toStdString(),
+                             std::string_view(body.constData(), static_cast<size_t>(body.size())));
+        if (written != PrivateWrite::Ok) {
+            qCDebug(lcUpdate) << "not saved:" << saveFile
+                              << (written == PrivateWrite::NotPrivate
+                                      ? "others may write to its folder"
+                                      : "the file system refused it");
+            total = 0;
         }
-    } else {
-        emit DownloadError(saveFile);
     }
+    if (total == 0) emit DownloadError(saveFile);
     emit DownloadComplete(total, saveFile);
 }
 
 std::unique_ptr<HttpGetter> MakeHttpGetter() {
-    static const QByteArray path =
-        QFile::encodeName(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath() +
-                          QStringLiteral("/../lib/brisolo/libbrisolo_http.so"));
-    static const SharedLibrary module(path.constData());
+    // Found by the executable's run path in lib/brisolo/ beside its bin/.
+    static const SharedLibrary module("libbrisolo_http.so");
     decltype(&brisolo_make_http_getter) make = nullptr;
     if (!module.Resolve(make, "brisolo_make_http_getter")) return nullptr;
     return std::unique_ptr<HttpGetter>(make());

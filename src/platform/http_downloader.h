@@ -16,7 +16,8 @@ namespace brisolo {
 // exactly the received body; an HTTP error status, an empty body or one beyond the
 // request's bound is a failed transfer (DownloadError, then DownloadComplete with 0), and
 // so is a transfer that receives less than kLowSpeedBytes within a transfer timeout or is
-// redirected to another host, port or scheme.
+// redirected to another host, port or scheme. The file is written only into a folder that
+// is the user's alone, and never through a link; elsewhere the transfer fails too.
 // It sits invisibly on its owner window at a fixed 32 by 32 pixels.
 class Downloader : public QWidget {
     Q_OBJECT

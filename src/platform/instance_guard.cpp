@@ -9,14 +9,22 @@
 #include <QStandardPaths>
 #include <cerrno>
 
+#include "platform/app_paths.h"
+
 namespace brisolo {
 
-InstanceGuard::InstanceGuard() {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(dir);
-    const QByteArray path = QFile::encodeName(dir + "/brisolo.lock");
-    fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+InstanceGuard::InstanceGuard()
+    : InstanceGuard({QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
+                     QString::fromStdString(DetectAppPaths().dataFolder)}) {}
+
+InstanceGuard::InstanceGuard(const std::vector<QString>& folders) {
+    for (const QString& dir : folders) {
+        if (dir.isEmpty()) continue;
+        QDir().mkpath(dir);
+        const QByteArray path = QFile::encodeName(dir + "/brisolo.lock");
+        fd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ >= 0) return;
+    }
 }
 
 InstanceGuard::~InstanceGuard() {

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "effects/surface.h"
+#include "base/pixel_rows.h"
 
 namespace brisolo {
 
@@ -359,12 +359,25 @@ JpegDecoder::Result JpegDecoder::Decode(const QString& path, const VisiblePart& 
     return image->isNull() ? Result::NotMine : Result::Decoded;
 }
 
+bool ReadJpegFrame(const unsigned char* data, size_t size, JpegFrame* frame) {
+    if (size < 3 || data[0] != 0xff || data[1] != 0xd8) return false;
+    Decompressor d;
+    Header header;
+    if (!ReadHeader(&d.cinfo, &d.err, data, size, &header)) return false;
+    *frame = {QSize(header.width, header.height), header.orientation};
+    return true;
+}
+
 JpegDecoder::Result DecodeJpegToFit(const QString& path, const QSize& box, QImage* image) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return JpegDecoder::Result::NotMine;
     const QByteArray bytes = file.readAll();
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    const auto size = static_cast<size_t>(bytes.size());
+    return DecodeJpegToFit(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                           static_cast<size_t>(bytes.size()), box, image);
+}
+
+JpegDecoder::Result DecodeJpegToFit(const unsigned char* data, size_t size, const QSize& box,
+                                    QImage* image) {
     if (size < 3 || data[0] != 0xff || data[1] != 0xd8) return JpegDecoder::Result::NotMine;
 
     Decompressor d;

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,16 @@ int ExifOrientation(const unsigned char* data, size_t size);
 
 // Puts a picture stored in the given EXIF orientation upright.
 QImage UprightImage(const QImage& stored, int orientation);
+
+// What a JPEG's header says: the size as stored and the EXIF orientation (1 when none).
+struct JpegFrame {
+    QSize stored;
+    int orientation = 1;
+    QSize Upright() const { return orientation >= 5 ? stored.transposed() : stored; }
+};
+
+// The header of JPEG data that `JpegDecoder` takes; false for anything else.
+bool ReadJpegFrame(const unsigned char* data, size_t size, JpegFrame* frame);
 
 // Memory for decoded pixels other than the heap, e.g. memory that a display server reads.
 class PixelMemory {
@@ -89,5 +100,8 @@ class JpegDecoder {
 // aspect kept, then smoothly to that fit exactly; a smaller one is decoded as it is. An empty
 // box means the whole picture. NotMine for anything `JpegDecoder` would not take.
 JpegDecoder::Result DecodeJpegToFit(const QString& path, const QSize& box, QImage* image);
+// The same for JPEG data in memory.
+JpegDecoder::Result DecodeJpegToFit(const unsigned char* data, size_t size, const QSize& box,
+                                    QImage* image);
 
 }  // namespace brisolo

@@ -1,5 +1,7 @@
 #include "platform/picture_image.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 
 #include "base/error_report.h"
@@ -20,9 +22,16 @@ bool PreparePictureReader(QImageReader& reader) {
 }
 
 QImage LoadPreview(const QString& path, const QSize& box) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return LoadPreview(file.readAll(), box);
+}
+
+QImage LoadPreview(const QByteArray& data, const QSize& box) {
     // JPEGs, the usual card, need no image plugin: Qt's reader takes only what ours refuses.
     QImage preview;
-    switch (DecodeJpegToFit(path, box, &preview)) {
+    switch (DecodeJpegToFit(reinterpret_cast<const unsigned char*>(data.constData()),
+                            static_cast<size_t>(data.size()), box, &preview)) {
         case JpegDecoder::Result::Decoded:
             return preview;
         case JpegDecoder::Result::TooLarge:
@@ -30,7 +39,10 @@ QImage LoadPreview(const QString& path, const QSize& box) {
         case JpegDecoder::Result::NotMine:
             break;
     }
-    QImageReader reader(path);
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     if (!PreparePictureReader(reader)) return {};
     const QSize stored = reader.size();
     if (stored.isValid() && !box.isEmpty()) {

@@ -19,6 +19,8 @@ bool PreparePictureReader(QImageReader& reader);
 // the box with its aspect kept when it is larger, never enlarged. Decoded once, at that
 // size. A null image when the file does not decode.
 QImage LoadPreview(const QString& path, const QSize& box);
+// The same for a picture's data in memory, e.g. an archive member.
+QImage LoadPreview(const QByteArray& data, const QSize& box);
 
 // Decodes picture files (their content decides the format, as a picture box does) into
 // 32-bit pixels, upright. JPEGs go through libjpeg-turbo into reused buffers; what that

@@ -5,10 +5,13 @@
 #include <QFileDialog>
 #include <QUrl>
 
+#include "platform/platform_texts.h"
+
 namespace brisolo {
 
 std::optional<std::string> QtArchiveChooser::ChooseArchive(const std::string& startFolder) {
-    QFileDialog dialog(parent_, "DiaShow laden", QString::fromStdString(startFolder), kDeckFilter);
+    QFileDialog dialog(parent_, platform_texts::kChooseDeckTitle,
+                       QString::fromStdString(startFolder), platform_texts::kDeckFilter);
     dialog.setObjectName("CommonDialog1");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -19,8 +22,8 @@ std::optional<std::string> QtArchiveChooser::ChooseArchive(const std::string& st
 
 std::optional<int32_t> QtColourChooser::ChooseColour(int32_t current) {
     const QColor initial(current & 0xFF, (current >> 8) & 0xFF, (current >> 16) & 0xFF);
-    const QColor chosen = QColorDialog::getColor(initial, parent_, "Hintergrundfarbe wählen",
-                                                 QColorDialog::DontUseNativeDialog);
+    const QColor chosen = QColorDialog::getColor(
+        initial, parent_, platform_texts::kChooseColourTitle, QColorDialog::DontUseNativeDialog);
     if (!chosen.isValid()) return std::nullopt;
     return static_cast<int32_t>(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
 }

@@ -34,6 +34,4 @@ class QtAddressOpener final : public AddressOpener {
     bool OpenAddress(const std::string& address) override;
 };
 
-inline constexpr const char* kDeckFilter = "Brisolo Dateien (*.dia)";
-
 }  // namespace brisolo

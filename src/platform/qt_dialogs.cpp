@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "platform/platform_texts.h"
+
 namespace brisolo {
 
 namespace {
@@ -34,11 +36,26 @@ QWidget* Parent() {
     QWidget* w = QApplication::activeWindow();
     return (w && w->isVisible()) ? w : nullptr;
 }
+
+// The window of that name, the one on the screen if there are several; a window that is
+// not on the screen yet (a show during its opening) still owns its boxes.
+QWidget* WindowNamed(const QString& name) {
+    QWidget* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != name) continue;
+        if (w->isVisible()) return w;
+        found = w;
+    }
+    return found;
+}
 }  // namespace
 
-ErrorAnswer QtErrorDialog::Ask(const std::string& text) {
-    QMessageBox box(QMessageBox::Critical, "FEHLER", Text(text),
-                    QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, Parent());
+ErrorAnswer QtErrorDialog::Ask(const std::string& form, const std::string& text) {
+    // Not the active window: which one is active follows the pointer on some desktops, and
+    // a box of the show that no window owns would stand on its own behind it.
+    QMessageBox box(QMessageBox::Critical, platform_texts::kErrorTitle, Text(text),
+                    QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
+                    WindowNamed(QString::fromStdString(form)));
     box.setObjectName("FEHLER");
     // Escape neither ends the interrupted routine nor repeats the step that failed.
     box.setEscapeButton(QMessageBox::Ignore);

@@ -8,10 +8,11 @@
 
 namespace brisolo {
 
-// The error report's box: "FEHLER", critical icon, Abort / Retry / Ignore.
+// The error report's box: "FEHLER", critical icon, Abort / Retry / Ignore, owned by the
+// window whose routine failed.
 class QtErrorDialog final : public ErrorDialog {
   public:
-    ErrorAnswer Ask(const std::string& text) override;
+    ErrorAnswer Ask(const std::string& form, const std::string& text) override;
 };
 
 // Message boxes over QMessageBox, parented to the active window.

@@ -1,6 +1,9 @@
 #include "platform/qt_settings_store.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include "platform/system_reason.h"
 
 namespace brisolo {
 
@@ -59,14 +62,25 @@ void QtSettingsStore::Write(const std::string& section, const std::string& key,
                             const std::string& value) {
     settings_->setValue(Path(section, key), QString::fromStdString(value));
     // Another process (the updater) reads the store while we run: write through at once.
-    settings_->sync();
+    Sync();
 }
 
 void QtSettingsStore::WriteAll(const std::vector<Entry>& entries) {
     for (const Entry& e : entries)
         settings_->setValue(Path(e.section, e.key), QString::fromStdString(e.value));
     // Each write through locks, writes and flushes the whole file to disk: once for all.
+    Sync();
+}
+
+void QtSettingsStore::Sync() {
     settings_->sync();
+    if (settings_->status() == QSettings::NoError) {
+        problem_.clear();
+        return;
+    }
+    // Qt only says that the file could not be written; trying in its folder tells why.
+    const int error = WriteErrorIn(QFile::encodeName(QFileInfo(FileName()).path()).toStdString());
+    problem_ = error ? ReasonText(error) : "unbekannter Fehler";
 }
 
 void QtSettingsStore::WriteAllSoon(const std::vector<Entry>& entries) {

@@ -23,10 +23,15 @@ class QtSettingsStore final : public SettingsStore {
     // disk, which the caller need not wait for. A write through meanwhile waits its turn.
     void WriteAllSoon(const std::vector<Entry>& entries) override;
     QString FileName() const { return settings_->fileName(); }
+    std::string WriteProblem() override { return problem_; }
 
   private:
+    // Writes the pending values through and notes why, if they did not reach the file.
+    void Sync();
+
     std::unique_ptr<QSettings> settings_;
     std::thread writer_;
+    std::string problem_;
 };
 
 }  // namespace brisolo

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "platform/logging.h"
+#include "platform/opened_libraries.h"
 #include "platform/shared_library.h"
 
 namespace brisolo {
@@ -47,7 +48,7 @@ namespace {
     X(SDL_UnlockAudioDevice)
 
 // The calls, or null when the libraries are missing or lack one of them.
-BRISOLO_LIBRARY_CALLS(SdlCalls, Sdl, "libSDL2_mixer-2.0.so.0", BRISOLO_SDL_CALLS)
+BRISOLO_LIBRARY_CALLS(SdlCalls, Sdl, kSdlMixerLibrary, BRISOLO_SDL_CALLS, lcSound)
 
 // Sends fd 2 to /dev/null while it lives: ALSA and SDL's disk driver print to stderr when a
 // device is probed, and a desktop program must not leave that noise in the user's terminal.
@@ -283,6 +284,7 @@ struct SoundSystem::Impl {
     std::unique_ptr<MusicStream> stream;
     std::unique_ptr<MciCommandDevice> mci;
     std::unique_ptr<CardSounds> cards;
+    const char* missingLibrary = nullptr;
 
     void Finish() {
         mci = std::make_unique<MciCommandDevice>(*stream);
@@ -296,8 +298,9 @@ SoundSystem::~SoundSystem() = default;
 std::unique_ptr<SoundSystem> SoundSystem::Open() {
     const SdlCalls* sdl = Sdl();
     if (!sdl) {
-        qCDebug(lcSound) << "no SDL_mixer library: sound stays silent";
-        return Null();
+        auto silent = Null();
+        silent->impl_->missingLibrary = kSdlMixerLibrary;
+        return silent;
     }
     auto device = std::make_unique<MixerDevice>(*sdl);
     if (!device->Open()) {
@@ -322,6 +325,7 @@ std::unique_ptr<SoundSystem> SoundSystem::Null() {
 }
 
 bool SoundSystem::available() const { return impl_->device != nullptr; }
+const char* SoundSystem::missingLibrary() const { return impl_->missingLibrary; }
 WavePlayer& SoundSystem::waves() { return *impl_->waves; }
 MciDevice& SoundSystem::mci() { return *impl_->mci; }
 CardSounds& SoundSystem::cards() { return *impl_->cards; }

@@ -15,7 +15,8 @@ namespace brisolo {
 class SoundSystem {
   public:
     // Opens the default audio device without a word on stderr (the audio libraries report a
-    // missing sound card there). Never fails: without a device, sound is silently unavailable.
+    // missing sound card there). Never fails: without a device, sound is silently unavailable;
+    // without the library too, but that is logged and can be told (missingLibrary()).
     static std::unique_ptr<SoundSystem> Open();
     // Sound switched off from the start, for windows that need the services but no output.
     static std::unique_ptr<SoundSystem> Null();
@@ -25,6 +26,8 @@ class SoundSystem {
     SoundSystem& operator=(const SoundSystem&) = delete;
 
     bool available() const;
+    // The sound library's name when it could not be loaded (sound is then silent); else null.
+    const char* missingLibrary() const;
     WavePlayer& waves();
     MciDevice& mci();
     CardSounds& cards();

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <locale.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +21,10 @@
 
 #include "deck/member_path.h"
 #include "platform/logging.h"
+#include "platform/opened_libraries.h"
+#include "platform/platform_texts.h"
 #include "platform/shared_library.h"
+#include "platform/system_reason.h"
 
 namespace brisolo {
 
@@ -42,11 +46,11 @@ namespace fs = std::filesystem;
     X(archive_read_free)           \
     X(archive_read_new)            \
     X(archive_read_next_header)    \
-    X(archive_read_open_filename)  \
+    X(archive_read_open_fd)        \
     X(archive_read_support_format_zip_seekable)
 
 // The calls, or null when the library is missing: every archive then fails to open.
-BRISOLO_LIBRARY_CALLS(ArchiveCalls, Archive, "libarchive.so.13", BRISOLO_ARCHIVE_CALLS)
+BRISOLO_LIBRARY_CALLS(ArchiveCalls, Archive, kArchiveLibrary, BRISOLO_ARCHIVE_CALLS, lcDeck)
 
 struct ArchiveFree {
     void operator()(archive* a) const { Archive()->archive_read_free(a); }
@@ -72,13 +76,46 @@ class Utf8NamesScope {
     locale_t previous_ = nullptr;
 };
 
-ArchivePtr OpenZip(const std::string& path) {
+// The archive as an open file, or -1. Only a regular file is a deck: a FIFO would hold the
+// caller until some writer came, a device or a folder has no archive in it. The descriptor is
+// opened without waiting and checked after opening, so a name swapped in between changes
+// nothing.
+class DeckFile {
+  public:
+    explicit DeckFile(const std::string& path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+        fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0) return;
+        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) ||
+            ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+        size_ = static_cast<uint64_t>(st.st_size);
+    }
+    ~DeckFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    DeckFile(const DeckFile&) = delete;
+    DeckFile& operator=(const DeckFile&) = delete;
+
+    int fd() const { return fd_; }
+    uint64_t size() const { return size_; }
+
+  private:
+    int fd_ = -1;
+    uint64_t size_ = 0;
+};
+
+ArchivePtr OpenZip(const DeckFile& file) {
     const ArchiveCalls* lib = Archive();
-    if (!lib) return nullptr;
+    if (!lib || file.fd() < 0 || ::lseek(file.fd(), 0, SEEK_SET) != 0) return nullptr;
     ArchivePtr a(lib->archive_read_new());
     if (!a) return a;
     lib->archive_read_support_format_zip_seekable(a.get());
-    if (lib->archive_read_open_filename(a.get(), path.c_str(), 256 * 1024) != ARCHIVE_OK) a.reset();
+    if (lib->archive_read_open_fd(a.get(), file.fd(), 256 * 1024) != ARCHIVE_OK) a.reset();
     return a;
 }
 
@@ -95,15 +132,12 @@ const char* MemberName(archive_entry* e) {
 
 // libarchive does not recognise an archive without members (only the end record),
 // yet it is a proper ZIP file: an empty deck, not a broken one.
-bool IsEmptyZip(const std::string& path) {
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    if (ec || size < 22 || size > 22 + 0xFFFF) return false;
+bool IsEmptyZip(const DeckFile& file) {
+    const uint64_t size = file.size();
+    if (file.fd() < 0 || size < 22 || size > 22 + 0xFFFF) return false;
     std::string bytes(static_cast<size_t>(size), '\0');
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    const bool read = std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    std::fclose(f);
+    const bool read =
+        ::pread(file.fd(), bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
     auto u16 = [&](size_t at) {
         return static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) |
                static_cast<unsigned>(static_cast<unsigned char>(bytes[at + 1])) << 8;
@@ -161,11 +195,15 @@ ZipResult Refusal(ZipVerdict verdict, const std::string& name = {}) {
 // The first reading: headers only, no member data. Everything that makes an archive
 // unsafe, too large or impossible to lay out in a folder is found here, before a byte is
 // written.
-Survey SurveyArchive(const std::string& path, std::vector<DeckEntry>* listing) {
+Survey SurveyArchive(const DeckFile& file, std::vector<DeckEntry>* listing) {
     Survey s;
-    ArchivePtr a = OpenZip(path);
+    if (!Archive()) {
+        s.result = Refusal(ZipVerdict::NoLibrary, kArchiveLibrary);
+        return s;
+    }
+    ArchivePtr a = OpenZip(file);
     if (!a) {
-        if (!IsEmptyZip(path)) s.result = Refusal(ZipVerdict::Unreadable);
+        if (!IsEmptyZip(file)) s.result = Refusal(ZipVerdict::Unreadable);
         return s;
     }
     NameBook book;
@@ -213,10 +251,8 @@ Survey SurveyArchive(const std::string& path, std::vector<DeckEntry>* listing) {
         s.declared += m.size;
         s.members.push_back(std::move(m));
     }
-    std::error_code ec;
-    const auto archiveSize = fs::file_size(path, ec);
-    if (!ec && s.declared > LibarchiveZip::kRatioFloor &&
-        s.declared / LibarchiveZip::kMaxExpansion > archiveSize)
+    if (s.declared > LibarchiveZip::kRatioFloor &&
+        s.declared / LibarchiveZip::kMaxExpansion > file.size())
         s.result = Refusal(ZipVerdict::TooLarge);
     return s;
 }
@@ -232,31 +268,6 @@ bool WriteAll(int fd, const char* data, size_t size) {
         size -= static_cast<size_t>(n);
     }
     return true;
-}
-
-// The system's reason in the program's language: strerror speaks the user's locale, which
-// is often English, and the reason ends up inside a German sentence.
-std::string ReasonText(int error) {
-    switch (error) {
-        case EACCES:
-        case EPERM:
-            return "keine Berechtigung zum Schreiben";
-        case EROFS:
-            return "das Laufwerk ist schreibgeschützt";
-        case EIO:
-            return "Ein-/Ausgabefehler des Laufwerks";
-        case EFBIG:
-            return "eine Datei ist zu groß für das Dateisystem";
-        case EMFILE:
-        case ENFILE:
-            return "zu viele offene Dateien";
-        case ENOMEM:
-            return "nicht genug Arbeitsspeicher";
-        case EMLINK:
-            return "zu viele Einträge im Ordner";
-        default:
-            return std::strerror(error);
-    }
 }
 
 // Why a write under the staging folder failed, in the terms a message uses.
@@ -302,12 +313,20 @@ bool MakeFolders(const std::string& root, const std::vector<std::string>& parts,
     return true;
 }
 
+// The one member a reading keeps in memory, all others left unread.
+struct OneMember {
+    size_t index;
+    std::string* data;
+};
+
 // The second reading: every member's data through the inflater and its checksum. With a
-// root folder the data also goes to files under it; without, it is only checked.
-ZipResult ReadMembers(const std::string& path, const Survey& survey, const std::string* root,
-                      const ZipProgress& progress, uint64_t freeBytes) {
+// root folder the data also goes to files under it; without, it is only checked. With one
+// member named, only that one is read, into memory.
+ZipResult ReadMembers(const DeckFile& file, const Survey& survey, const std::string* root,
+                      const ZipProgress& progress, uint64_t freeBytes,
+                      const OneMember* one = nullptr) {
     if (survey.members.empty()) return {};
-    ArchivePtr a = OpenZip(path);
+    ArchivePtr a = OpenZip(file);
     if (!a) return Refusal(ZipVerdict::Unreadable);
     archive_entry* e = nullptr;
     uint64_t done = 0;
@@ -317,6 +336,7 @@ ZipResult ReadMembers(const std::string& path, const Survey& survey, const std::
         if ((r != ARCHIVE_OK && r != ARCHIVE_WARN) || index >= survey.members.size())
             return Refusal(ZipVerdict::Broken);
         const Member& m = survey.members[index];
+        if (one && index != one->index) continue;
 
         int fd = -1;
         if (root) {
@@ -357,6 +377,7 @@ ZipResult ReadMembers(const std::string& path, const Survey& survey, const std::
                 failure = WriteRefusal(ENOSPC, m, std::max(done, survey.declared), freeBytes);
                 break;
             }
+            if (one) one->data->append(static_cast<const char*>(block), size);
             if (fd >= 0) {
                 if (static_cast<uint64_t>(offset) != memberBytes - size &&
                     ::lseek(fd, offset, SEEK_SET) < 0) {
@@ -373,8 +394,15 @@ ZipResult ReadMembers(const std::string& path, const Survey& survey, const std::
         if (fd >= 0 && ::close(fd) != 0 && !failure)
             failure = WriteRefusal(errno, m, survey.declared, freeBytes);
         if (failure) return *failure;
+        if (one) break;
     }
     return {};
+}
+
+// True when the folder's file system has a fixed number of files and no more to give.
+bool NoFilesLeft(const std::string& folder) {
+    struct statvfs info {};
+    return ::statvfs(folder.c_str(), &info) == 0 && info.f_files > 0 && info.f_favail == 0;
 }
 
 uint64_t AvailableBytes(const std::string& folder) {
@@ -391,11 +419,34 @@ LibarchiveZip::LibarchiveZip(FreeSpace freeSpace) : freeSpace_(std::move(freeSpa
 ZipResult LibarchiveZip::Inspect(const std::string& archivePath, std::vector<DeckEntry>& entries) {
     entries.clear();
     const Utf8NamesScope utf8;
-    const Survey survey = SurveyArchive(archivePath, &entries);
+    const DeckFile file(archivePath);
+    const Survey survey = SurveyArchive(file, &entries);
     const ZipResult result = survey.result.verdict != ZipVerdict::Ok
                                  ? survey.result
-                                 : ReadMembers(archivePath, survey, nullptr, {}, ~uint64_t{0});
+                                 : ReadMembers(file, survey, nullptr, {}, ~uint64_t{0});
     qCDebug(lcDeck) << "check" << archivePath.c_str() << "verdict"
+                    << static_cast<int>(result.verdict);
+    return result;
+}
+
+ZipResult LibarchiveZip::ReadMember(const std::string& archivePath, const MemberChoice& choose,
+                                    uint64_t maxBytes, std::string& data) {
+    data.clear();
+    const Utf8NamesScope utf8;
+    const DeckFile file(archivePath);
+    std::vector<DeckEntry> entries;
+    const Survey survey = SurveyArchive(file, &entries);
+    if (survey.result.verdict != ZipVerdict::Ok) return survey.result;
+    const std::string wanted = choose(entries);
+    const auto m = std::find_if(survey.members.begin(), survey.members.end(),
+                                [&](const Member& m) { return !m.folder && m.name == wanted; });
+    if (wanted.empty() || m == survey.members.end()) return {};
+    if (!m->sizeKnown || m->size > maxBytes) return Refusal(ZipVerdict::TooLarge, m->name);
+    data.reserve(static_cast<size_t>(m->size));
+    const OneMember one{static_cast<size_t>(m - survey.members.begin()), &data};
+    const ZipResult result = ReadMembers(file, survey, nullptr, {}, ~uint64_t{0}, &one);
+    if (result.verdict != ZipVerdict::Ok) data.clear();
+    qCDebug(lcDeck) << "read" << wanted.c_str() << "of" << archivePath.c_str() << "verdict"
                     << static_cast<int>(result.verdict);
     return result;
 }
@@ -409,7 +460,8 @@ ZipResult LibarchiveZip::ExtractChecked(const std::string& archivePath,
                                         const std::string& targetFolder,
                                         const ZipProgress& progress) {
     const Utf8NamesScope utf8;
-    const Survey survey = SurveyArchive(archivePath, nullptr);
+    const DeckFile file(archivePath);
+    const Survey survey = SurveyArchive(file, nullptr);
     if (survey.result.verdict != ZipVerdict::Ok) {
         qCDebug(lcDeck) << "extract" << archivePath.c_str() << "refused, verdict"
                         << static_cast<int>(survey.result.verdict);
@@ -423,7 +475,8 @@ ZipResult LibarchiveZip::ExtractChecked(const std::string& archivePath,
         r.available = freeBytes;
         return r;
     }
-    const ZipResult result = ReadMembers(archivePath, survey, &targetFolder, progress, freeBytes);
+    ZipResult result = ReadMembers(file, survey, &targetFolder, progress, freeBytes);
+    if (result.verdict == ZipVerdict::NoSpace) result.noFilesLeft = NoFilesLeft(targetFolder);
     qCDebug(lcDeck) << "extract" << archivePath.c_str() << "into" << targetFolder.c_str()
                     << "verdict" << static_cast<int>(result.verdict);
     return result;

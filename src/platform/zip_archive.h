@@ -29,6 +29,14 @@ class LibarchiveZip final : public ZipArchive {
     // far as the archive could be surveyed.
     ZipResult Inspect(const std::string& archivePath, std::vector<DeckEntry>& entries);
 
+    // One member's data, without reading any other's: after the survey of every member's
+    // header a load makes (so an archive a load refuses for its names, links, sizes or a
+    // clash is refused alike), the member that `choose` names from the listing is read and
+    // its checksum checked. A member over maxBytes is TooLarge. Nothing chosen: Ok, no data.
+    using MemberChoice = std::function<std::string(const std::vector<DeckEntry>& entries)>;
+    ZipResult ReadMember(const std::string& archivePath, const MemberChoice& choose,
+                         uint64_t maxBytes, std::string& data);
+
     // No real deck expands further than this over its archive's size (pictures and sounds
     // barely compress); past it, and beyond kRatioFloor bytes, an archive is refused.
     static constexpr uint64_t kMaxExpansion = 40;

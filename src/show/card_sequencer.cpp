@@ -189,25 +189,22 @@ void ShowSequencer::ShowNextStep() {
             }))
             return;
         if (!report.Run([&] { CenterPictureArea(); })) return;
-        // A reveal drawn on a window that is not on the screen yet is lost, and the user
-        // would see the background and then the finished picture.
-        if (app_.transitionsEnabled) {
-            stage_.PresentBlank();
-            if (stage_.ShowEnded()) return;
-        }
     }
+    // The first picture already stands whole where its step leaves it, before the window
+    // comes up: its reveal would only redraw it unseen and keep the user waiting.
+    const bool reveal = app_.transitionsEnabled && !run_.firstSlide;
 
     // The modes that end on the combined picture reveal with the growing rectangle.
     const bool combinedModes = ModeInfo(mode).partner == PictureKind::Combined;
     if (!combinedModes) {
-        if (app_.transitionsEnabled && !report.Run([&] {
+        if (reveal && !report.Run([&] {
                 reveal_.RunTransition(app_.transitionKind, stage_.Picture2Surface(),
                                       stage_.Picture1Surface(), BoxPixels(picture1_.width),
                                       BoxPixels(picture1_.height), run_.transitionBudgetMs);
             }))
             return;
     } else {
-        if (app_.transitionsEnabled) {
+        if (reveal) {
             // The sizes are those of the picture still on screen, not of the new one.
             if (!report.Run([&] {
                     reveal_.OutwardReveal(stage_.Picture2Surface(), stage_.Picture1Surface(),

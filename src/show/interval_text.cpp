@@ -15,41 +15,23 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
-struct Scanned {
-    bool wellFormed = false;  // digits and at most one separator, nothing else
-    std::string digits;       // the number with "." as its separator, for from_chars
-    bool anyDigit = false;
-};
-
-Scanned Scan(std::string_view text, std::string_view decimalPoint) {
-    Scanned s;
-    bool separatorSeen = false;
-    text = Trimmed(text);
-    while (!text.empty()) {
-        const char c = text.front();
-        if (c >= '0' && c <= '9') {
-            s.digits.push_back(c);
-            s.anyDigit = true;
-            text.remove_prefix(1);
-        } else if (!decimalPoint.empty() && text.substr(0, decimalPoint.size()) == decimalPoint) {
-            if (separatorSeen) return s;
-            separatorSeen = true;
-            s.digits.push_back('.');
-            text.remove_prefix(decimalPoint.size());
-        } else {
-            return s;
-        }
-    }
-    s.wellFormed = true;
-    return s;
-}
-
 }  // namespace
 
-std::optional<double> ParseIntervalSeconds(std::string_view text, std::string_view decimalPoint) {
-    const Scanned s = Scan(text, decimalPoint);
-    if (!s.wellFormed || !s.anyDigit) return std::nullopt;
-    std::string number = s.digits;
+std::optional<double> ParseIntervalSeconds(std::string_view text) {
+    std::string number;  // with "." as its mark, for from_chars
+    bool markSeen = false, anyDigit = false;
+    for (const char c : Trimmed(text)) {
+        if (c >= '0' && c <= '9') {
+            number.push_back(c);
+            anyDigit = true;
+        } else if ((c == ',' || c == '.') && !markSeen) {
+            markSeen = true;
+            number.push_back('.');
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!anyDigit) return std::nullopt;
     if (number.front() == '.') number.insert(number.begin(), '0');
     double seconds = 0;
     const auto [end, error] =
@@ -60,18 +42,9 @@ std::optional<double> ParseIntervalSeconds(std::string_view text, std::string_vi
     return seconds;
 }
 
-IntervalInput ClassifyIntervalText(std::string_view text, std::string_view decimalPoint) {
-    const Scanned s = Scan(text, decimalPoint);
-    if (!s.wellFormed) return IntervalInput::Unusable;
-    const std::optional<double> seconds = ParseIntervalSeconds(text, decimalPoint);
-    if (!seconds || !IntervalMsFromSeconds(*seconds)) return IntervalInput::Unfinished;
-    return IntervalInput::Usable;
-}
-
-std::string IntervalRefusalText(std::string_view decimalPoint) {
-    const std::string point(decimalPoint);
-    return "Bitte eine Zahl von Sekunden zwischen 0 und 65" + point +
-           "535 eingeben, zum Beispiel „0" + point + "5“ oder „10“.";
+bool IsUsableIntervalText(std::string_view text) {
+    const std::optional<double> seconds = ParseIntervalSeconds(text);
+    return seconds && IntervalMsFromSeconds(*seconds);
 }
 
 }  // namespace brisolo

@@ -6,22 +6,13 @@
 
 namespace brisolo {
 
-// How close a text in the interval field is to a number of seconds the step timer can use.
-enum class IntervalInput {
-    Usable,      // a number of seconds within the step timer's range
-    Unfinished,  // empty, a separator alone, or a number out of range: typing may mend it
-    Unusable,    // anything else: letters, signs, a second separator, group separators
-};
+// The interval text as seconds: digits with at most one decimal mark, blanks around them.
+// Either "," or "." is the mark, whatever the user's locale, so "0,5" is half a second to a
+// user with English number settings as "0.5" is to a German one; neither ever reads as 5.
+// No sign, exponent or group separator.
+std::optional<double> ParseIntervalSeconds(std::string_view text);
 
-// The interval text as seconds in the user's number format: digits with at most one
-// decimal separator, blanks around them. No sign, exponent or group separator, so "0,1"
-// never reads as 1 in an English locale nor "1.5" as 15 in a German one.
-std::optional<double> ParseIntervalSeconds(std::string_view text, std::string_view decimalPoint);
-
-IntervalInput ClassifyIntervalText(std::string_view text, std::string_view decimalPoint);
-
-// Why a show cannot start with this interval text, with examples in the user's number
-// format.
-std::string IntervalRefusalText(std::string_view decimalPoint);
+// True when the text is a number of seconds within the step timer's range.
+bool IsUsableIntervalText(std::string_view text);
 
 }  // namespace brisolo

@@ -13,6 +13,19 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 const char* OnOff(bool on) { return on ? keys::kOn : keys::kOff; }
+
+// The options stored as "an" or "aus": a new one is a row here.
+struct Switch {
+    const char* key;
+    const char* fallback;
+    bool ShowControls::*member;
+};
+constexpr Switch kSwitches[] = {
+    {keys::kEffektaktiv, keys::kOn, &ShowControls::effectsOn},
+    {keys::kZufall, keys::kOff, &ShowControls::randomOrder},
+    {keys::kTonF, keys::kOn, &ShowControls::questionSound},
+    {keys::kTonA, keys::kOn, &ShowControls::answerSound},
+};
 }  // namespace
 
 int64_t LeadingNumber(const std::string& text) {
@@ -56,10 +69,8 @@ void LoadSettings(SettingsStore& store, ShowControls& c) {
     }
     const int64_t effekt = LeadingNumber(store.Read(kEinstellung, kEffekt, kDefaultEffekt));
     if (effekt >= 0 && effekt < kTransitionCount) c.transition = static_cast<int>(effekt);
-    c.effectsOn = IsOn(store.Read(kEinstellung, kEffektaktiv, kOn));
-    c.randomOrder = IsOn(store.Read(kEinstellung, kZufall, kOff));
-    c.questionSound = IsOn(store.Read(kEinstellung, kTonF, kOn));
-    c.answerSound = IsOn(store.Read(kEinstellung, kTonA, kOn));
+    for (const Switch& s : kSwitches)
+        c.*s.member = IsOn(store.Read(kEinstellung, s.key, s.fallback));
     c.interval = store.Read(kEinstellung, kIntervall, kDefaultIntervall);
     if (auto colour =
             ParseInt32(store.Read(kEinstellung, kFarbe, std::to_string(kDefaultBackgroundColor))))
@@ -72,10 +83,7 @@ void SaveSettings(SettingsStore& store, const ShowControls& c) {
         store.Write(kEinstellung, kFragen, std::to_string(c.displayMode));
     if (c.transition >= 0 && c.transition < kTransitionCount)
         store.Write(kEinstellung, kEffekt, std::to_string(c.transition));
-    store.Write(kEinstellung, kEffektaktiv, OnOff(c.effectsOn));
-    store.Write(kEinstellung, kZufall, OnOff(c.randomOrder));
-    store.Write(kEinstellung, kTonF, OnOff(c.questionSound));
-    store.Write(kEinstellung, kTonA, OnOff(c.answerSound));
+    for (const Switch& s : kSwitches) store.Write(kEinstellung, s.key, OnOff(c.*s.member));
     store.Write(kEinstellung, kIntervall, c.interval);
     store.Write(kEinstellung, kFarbe, std::to_string(c.backgroundColor));
 }

@@ -49,11 +49,6 @@ class ShowStage {
     virtual void SetTimerInterval(int32_t ms) = 0;
     virtual void EnableTimer() = 0;
 
-    // Puts the window on the screen at once, in its background colour with the display box
-    // blank, and returns once that is drawn: a reveal that follows is seen from its first
-    // step. The window may have been ended meanwhile.
-    virtual void PresentBlank() = 0;
-
     // Lets the event loop handle pending clicks and keys, then returns.
     virtual void Yield() = 0;
     // True once a click, Esc or an empty list has ended the show.

@@ -74,6 +74,8 @@ class SignatureVerifier {
     // (32 bytes; signature 64 bytes).
     virtual bool VerifyDetached(const std::string& data, const std::vector<uint8_t>& signature,
                                 const std::vector<uint8_t>& publicKey) = 0;
+    // The library the check needs, by name, when it cannot be loaded; empty when it can.
+    virtual std::string MissingLibrary() = 0;
 };
 
 class UpdaterLauncher {

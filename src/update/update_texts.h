@@ -22,6 +22,12 @@ inline constexpr const char* kRefusedNoKey =
 inline constexpr const char* kRefusedNotPrivate =
     "Der Download-Ordner oder das heruntergeladene Update-Programm gehört nicht Ihnen oder "
     "darf auch von anderen verändert werden. Das Update-Programm wurde nicht gestartet.";
+// Around the name of the signature library that cannot be loaded.
+inline constexpr const char* kRefusedNoLibraryBefore =
+    "Die Echtheit des Update-Programms lässt sich nicht prüfen: Die Programmbibliothek „";
+inline constexpr const char* kRefusedNoLibraryAfter =
+    "“ fehlt oder lässt sich nicht laden. Das Update-Programm wurde gelöscht und nicht "
+    "gestartet.";
 inline constexpr const char* kNotFetched =
     "Das Update-Programm konnte nicht heruntergeladen werden. Bitte versuchen Sie es später "
     "noch einmal.";

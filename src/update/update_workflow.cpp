@@ -133,6 +133,11 @@ void UpdateWorkflow::VerifyAndStartUpdater() {
         RefuseUpdater(update_texts::kRefusedNotPrivate);
         return;
     }
+    if (const std::string missing = ports_.verifier.MissingLibrary(); !missing.empty()) {
+        RefuseUpdater(update_texts::kRefusedNoLibraryBefore + missing +
+                      update_texts::kRefusedNoLibraryAfter);
+        return;
+    }
     const auto sigFile = ports_.files.ReadAll(paths_.signatureFile, kMaxSignatureFileBytes);
     const auto signature = sigFile ? DecodeSignatureFile(*sigFile) : std::nullopt;
     if (updater.status != UpdateFiles::PrivateRead::Status::Ok || !signature ||
@@ -149,7 +154,7 @@ void UpdateWorkflow::VerifyAndStartUpdater() {
     if (ports_.closeMainWindow) ports_.closeMainWindow();
 }
 
-void UpdateWorkflow::RefuseUpdater(const char* reason) {
+void UpdateWorkflow::RefuseUpdater(const std::string& reason) {
     ports_.files.Remove(paths_.updaterFile);
     ports_.files.Remove(paths_.signatureFile);
     ports_.messages.Show(update_texts::kRefusedTitle, reason, MessageIcon::Exclamation);

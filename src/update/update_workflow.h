@@ -68,7 +68,7 @@ class UpdateWorkflow {
     void Begin(const std::string& path, const std::string& saveFile, int64_t maxBytes);
     void VersionFileArrived(const std::string& saveFile);
     void VerifyAndStartUpdater();
-    void RefuseUpdater(const char* reason);
+    void RefuseUpdater(const std::string& reason);
     void UpdaterNotFetched();
 
     AppState& state_;

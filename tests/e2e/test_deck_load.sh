@@ -246,7 +246,11 @@ wait "$BRISOLO_PID" 2>/dev/null || true
 compgen -G "$DATA_DIR/.Diatemp-*" >/dev/null || fail "the kill came too late to test anything"
 start_brisolo
 id=$(wait_main_window) || fail "the main window did not come back after the kill"
-sleep 0.5
+# The leftover goes beside the window, within moments.
+for _ in $(seq 1 50); do
+    [ -z "$(ls -A "$DATA_DIR" | grep -v '^Diatemp$' || true)" ] && break
+    sleep 0.1
+done
 [ -z "$(ls -A "$DATA_DIR" | grep -v '^Diatemp$' || true)" ] ||
     fail "after the restart the data folder holds $(ls -A "$DATA_DIR" | tr '\n' ' ')"
 now=$(ls "$EXTRACT_DIR" | tr '\n' ' ')

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # brisolo-dia on long work: make shows its progress on a terminal and keeps a pipe clean; check
-# warns about pictures larger than a standard screen; pack --fit scales them down in the deck
-# while the folder keeps its originals.
+# warns about pictures larger than a standard screen and mentions photos their EXIF tag turns;
+# pack --fit scales them down and stands them upright in the deck while the folder keeps its
+# originals.
 source "$(dirname "$0")/lib.sh"
 tool="$BRISOLO_BUILD/bin/brisolo-dia"
 new_user
@@ -50,6 +51,34 @@ done < <(identify -format '%f %w %h\n' aus/*.jpg)
 [ "$(identify -format '%w %h' aus/000001__Frage.jpg)" = "1440 1080" ] || fail "aspect not kept"
 cmp -s aus/000002__Frage.jpg ordner/000002__Frage.jpg || fail "a small picture was re-encoded"
 "$tool" check klein.dia | grep -q 'Punkte, größer als' && fail "check still warns after --fit"
+
+# A phone's portrait photo: stored 4000 x 3000 on its side (red left, blue right), upright
+# by its EXIF orientation 6 (red above blue), and a photo upside down by orientation 3.
+mkdir fotos
+convert -size 2000x3000 xc:red xc:blue +append -quality 90 liegend.jpg
+python3 "$BRISOLO_SOURCE/tests/e2e/with_orientation.py" liegend.jpg fotos/000001__Frage.jpg 6
+convert -size 200x100 xc:red xc:blue -append -quality 90 kopf.jpg
+python3 "$BRISOLO_SOURCE/tests/e2e/with_orientation.py" kopf.jpg fotos/000001_Antwort.jpg 3
+"$tool" check fotos >check.txt || fail "turned photos made check fail: $(cat check.txt)"
+grep -qF 'HINWEIS  000001__Frage.jpg: EXIF-Ausrichtung 6: Brisolo zeigt das Bild um 90° im Uhrzeigersinn gedreht' \
+    check.txt || fail "check does not mention the turned photo: $(cat check.txt)"
+grep -qF 'HINWEIS  000001_Antwort.jpg: EXIF-Ausrichtung 3' check.txt || fail "no word of the 180° one"
+# Upright it is 3000 x 4000: too tall, not too wide.
+grep -qF '000001__Frage.jpg: 3000 x 4000 Punkte, größer als' check.txt ||
+    fail "the size warning is not of the upright picture: $(cat check.txt)"
+"$tool" pack --fit 1920x1080 fotos fotos.dia >pack.txt || fail "pack --fit of photos failed"
+grep -qF 'aufrecht gedreht: 2' pack.txt || fail "pack does not say what it turned: $(cat pack.txt)"
+mkdir fotos-aus
+unzip -q fotos.dia -d fotos-aus
+[ "$(identify -format '%w %h %[orientation]' fotos-aus/000001__Frage.jpg)" = "810 1080 Undefined" ] ||
+    fail "the portrait photo is $(identify -format '%w %h %[orientation]' fotos-aus/000001__Frage.jpg)"
+top=$(convert fotos-aus/000001__Frage.jpg -crop 1x1+405+200 -format '%[fx:int(255*r)] %[fx:int(255*b)]' info:)
+bottom=$(convert fotos-aus/000001__Frage.jpg -crop 1x1+405+880 -format '%[fx:int(255*r)] %[fx:int(255*b)]' info:)
+[[ $top == 25[0-5]\ [0-9] && $bottom == [0-9]\ 25[0-5] ]] ||
+    fail "the photo is not upright: red, blue at the top $top, at the bottom $bottom"
+top=$(convert fotos-aus/000001_Antwort.jpg -crop 1x1+100+20 -format '%[fx:int(255*b)]' info:)
+[ "$top" -gt 240 ] || fail "the upside-down photo still stands on its head (blue $top at the top)"
+"$tool" check fotos.dia | grep -q 'EXIF-Ausrichtung' && fail "check still mentions a turn after --fit"
 
 rc=0; "$tool" pack --fit 1920 ordner x.dia 2>/dev/null || rc=$?
 [ "$rc" = 2 ] || fail "a fit without a height returned $rc"

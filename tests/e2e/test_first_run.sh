@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A brand-new user's first start: the information message comes first, then the shipped
 # Graffiti deck is loaded, its status line reads as it should and its first picture shows.
-# The second start shows no message and the same deck. The status line is read over the
+# A start killed while it greets leaves the next one to greet and load again. Once the deck
+# is loaded, the next start shows no message and the same deck. The status line is read over the
 # accessibility bus, as a screen reader reads it.
 source "$(dirname "$0")/lib.sh"
 
@@ -22,6 +23,15 @@ pictures_extracted() { find "$XDG_DATA_HOME" -path '*/Diatemp/*.jpg' | wc -l; }
 start_x 1024x768
 new_user fresh
 start_accessibility
+
+log "a first start that ends during the greeting is not the first run's end"
+start_brisolo
+wait_window "Information" 10 >/dev/null || fail "no information message on the first start"
+kill -KILL "$BRISOLO_PID"
+wait "$BRISOLO_PID" 2>/dev/null || true
+[ "$(get_setting Neuinstall neu)" != 1 ] || fail "Neuinstall/neu was set before the deck was loaded"
+[ "$(pictures_extracted)" -eq 0 ] || fail "the deck was loaded before the message was answered"
+
 start_brisolo
 id=$(wait_main_window) || fail "the main window did not appear"
 read -r wx wy ww wh <<<"$(window_geometry "$id")"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program from the keyboard alone: Esc closes the sound notice, F5 starts the show and
-# Esc ends it, Ctrl+U opens the update window, Ctrl+Q ends the program.
+# Esc ends it, Ctrl+U opens the update window with the keys and Esc closes it, Ctrl+Q ends
+# the program.
 source "$BRISOLO_SOURCE/tests/e2e/lib.sh"
 
 returning_user
@@ -39,8 +40,15 @@ main_id=$(wait_main_window 10) || fail "main window did not come back"
 focus "$main_id"
 xdotool key ctrl+u
 update_id=$(wait_window Update 5) || fail "Ctrl+U did not open the update window"
-close_window "$update_id"
-wait_no_window Update 5 || fail "the update window stayed"
+sleep 0.3
+# The pointer stays over the main window: the keys go to the update window only if it took
+# the keyboard focus when it opened.
+[ "$(xdotool getwindowfocus)" = "$update_id" ] || fail "the update window did not take the keys"
+xdotool key space Escape
+wait_no_window Update 5 || fail "Esc did not close the update window"
+# Space ticked the switch (this user had it off); Esc closed the window as its close box
+# does, which stores it.
+[ "$(get_setting Einstellung Update)" = an ] || fail "the switch stored '$(get_setting Einstellung Update)'"
 
 focus "$main_id"
 xdotool key ctrl+q

@@ -74,5 +74,6 @@ log "a damaged archive is refused as in the open dialog and keeps the deck"
 hands_over "$SETS/Kaputt.dia" "Ungültiges Zip-File!"
 expect_label " Diaserie Meisen.dia enthält 3 Fragen"
 [ "$(get_setting Einstellung letzte_Datei)" = Meisen.dia ] || fail "a damaged archive changed letzte_Datei"
-[ "$(get_setting Einstellung Pfad)" = "$SETS/Vögel/" ] || fail "a damaged archive changed Pfad"
+# The next open dialog starts where the refused archive lies.
+[ "$(get_setting Einstellung Pfad)" = "$SETS/" ] || fail "Pfad is '$(get_setting Einstellung Pfad)' after a damaged archive"
 echo "PASS"

@@ -74,13 +74,8 @@ log "a phone photo stored on its side stands upright"
 returning_user turned
 # Upright it is 200 x 300, red above blue; stored turned left, with EXIF orientation 6.
 convert -size 150x200 xc:red xc:blue +append -quality 95 "$E2E_SCRATCH/side.jpg"
-python3 - "$E2E_SCRATCH/side.jpg" "$EXTRACT_DIR/000001__Frage.jpg" <<'PY'
-import struct, sys
-jpeg = open(sys.argv[1], "rb").read()
-tiff = b"II*\0" + struct.pack("<IH", 8, 1) + struct.pack("<HHIHH", 0x0112, 3, 1, 6, 0) + b"\0" * 4
-app1 = b"Exif\0\0" + tiff
-open(sys.argv[2], "wb").write(jpeg[:2] + b"\xff\xe1" + struct.pack(">H", len(app1) + 2) + app1 + jpeg[2:])
-PY
+python3 "$BRISOLO_SOURCE/tests/e2e/with_orientation.py" "$E2E_SCRATCH/side.jpg" \
+    "$EXTRACT_DIR/000001__Frage.jpg" 6
 start_over_deck
 img=$(shot turned)
 # 200 x 300 scaled to the box's height: 168 x 252.

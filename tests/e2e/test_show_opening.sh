@@ -1,97 +1,84 @@
 #!/usr/bin/env bash
-# The opening of a show as a user sees it. With reveals on, the show window stands on the
-# screen in its background colour at once and the first picture's reveal is seen as it
-# runs; with reveals off, the first picture is there whenever the window is.
+# The opening of a show as a user sees it: the show window comes up with the first picture
+# already whole and where its step leaves it, centred, with reveals on as with them off; the
+# first picture's reveal is never seen, the second picture's is.
 source "$BRISOLO_SOURCE/tests/e2e/lib.sh"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# red_share SHOT: the share (0..1) of the question picture's area (480 x 360 at 272,204)
-# that shows the picture's red.
-red_share() {
-    convert "$1" -crop 480x360+272+204 +repage -fx 'r>0.6 && g<0.3 ? 1 : 0' \
-        -colorspace Gray -format '%[fx:mean]' info:
-}
-
-prepare_user() {
-    returning_user "$1"
-    set_setting Einstellung Fragen 0
-    set_setting Einstellung Intervall 10
-    set_setting Einstellung Effektaktiv "$2"
-    set_setting Einstellung Effekt 3  # "Vorhang": opens from the middle to both sides
-    set_setting Hinweis1 aktiv aus
-    convert -size 480x360 xc:'#e01010' "$EXTRACT_DIR/000001__Frage.jpg"
+# share COLOUR SHOT: the share (0..1) of the first picture's area (480 x 360 at 272,204,
+# centred on the screen) that shows this colour ("red" or "green"), from every tenth pixel.
+share() {
+    local fx='r>0.6 && g<0.3 ? 1 : 0'
+    [ "$1" = green ] && fx='g>0.6 && r<0.3 ? 1 : 0'
+    convert "$2" -crop 480x360+272+204 +repage -sample 48x36 -fx "$fx" -colorspace Gray \
+        -format '%[fx:mean]' info:
 }
 
 start_x 1024x768
 
-# --- reveals on
-prepare_user reveals an
-start_brisolo
-main_id=$(wait_main_window) || fail "main window did not appear"
-# "Diashow starten" acts when the button is released; the time counts from just before.
-xdotool mousemove --window "$main_id" 649 142 sleep 0.05 mousedown 1
-clicked=$(now_ms)
-xdotool mouseup 1
+# name, display mode, reveals, effect. Mode 5 reveals the question with the moving box of
+# the growing rectangle, mode 0 with "Vorhang" (opening from the middle to both sides).
+for row in "curtain 0 an 3" "moving-box 5 an 0" "plain 0 aus 3"; do
+    read -r name mode reveals effect <<<"$row"
+    returning_user "$name"
+    set_setting Einstellung Fragen "$mode"
+    set_setting Einstellung Intervall 3
+    set_setting Einstellung Effektaktiv "$reveals"
+    set_setting Einstellung Effekt "$effect"
+    set_setting Hinweis1 aktiv aus
+    convert -size 480x360 xc:'#e01010' "$EXTRACT_DIR/000001__Frage.jpg"
+    convert -size 480x360 xc:'#10e010' "$EXTRACT_DIR/000002__Frage.jpg"
+    convert -size 480x360 xc:'#1010e0' "$EXTRACT_DIR/000001_Beidseitig.jpg"
+    start_brisolo
+    main_id=$(wait_main_window) || fail "$name: main window did not appear"
+    # "Diashow starten" acts when the button is released.
+    xdotool mousemove --window "$main_id" 649 142 sleep 0.05 mousedown 1
+    clicked=$(now_ms)
+    xdotool mouseup 1
 
-# The first screenshot that shows the show window shows its colour and not yet the whole
-# picture: the window stood on the screen before the reveal drew. Later ones see the reveal
-# part-way. How soon all this comes is the step benchmark's business; the screenshots are
-# looked at afterwards, so they follow each other closely.
-times=()
-while :; do
-    taken=$(now_ms)
-    ((taken - clicked <= 3000 && ${#times[@]} < 400)) || break
-    shot "early-${#times[@]}" >/dev/null
-    times+=($((taken - clicked)))
-done
-blank_after=""
-partly=""
-for i in "${!times[@]}"; do
-    img="$E2E_SHOTS/early-$i.png"
-    [ "$(pixel "$img" 10 10)" = "0,64,64" ] || continue
-    share=$(red_share "$img")
-    if [ -z "$blank_after" ]; then
-        awk -v s="$share" 'BEGIN { exit !(s < 0.95) }' ||
-            fail "the show window first seen ${times[$i]} ms after the click held the whole picture"
-        blank_after=${times[$i]}
-    fi
-    if awk -v s="$share" 'BEGIN { exit !(s > 0.05 && s < 0.95) }'; then
-        partly=$share
-        break
-    fi
-done
-[ -n "$blank_after" ] ||
-    fail "none of the screenshots up to ${times[-1]} ms after the click shows the show window"
-log "show window on screen, the picture not yet whole, $blank_after ms after the click"
-[ -n "$partly" ] || fail "no screenshot shows the first picture partly revealed"
-log "first picture seen $partly revealed"
-sleep 2
-share=$(red_share "$(shot revealed)")
-awk -v s="$share" 'BEGIN { exit !(s > 0.99) }' || fail "the first picture is not whole: $share"
-show_id=$(wait_window backform 2) || fail "show window is gone"
-KEY_X=10 KEY_Y=10 press_keys "$show_id" Escape
-wait_no_window backform 10 || fail "Esc did not end the show"
-close_window "$main_id"
-wait_exit "$BRISOLO_PID" 20 || fail "the program did not end"
+    # Screenshots of the first 2 s, and for a show with "Vorhang" until its second step
+    # (3 s after the opening) is under way; they are looked at afterwards, so that they
+    # follow each other closely.
+    span=2000
+    [ "$name" = curtain ] && span=4500
+    times=()
+    while :; do
+        taken=$(now_ms)
+        ((taken - clicked <= span && ${#times[@]} < 400)) || break
+        shot "$name-$((${#times[@]}))" >/dev/null
+        times+=($((taken - clicked)))
+    done
 
-# --- reveals off: never the window's background where the picture belongs
-prepare_user plain aus
-start_brisolo
-main_id=$(wait_main_window) || fail "main window did not appear"
-xdotool mousemove --window "$main_id" 649 142 sleep 0.05 click 1
-seen=0
-deadline=$(($(now_ms) + 1500))
-n=0
-while (($(now_ms) < deadline)); do
-    img=$(shot "plain-$n")
-    n=$((n + 1))
-    [ "$(pixel "$img" 10 10)" = "0,64,64" ] || continue
-    seen=$((seen + 1))
-    share=$(red_share "$img")
-    awk -v s="$share" 'BEGIN { exit !(s > 0.99) }' ||
-        fail "the show window stood without its first picture ($share of it shown)"
+    # Every one of the first 2 s that shows the show window shows the whole first picture.
+    seen=0
+    partly=""
+    for i in "${!times[@]}"; do
+        img="$E2E_SHOTS/$name-$i.png"
+        if ((times[i] > 2000)); then
+            green=$(share green "$img")
+            awk -v s="$green" 'BEGIN { exit !(s > 0.05 && s < 0.95) }' && partly=$green && break
+            continue
+        fi
+        [ "$(pixel "$img" 10 10)" = "0,64,64" ] || continue
+        ((seen == 0)) && log "$name: show window first seen ${times[$i]} ms after the click"
+        seen=$((seen + 1))
+        red=$(share red "$img")
+        awk -v s="$red" 'BEGIN { exit !(s > 0.99) }' ||
+            fail "$name: the show window stood ${times[$i]} ms after the click with $red of its first picture"
+    done
+    ((seen > 0)) || fail "$name: none of the screenshots up to 2 s after the click shows the show window"
+    log "$name: first picture whole in all $seen screenshots of the show window"
+    # The second step reveals its picture as before: seen part-way.
+    if [ "$name" = curtain ]; then
+        [ -n "$partly" ] || fail "$name: no screenshot shows the second picture partly revealed"
+        log "$name: second picture seen $partly revealed"
+    fi
+
+    show_id=$(wait_window backform 2) || fail "$name: show window is gone"
+    KEY_X=10 KEY_Y=10 press_keys "$show_id" Escape
+    wait_no_window backform 10 || fail "$name: Esc did not end the show"
+    close_window "$main_id"
+    wait_exit "$BRISOLO_PID" 20 || fail "$name: the program did not end"
 done
-((seen > 0)) || fail "the show window never came up"
-log "first picture whole in all $seen screenshots of the show window"
 log "ok"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Question then combined picture with reveals on: the growing rectangle is used whatever
 # effect is chosen, the combined picture slides left from the question's corner until it
-# stands centred and stays there, and no error box interrupts the narrowing of the first picture.
+# stands centred and stays there, and no error box comes up.
 source "$BRISOLO_SOURCE/tests/e2e/lib.sh"
 
 returning_user

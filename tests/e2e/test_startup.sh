@@ -22,7 +22,6 @@ IFS=, read -r r g b <<<"$rgb"
 # The option area above is the light window background with text on it.
 [ "$(colours_in "$img" "300x120+$((wx + 6))+$((wy + 52))")" -gt 8 ] || fail "the options are not drawn"
 [ -f "$SETTINGS_FILE" ] || fail "no settings file after the first start"
-[ "$(get_setting Neuinstall neu)" = 1 ] || fail "Neuinstall/neu was not set"
 [ "$(get_setting Update Status)" = stop ] || fail "Update/Status is not 'stop' while running"
 
 log "the same user starts it a second time"
@@ -51,6 +50,8 @@ set_setting Einstellung Intervall 12 # written behind the program's back: it mus
 close_window "$id"
 wait_exit "$BRISOLO_PID" 10 || fail "Brisolo did not end after its window closed"
 [ "$(get_setting Update Status)" = bereit ] || fail "Update/Status is not 'bereit' after closing"
+# The greeting was answered and the shipped deck loaded: the first run is over.
+[ "$(get_setting Neuinstall neu)" = 1 ] || fail "Neuinstall/neu was not set"
 [ "$(get_setting Einstellung Fragen)" = 3 ] || fail "Fragen: '$(get_setting Einstellung Fragen)'"
 [ "$(get_setting Einstellung Effekt)" = 1 ] || fail "Effekt not stored"
 [ "$(get_setting Einstellung Intervall)" = 5 ] || fail "Intervall: '$(get_setting Einstellung Intervall)'"

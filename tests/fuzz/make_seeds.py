@@ -54,3 +54,35 @@ put("fuzz_mci_command", "wrong", "open\nplay\nplay nobody from 7\nopen x alias\n
 put("fuzz_card_table", "table", "# Tiere\nHund | Wau | hund.wav | \nKatze | Miau\\nMiau\n\n"
     "Pipe \\| Bar | Rück\\\\strich | | antwort.mp3\n")
 put("fuzz_card_table", "bad", "nur eine Seite\n|\n||||\n\\\n#\n a | b | c | d | e\n")
+
+
+def jpeg(*options):
+    """A small picture encoded by ImageMagick with the given options."""
+    import subprocess
+    return subprocess.run(["convert", "-size", "48x32", "gradient:red-blue", *options, "jpg:-"],
+                          check=True, capture_output=True).stdout
+
+
+def exif(orientation, order=b"MM"):
+    """An APP1 segment's data naming one orientation, as cameras write it."""
+    def u16(v):
+        return v.to_bytes(2, "big" if order == b"MM" else "little")
+
+    def u32(v):
+        return v.to_bytes(4, "big" if order == b"MM" else "little")
+    return (b"Exif\0\0" + order + u16(42) + u32(8) + u16(1) + u16(0x0112) + u16(3) + u32(1)
+            + u16(orientation) + u16(0) + u32(0))
+
+
+def with_exif(picture, data):
+    return picture[:2] + b"\xff\xe1" + (len(data) + 2).to_bytes(2, "big") + data + picture[2:]
+
+
+put("fuzz_jpeg", "baseline", jpeg("-quality", "80"))
+put("fuzz_jpeg", "progressive", jpeg("-interlace", "JPEG"))
+put("fuzz_jpeg", "grey", jpeg("-colorspace", "Gray"))
+put("fuzz_jpeg", "subsampled", jpeg("-sampling-factor", "2x2"))
+put("fuzz_jpeg", "turned", with_exif(jpeg(), exif(6)))
+put("fuzz_jpeg", "mirrored-intel", with_exif(jpeg(), exif(5, b"II")))
+put("fuzz_jpeg", "exif-alone", exif(8))
+put("fuzz_jpeg", "cut-off", jpeg()[:300])

@@ -6,13 +6,20 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTransform>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
 
 #include "brisolo-dia/card_renderer.h"
 #include "brisolo-dia/picture_fit.h"
 #include "brisolo-dia/zip_inventory.h"
 #include "brisolo-dia/zip_writer.h"
+#include "support/picture_fixtures.h"
 
 namespace brisolo {
 namespace {
@@ -116,6 +123,51 @@ TEST_F(DeckAuthoring, RenderingIsRepeatableAndPaintsTheText) {
     EXPECT_FALSE(EncodeJpeg(a.question).isEmpty());
 }
 
+// A painted-over patch reads as paint on that wall: near the wall's own colour, and with an
+// edge that wanders and fades instead of a straight step at the patch's side.
+TEST_F(DeckAuthoring, PaintedOverPatchesMatchTheWallAndHaveSoftEdges) {
+    int looked = 0;
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        const QImage wall = RenderWall(seed);
+        for (const QRect& r : WallPatches(seed)) {
+            const int top = std::max(r.top() + 40, 0), bottom = std::min(r.bottom() - 40, 599);
+            if (r.left() < 30 || r.left() > 770 || bottom - top < 60) continue;
+            SCOPED_TRACE(::testing::Message() << "seed " << seed << ", left " << r.left());
+            ++looked;
+            // The mean colour a few pixels inside the side against a band just outside it.
+            auto mean = [&](int x0, int x1) {
+                double sum[3] = {0, 0, 0};
+                int n = 0;
+                for (int y = top; y <= bottom; ++y)
+                    for (int x = x0; x < x1; ++x, ++n) {
+                        const QRgb c = wall.pixel(x, y);
+                        sum[0] += qRed(c), sum[1] += qGreen(c), sum[2] += qBlue(c);
+                    }
+                return std::array<double, 3>{sum[0] / n, sum[1] / n, sum[2] / n};
+            };
+            const auto in = mean(r.left() + 20, std::min(r.left() + 40, 799));
+            const auto out = mean(std::max(r.left() - 30, 0), r.left() - 10);
+            EXPECT_LT(std::hypot(in[0] - out[0], in[1] - out[1], in[2] - out[2]), 40.0);
+            // Down the side, the step from one column to the next is no sharper at the
+            // patch's nominal edge than anywhere near it.
+            auto step = [&](int x) {
+                double d = 0;
+                for (int y = top; y <= bottom; ++y) {
+                    const QRgb a = wall.pixel(x - 1, y), b = wall.pixel(x, y);
+                    d += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                         std::abs(qBlue(a) - qBlue(b));
+                }
+                return d / (bottom - top + 1);
+            };
+            double around = 0;
+            for (int dx = -25; dx <= 25; dx += 5)
+                if (dx != 0) around = std::max(around, step(std::clamp(r.left() + dx, 1, 799)));
+            EXPECT_LT(step(r.left()), around + 4.0);
+        }
+    }
+    EXPECT_GT(looked, 5) << "too few walls with a patch to judge";
+}
+
 TEST_F(DeckAuthoring, CheckFindsAMissingAnswerAndAnUpperCaseEnding) {
     ZipWriter zip(Path("fehler.dia"));
     for (const char* name : {"000001__Frage.jpg", "000001_Antwort.jpg", "000002__Frage.jpg",
@@ -201,16 +253,17 @@ TEST_F(DeckAuthoring, PackWithAFitScalesDownOnlyLargerPicturesAndLeavesTheFolder
     WriteFile("ordner/000002_Antwort.wav", "RIFF");
     const DeckAudit audit = AuditDeck(ListFolderEntries(Path("ordner")));
     QString error;
-    int scaled = -1;
-    ASSERT_TRUE(PackFolder(Path("ordner"), audit, Path("p.dia"), error, QSize(1920, 1080), &scaled))
+    FitCounts fitted{-1, -1};
+    ASSERT_TRUE(PackFolder(Path("ordner"), audit, Path("p.dia"), error, QSize(1920, 1080), &fitted))
         << error.toStdString();
-    EXPECT_EQ(scaled, 2);
+    EXPECT_EQ(fitted.scaled, 2);
+    EXPECT_EQ(fitted.turned, 0);
 
-    const auto sizes = ArchivePictureSizes(Path("p.dia"), audit.pictures);
-    EXPECT_EQ(sizes.at("000001__Frage.jpg"), QSize(1440, 1080));
-    EXPECT_EQ(sizes.at("000001_Antwort.jpg"), QSize(540, 1080));
-    EXPECT_EQ(sizes.at("000002__Frage.jpg"), QSize(100, 80));
-    EXPECT_EQ(sizes.at("000002_Antwort.jpg"), QSize(1920, 1080));
+    const auto facts = ArchivePictureFacts(Path("p.dia"), audit.pictures);
+    EXPECT_EQ(facts.at("000001__Frage.jpg").upright, QSize(1440, 1080));
+    EXPECT_EQ(facts.at("000001_Antwort.jpg").upright, QSize(540, 1080));
+    EXPECT_EQ(facts.at("000002__Frage.jpg").upright, QSize(100, 80));
+    EXPECT_EQ(facts.at("000002_Antwort.jpg").upright, QSize(1920, 1080));
     // Names and order as without the fit.
     std::vector<DeckEntry> entries;
     ASSERT_TRUE(ReadZipInventory(Path("p.dia"), entries, error));
@@ -218,17 +271,88 @@ TEST_F(DeckAuthoring, PackWithAFitScalesDownOnlyLargerPicturesAndLeavesTheFolder
     for (const auto& e : entries) names.push_back(e.path);
     EXPECT_EQ(names, audit.Usable());
 
-    bool fitted = true;
-    EXPECT_EQ(FitPicture(small, QSize(1920, 1080), fitted), small);
-    EXPECT_FALSE(fitted);
-    const QImage down = QImage::fromData(FitPicture(wide, QSize(1920, 1080), fitted), "JPG");
-    EXPECT_TRUE(fitted);
+    FitOutcome outcome{true, true};
+    EXPECT_EQ(FitPicture(small, QSize(1920, 1080), outcome), small);
+    EXPECT_FALSE(outcome.scaled || outcome.turned);
+    const QImage down = QImage::fromData(FitPicture(wide, QSize(1920, 1080), outcome), "JPG");
+    EXPECT_TRUE(outcome.scaled);
     EXPECT_GT(qRed(down.pixel(300, 500)), 200);
     EXPECT_GT(qBlue(down.pixel(1100, 500)), 200);
     EXPECT_EQ(ReadFile("ordner/000001__Frage.jpg"), wide);
     EXPECT_EQ(ReadFile("ordner/000001_Antwort.jpg"), tall);
-    EXPECT_EQ(FolderPictureSizes(Path("ordner"), audit.pictures).at("000001__Frage.jpg"),
+    EXPECT_EQ(FolderPictureFacts(Path("ordner"), audit.pictures).at("000001__Frage.jpg").upright,
               QSize(4000, 3000));
+}
+
+// Quadrants red, green above blue, yellow: each turn and mirror puts them somewhere else.
+QImage Quadrants(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    const QRgb colours[4] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, colours[(y >= height / 2) * 2 + (x >= width / 2)]);
+    return image;
+}
+
+bool Near(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) < 48 && std::abs(qGreen(a) - qGreen(b)) < 48 &&
+           std::abs(qBlue(a) - qBlue(b)) < 48;
+}
+
+TEST_F(DeckAuthoring, PackWithAFitStoresEveryOrientationUprightAndWithoutItsTag) {
+    const QImage stored = Quadrants(96, 64);
+    // The upright picture of each EXIF orientation, by the turns and mirrors EXIF names.
+    const QImage cw = stored.transformed(QTransform().rotate(90));
+    const QImage upright[9] = {QImage(),
+                               stored,
+                               stored.mirrored(true, false),
+                               stored.mirrored(true, true),
+                               stored.mirrored(false, true),
+                               cw.mirrored(true, false),
+                               cw,
+                               cw.mirrored(false, true),
+                               stored.transformed(QTransform().rotate(270))};
+    auto name = [](int card) {
+        return QStringLiteral("%1__Frage.jpg").arg(card, 6, 10, QChar('0'));
+    };
+    for (int o = 1; o <= 8; ++o)
+        WriteFile("ordner/" + name(o), testing::WithOrientation(EncodeJpeg(stored, 95), o));
+    // Already small enough, but on its side: it is turned all the same.
+    WriteFile("ordner/" + name(9), testing::WithOrientation(EncodeJpeg(Quadrants(24, 16), 95), 6));
+
+    const DeckAudit audit = AuditDeck(ListFolderEntries(Path("ordner")));
+    const auto facts = FolderPictureFacts(Path("ordner"), audit.pictures);
+    for (int o = 1; o <= 8; ++o) {
+        EXPECT_EQ(facts.at(name(o).toStdString()).orientation, o);
+        EXPECT_EQ(facts.at(name(o).toStdString()).upright, upright[o].size());
+    }
+    QString error;
+    FitCounts fitted;
+    // A square box: only the upright shape decides whether the fit is 48 x 32 or 32 x 48.
+    ASSERT_TRUE(PackFolder(Path("ordner"), audit, Path("p.dia"), error, QSize(48, 48), &fitted))
+        << error.toStdString();
+    EXPECT_EQ(fitted.scaled, 8);
+    EXPECT_EQ(fitted.turned, 8);
+
+    QTemporaryDir out;
+    ASSERT_EQ(QProcess::execute("unzip", {"-q", Path("p.dia"), "-d", out.path()}), 0);
+    for (int o = 1; o <= 8; ++o) {
+        SCOPED_TRACE(o);
+        QImageReader reader(out.filePath(name(o)));
+        EXPECT_EQ(reader.transformation(), QImageIOHandler::TransformationNone);
+        const QImage fit = reader.read();
+        ASSERT_EQ(fit.size(), upright[o].size() / 2);
+        for (const QPoint& centre : {QPoint(1, 1), QPoint(3, 1), QPoint(1, 3), QPoint(3, 3)}) {
+            const QRgb want = upright[o].pixel(centre.x() * upright[o].width() / 4,
+                                               centre.y() * upright[o].height() / 4);
+            const QRgb got = fit.pixel(centre.x() * fit.width() / 4, centre.y() * fit.height() / 4);
+            EXPECT_TRUE(Near(got, want)) << std::hex << got << " for " << want;
+        }
+    }
+    QImageReader small(out.filePath(name(9)));
+    EXPECT_EQ(small.transformation(), QImageIOHandler::TransformationNone);
+    EXPECT_EQ(small.size(), QSize(16, 24));
+    EXPECT_TRUE(Near(small.read().pixel(12, 4), qRgb(255, 0, 0)));  // top right after the turn
 }
 
 TEST(PictureFit, FitSizeTakesWidthByHeight) {

@@ -96,5 +96,43 @@ TEST(DeckFoldersOnDisk, SwapExchangesWholeFoldersAndRemoveTreeStaysInside) {
     fs::remove_all(root);
 }
 
+// Each PosixFileSystem stands for one running copy of the program. A staging folder another
+// copy has made, before or after its swap, stays until that copy lets it go; one that no
+// running copy holds (left by a crash) goes, without a link out of it being followed.
+TEST(DeckFoldersOnDisk, StagingFoldersGoOnlyWhenNoRunningCopyOwnsThem) {
+    char tmpl[] = "/tmp/brisolo-owned-XXXXXX";
+    const std::string root = ::mkdtemp(tmpl);
+    const std::string x = root + "/Diatemp", outside = root + "/draussen";
+    fs::create_directories(x);
+    fs::create_directories(outside);
+    WriteBytes(outside + "/bleibt.jpg", "bleibt");
+    fs::create_directories(root + "/.Diatemp-absturz/tief");
+    WriteBytes(root + "/.Diatemp-absturz/tief/000001__Frage.jpg", "alt");
+    fs::create_directory_symlink(outside, root + "/.Diatemp-absturz/link");
+
+    PosixFileSystem first, second;
+    const auto staging = first.MakeUniqueFolder(StagingPrefix(x));
+    ASSERT_TRUE(staging);
+    WriteBytes(*staging + "/000002__Frage.jpg", "neu");
+
+    EXPECT_FALSE(RemoveStaleStaging(second, x)) << "the first copy's folder was taken";
+    second.WaitForRemovals();
+    EXPECT_EQ(ReadBytes(*staging + "/000002__Frage.jpg"), "neu");
+    EXPECT_FALSE(fs::exists(root + "/.Diatemp-absturz"));
+    EXPECT_EQ(ReadBytes(outside + "/bleibt.jpg"), "bleibt");
+
+    ASSERT_TRUE(first.SwapFolders(*staging, x));
+    EXPECT_FALSE(RemoveStaleStaging(second, x)) << "the first copy's old deck was taken";
+    second.WaitForRemovals();
+    EXPECT_TRUE(fs::exists(*staging));
+
+    EXPECT_TRUE(first.RemoveTreeLater(*staging));
+    first.WaitForRemovals();
+    EXPECT_FALSE(fs::exists(*staging));
+    EXPECT_EQ(ReadBytes(x + "/000002__Frage.jpg"), "neu");
+    EXPECT_TRUE(RemoveStaleStaging(second, x));
+    fs::remove_all(root);
+}
+
 }  // namespace
 }  // namespace brisolo

@@ -76,5 +76,27 @@ TEST(InstanceGuard, OneLivingInstancePerUserAndNoLockoutAfterACrash) {
     EXPECT_FALSE(second.Acquire());
 }
 
+// A runtime folder that takes no file must not let every start through: the lock moves to
+// the data folder, and only where no folder takes it does the guard give way.
+TEST(InstanceGuard, FallsBackToTheDataFolderWhenTheRuntimeFolderTakesNoFile) {
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString notAFolder = scratch.filePath("datei");
+    QFile file(notAFolder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString unwritable = notAFolder + "/runtime";  // below a file: nothing goes there
+    const QString data = scratch.filePath("data");
+
+    InstanceGuard first({unwritable, data});
+    EXPECT_TRUE(first.Acquire());
+    EXPECT_TRUE(QFile::exists(data + "/brisolo.lock"));
+    InstanceGuard second({unwritable, data});
+    EXPECT_FALSE(second.Acquire());
+
+    InstanceGuard nowhere({unwritable, notAFolder + "/data"});
+    EXPECT_TRUE(nowhere.Acquire()) << "no place for a lock locked the user out";
+}
+
 }  // namespace
 }  // namespace brisolo

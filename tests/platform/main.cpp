@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
     qputenv("XDG_DATA_HOME", (base + "/data").toUtf8());
     qputenv("XDG_RUNTIME_DIR", (base + "/runtime").toUtf8());
     qputenv("BRISOLO_TEST_SCRATCH", base.toUtf8());
+    // Nor the caller's X display: named but unreachable, it sends the session bus library
+    // looking for a bus through it, which leaves an allocation behind.
+    qunsetenv("DISPLAY");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();

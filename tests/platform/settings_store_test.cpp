@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <fstream>
+#include <string>
 
 #include "platform/qt_settings_store.h"
 
@@ -102,6 +108,68 @@ TEST_F(SettingsStoreTest, AHealthyFileIsNotCopied) {
     QtSettingsStore store;
     EXPECT_EQ(store.Read("Einstellung", "Farbe", ""), "255");
     EXPECT_FALSE(QFile::exists(File() + ".beschaedigt"));
+}
+
+// A configuration folder on a drive that is full or read-only takes none of the run's settings:
+// the store says why, in German, for the message at the close. Each case runs in a child with
+// a mount namespace of its own, the configuration folder a small tmpfs.
+TEST(SettingsStoreOnADrive, AWriteThatDidNotReachTheFileSaysWhy) {
+    struct Case {
+        const char* name;
+        unsigned long flags;
+        bool fill;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"writable", 0, false, ""},
+        {"full", 0, true, "das Laufwerk ist voll"},
+        {"read-only", MS_RDONLY, false, "das Laufwerk ist schreibgeschützt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir disk;
+        ASSERT_TRUE(disk.isValid());
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            const QByteArray path = QFile::encodeName(disk.path());
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("brisolo-test", path.constData(), "tmpfs", c.flags, "size=256k") != 0)
+                ::_exit(77);
+            if (c.fill) {
+                std::ofstream filler(path.toStdString() + "/voll", std::ios::binary);
+                const std::string block(4096, 'x');
+                while (filler.write(block.data(), block.size()) && filler.flush()) {
+                }
+            }
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, disk.path());
+            std::string problem;
+            {
+                QtSettingsStore store;
+                store.Write("Einstellung", "Pfad", "/home/u/Saetze/");
+                problem = store.WriteProblem();
+            }
+            const bool sent = ::write(pipeEnds[1], problem.data(), problem.size()) ==
+                              static_cast<ssize_t>(problem.size());
+            ::_exit(sent ? 0 : 1);
+        }
+        ::close(pipeEnds[1]);
+        std::string problem;
+        char buffer[256];
+        for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+            problem.append(buffer, n);
+        ::close(pipeEnds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace for a small tmpfs here";
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(problem, c.problem);
+    }
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ constexpr int kFrameBytes = 2 * SoundSystem::kChannels;
 
 class NoDialog : public ErrorDialog {
   public:
-    ErrorAnswer Ask(const std::string& text) override {
+    ErrorAnswer Ask(const std::string&, const std::string& text) override {
         ADD_FAILURE() << "unexpected error report: " << text;
         return ErrorAnswer::Ignore;
     }

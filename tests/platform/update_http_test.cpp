@@ -3,7 +3,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/http_downloader.h"
@@ -96,6 +99,59 @@ TEST_F(UpdateHttpTest, FailedTransfersRaiseErrorThenCompleteAndWriteNothing) {
     }
 }
 
+// The process's peak resident memory in bytes since the last ResetPeakMemory().
+qint64 PeakMemory() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
+    return -1;
+}
+
+bool ResetPeakMemory() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5"); }
+
+// A server may announce or stream far more than any version file: what it sends beyond the
+// cap must neither be kept nor even be taken off the connection in bulk.
+TEST_F(UpdateHttpTest, AnswersBeyondTheCapAreCutOffWithoutBeingHeld) {
+    using Framing = update_test::FloodServer::Framing;
+    constexpr qint64 kCap = 64 * 1024;
+    constexpr quint64 kFlood = 1ull << 30;
+    struct Case {
+        const char* name;
+        Framing framing;
+        quint64 bodyBytes, announced;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"a normal version file", Framing::Length, 30, 30, true},
+        {"a gigabyte announced and sent", Framing::Length, kFlood, 2147483648ull, false},
+        {"a stream of chunks without end", Framing::Chunked, kFlood, 0, false},
+        {"a body without length until the server closes", Framing::UntilClose, kFlood, 0, false},
+    };
+    qint64 normalRise = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        update_test::FloodServer flood(c.framing, c.bodyBytes, c.announced);
+        ASSERT_TRUE(flood.listening());
+        const QString file = dir.filePath("brisolo.ver");
+        QFile::remove(file);
+        ASSERT_TRUE(ResetPeakMemory());
+        const qint64 before = PeakMemory();
+        Fetch(flood.Url("/brisolo/brisolo.ver"), file, kCap);
+        const qint64 rise = PeakMemory() - before;
+        std::printf("%-48s peak memory +%7.1f MB, %8.1f MB taken from the server\n", c.name,
+                    rise / 1e6, flood.sent() / 1e6);
+        ASSERT_GE(events.size(), 1u);
+        EXPECT_EQ(events.back().total, c.passes ? 30 : 0);
+        EXPECT_EQ(QFile::exists(file), c.passes);
+        if (c.passes) {
+            normalRise = rise;
+            continue;
+        }
+        ASSERT_GE(normalRise, 0) << "the normal answer comes first";
+        EXPECT_LE(rise, normalRise + kCap + (1 << 20));
+    }
+}
+
 TEST_F(UpdateHttpTest, RefusedConnectionIsAFailedTransfer) {
     quint16 port;
     {
@@ -135,6 +191,58 @@ TEST_F(UpdateHttpTest, DownloadedFileIsTheUsersAloneWhateverTheUmask) {
     struct stat info {};
     ASSERT_EQ(stat(file.toLocal8Bit().constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// A link planted under a download's name must never carry the body to its target. In a folder
+// others may write to, nothing is written at all: they could plant or swap entries at any
+// time; in the user's own folder a link left there is replaced by the file.
+TEST_F(UpdateHttpTest, DownloadsNeverFollowAPlantedLink) {
+    struct Case {
+        const char* name;
+        QFile::Permissions folderMode;
+        bool saved;
+    };
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const Case cases[] = {
+        {"group-writable folder",
+         owner | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup, false},
+        {"world-writable folder", owner | QFileDevice::WriteOther | QFileDevice::ExeOther, false},
+        {"the user's own folder", owner, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        const QString folder = root.filePath("Brisolo");
+        ASSERT_TRUE(QDir().mkdir(folder));
+        ASSERT_TRUE(QFile::setPermissions(folder, c.folderMode));
+        const QString victim = root.filePath("victim.txt");
+        {
+            QFile f(victim);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("the user's own words");
+        }
+        ASSERT_TRUE(QFile::setPermissions(
+            victim, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+        const QFile::Permissions victimMode = QFile::permissions(victim);
+        for (const char* name : {"brisolo.ver", "brupd.exe", "brupd.exe.sig"}) {
+            SCOPED_TRACE(name);
+            const QString file = folder + "/" + name;
+            ASSERT_TRUE(QFile::link(victim, file));
+            server.Set(QByteArray("/") + name, {200, "2.0.1\r\n"});
+            Fetch(server.Url(QString("/") + name), file);
+            EXPECT_EQ(Contents(victim), QByteArray("the user's own words"));
+            EXPECT_EQ(QFile::permissions(victim), victimMode);
+            EXPECT_EQ(events.back().total, c.saved ? 7 : 0);
+            EXPECT_EQ(QFileInfo(file).isSymLink(), !c.saved);
+            if (c.saved) {
+                EXPECT_EQ(Contents(file), QByteArray("2.0.1\r\n"));
+            }
+            QFile::remove(file);
+        }
+        // No staging folder is left behind.
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
 }
 
 TEST_F(UpdateHttpTest, SameUrlTwiceIsTransferredTwice) {

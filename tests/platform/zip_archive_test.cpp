@@ -1,8 +1,13 @@
 #include "platform/zip_archive.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -227,6 +232,63 @@ INSTANTIATE_TEST_SUITE_P(
                               kPlenty, ZipVerdict::NameTooLong, DeepPath()}),
     [](const auto& info) { return std::string(info.param.fault); });
 
+void LinkTo(const std::string& target, const std::string& link) {
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0) << std::strerror(errno);
+}
+
+// Whatever is not a regular file is no deck, and is refused before anything could wait on it:
+// a FIFO without a writer would otherwise hold the reader for ever.
+INSTANTIATE_TEST_SUITE_P(
+    NotARegularFile, RefusedArchives,
+    ::testing::Values(
+        Refusal{"Fifo",
+                [](const std::string& zip, const std::vector<Member>&) {
+                    ASSERT_EQ(::mkfifo(zip.c_str(), 0600), 0) << std::strerror(errno);
+                },
+                kPlenty, ZipVerdict::Unreadable},
+        Refusal{"LinkToAFifo",
+                [](const std::string& zip, const std::vector<Member>&) {
+                    ASSERT_EQ(::mkfifo((zip + ".fifo").c_str(), 0600), 0);
+                    LinkTo(zip + ".fifo", zip);
+                },
+                kPlenty, ZipVerdict::Unreadable},
+        Refusal{
+            "Folder",
+            [](const std::string& zip, const std::vector<Member>&) { fs::create_directory(zip); },
+            kPlenty, ZipVerdict::Unreadable},
+        Refusal{
+            "DevNull",
+            [](const std::string& zip, const std::vector<Member>&) { LinkTo("/dev/null", zip); },
+            kPlenty, ZipVerdict::Unreadable},
+        Refusal{
+            "DevZero",
+            [](const std::string& zip, const std::vector<Member>&) { LinkTo("/dev/zero", zip); },
+            kPlenty, ZipVerdict::Unreadable},
+        Refusal{"Socket",
+                [](const std::string& zip, const std::vector<Member>&) {
+                    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                    sockaddr_un address{};
+                    address.sun_family = AF_UNIX;
+                    std::strncpy(address.sun_path, zip.c_str(), sizeof address.sun_path - 1);
+                    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+                    ::close(s);
+                },
+                kPlenty, ZipVerdict::Unreadable},
+        Refusal{
+            "DanglingLink",
+            [](const std::string& zip, const std::vector<Member>&) { LinkTo(zip + ".fehlt", zip); },
+            kPlenty, ZipVerdict::Unreadable}),
+    [](const auto& info) { return std::string(info.param.fault); });
+
+// A deck reached through a link is still a deck: only what the name leads to must be a file.
+TEST_F(ZipArchiveTest, ALinkToADeckLoadsTheDeck) {
+    WriteZip(Archive("gut.dia"), goodDeck_);
+    LinkTo(Archive("gut.dia"), Archive("verweis.dia"));
+    LibarchiveZip reader;
+    ASSERT_EQ(reader.ExtractChecked(Archive("verweis.dia"), target_, {}).verdict, ZipVerdict::Ok);
+    EXPECT_EQ(ReadBytes(target_ + "/000001__Frage.jpg"), goodDeck_[0].data);
+}
+
 TEST_F(ZipArchiveTest, MemberInASubfolderIsKeptThereAndTakesNoPart) {
     const std::string zip = Archive("ordner.dia");
     WriteZip(zip, {{"bilder/", "", AE_IFDIR},
@@ -285,6 +347,53 @@ TEST_F(ZipArchiveTest, WriteErrorCarriesTheSystemsReason) {
     EXPECT_EQ(result.verdict, ZipVerdict::WriteFailed);
     EXPECT_EQ(result.reason, "eine Datei ist zu groß für das Dateisystem");
     EXPECT_EQ(result.name, "000001__Frage.jpg");
+}
+
+// A drive can run out of files before it runs out of bytes (a file system with a fixed number
+// of inodes): the refusal says so instead of blaming the bytes. Each case extracts in a child
+// with a mount namespace of its own, onto a small tmpfs.
+TEST_F(ZipArchiveTest, FullDriveSaysWhetherFilesOrBytesRanOut) {
+    struct Case {
+        const char* name;
+        const char* mountOptions;
+        std::vector<Member> members;
+        bool noFilesLeft;
+    };
+    std::vector<Member> manySmall;
+    for (int i = 1; i <= 40; ++i)
+        manySmall.push_back({"0000" + std::to_string(10 + i) + "__Frage.jpg", Noise(100, i)});
+    const Case cases[] = {
+        {"inodes run out", "size=8m,nr_inodes=16", manySmall, true},
+        {"bytes run out", "size=1m", {{"000001__Frage.jpg", Noise(3u << 20, 4)}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string zip = Archive("voll.dia");
+        WriteZip(zip, c.members);
+        const std::string disk = root_ + "/disk";
+        fs::create_directories(disk);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("brisolo-test", disk.c_str(), "tmpfs", 0, c.mountOptions) != 0)
+                ::_exit(77);
+            const std::string target = disk + "/Diatemp";
+            ::mkdir(target.c_str(), 0755);
+            // The byte check before extracting would refuse the large deck without a write.
+            LibarchiveZip reader([](const std::string&) { return kPlenty; });
+            const ZipResult r = reader.ExtractChecked(zip, target, {});
+            ::_exit(r.verdict != ZipVerdict::NoSpace ? 10 + static_cast<int>(r.verdict)
+                    : r.noFilesLeft                  ? 1
+                                                     : 2);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace for a small tmpfs here";
+        EXPECT_EQ(WEXITSTATUS(status), c.noFilesLeft ? 1 : 2);
+    }
 }
 
 // libarchive turns member names into the thread's character set; the verdict and the names

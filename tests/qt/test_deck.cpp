@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QBuffer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -116,12 +117,15 @@ class TestDeck : public QObject {
     void importLoadsTheDeckShowsItsSummaryAndFirstPicture();
     void aLongDeckNameGivesWayToTheCounts();
     void theFourButtonsStepThroughQuestionsAndAnswers();
+    void eachPreviewIsNamedForWhatItShows();
     void damagedArchiveIsRefusedAndKeepsTheDeckOnScreen();
     void cancelledDialogKeepsTheDeck();
     void undecodablePreviewShowsThePlaceholderAndSaysSo();
     void soundsEnableTheirOptionsAndOpenTheNotice();
     void toolbarKeysReachTheirCommandsOnlyWhenExact();
     void toolbarShortcutsRunTheirCommandsAndKeepTheCaptions();
+    void infoPageOpensTheStoredAddressElseOursElseNamesIt_data();
+    void infoPageOpensTheStoredAddressElseOursElseNamesIt();
     void colourButtonKeepsTheChoiceWhenCancelled();
     void longExtractionShowsProgress();
     void droppedDeckLoadsAsTheDialogsChoice();
@@ -198,6 +202,38 @@ void TestDeck::theFourButtonsStepThroughQuestionsAndAnswers() {
     QVERIFY(Shows(Find<QLabel>(r.w, "fragepic"), kRed));
 }
 
+// The previews on screen as a screen reader names them, those without a name left out.
+QStringList PreviewNames(const Rig& r) {
+    QStringList names;
+    for (const char* box : {"fragepic", "antwortpic", "beides"}) {
+        auto* label = Find<QLabel>(r.w, box);
+        const QString name = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        if (label->isVisible() && !name.isEmpty()) names << name;
+    }
+    return names;
+}
+
+void TestDeck::eachPreviewIsNamedForWhatItShows() {
+    Rig r;
+    r.Start();
+    r.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(r.w.get()));
+    QCOMPARE(PreviewNames(r), QStringList{"Keine Vorschau"});
+    // Questions and answers: the combined box lies empty beneath their boxes.
+    r.Load(r.Deck("Tiere.dia", SixPictures()));
+    QCOMPARE(PreviewNames(r), QStringList{"Vorschau Frage"});
+    QTest::mouseClick(Find<QToolButton>(r.w, "Command2"), Qt::LeftButton);
+    QCOMPARE(PreviewNames(r), (QStringList{"Vorschau Frage", "Vorschau Antwort"}));
+    r.Load(r.Deck("Beide.dia",
+                  {{"000001_Beidseitig.jpg", Jpeg(kBlue)}, {"000002__Frage.jpg", Jpeg(kRed)}}));
+    QVERIFY(Shows(Find<QLabel>(r.w, "beides"), kBlue));
+    QCOMPARE(PreviewNames(r), QStringList{"Vorschau Frage mit Antwort"});
+    QTest::mouseClick(Find<QToolButton>(r.w, "Command2"), Qt::LeftButton);
+    QCOMPARE(PreviewNames(r), QStringList{"Vorschau Frage"});
+    r.Load(r.Deck("Leer.dia", {{"liesmich.txt", "x"}}));
+    QCOMPARE(PreviewNames(r), QStringList{"Keine Vorschau"});
+}
+
 void TestDeck::damagedArchiveIsRefusedAndKeepsTheDeckOnScreen() {
     Rig r;
     r.Start();
@@ -224,10 +260,11 @@ void TestDeck::damagedArchiveIsRefusedAndKeepsTheDeckOnScreen() {
     QCOMPARE(
         QDir(r.t.Extraction()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         files);
-    // Nothing of the staging folder stays beside the deck.
-    QCOMPARE(QDir(r.t.Extraction() + "/..")
-                 .entryList(QStringList{".Diatemp-*"}, QDir::AllEntries | QDir::Hidden),
-             QStringList());
+    // Nothing of the staging folder stays beside the deck, once its removal beside the window
+    // is done.
+    QTRY_COMPARE(QDir(r.t.Extraction() + "/..")
+                     .entryList(QStringList{".Diatemp-*"}, QDir::AllEntries | QDir::Hidden),
+                 QStringList());
 }
 
 void TestDeck::cancelledDialogKeepsTheDeck() {
@@ -367,14 +404,67 @@ void TestDeck::toolbarShortcutsRunTheirCommandsAndKeepTheCaptions() {
         QVERIFY(r.w->CoolbarButton(QString::fromUtf8(key))->shortcut().isEmpty());
 }
 
+void TestDeck::infoPageOpensTheStoredAddressElseOursElseNamesIt_data() {
+    const QString ours = "https://www.brisolo.de/Info.htm";
+    const QString theirs = "https://example.org/karten/Info.htm";
+    QTest::addColumn<QString>("stored");  // "" : none stored
+    QTest::addColumn<QStringList>("opens");
+    QTest::addColumn<QStringList>("tried");
+    QTest::addColumn<QString>("named");  // "" : no message
+    QTest::newRow("ours opens") << "" << QStringList{ours} << QStringList{ours} << "";
+    QTest::newRow("theirs opens") << theirs << QStringList{theirs} << QStringList{theirs} << "";
+    QTest::newRow("theirs fails, ours opens")
+        << theirs << QStringList{ours} << QStringList{theirs, ours} << "";
+    QTest::newRow("no browser") << "" << QStringList{} << QStringList{ours} << ours;
+    QTest::newRow("no browser for theirs")
+        << theirs << QStringList{} << QStringList{theirs, ours} << theirs;
+    QTest::newRow("stored is no web address")
+        << "file:///etc/passwd" << QStringList{} << QStringList{"file:///etc/passwd", ours} << ours;
+}
+
+void TestDeck::infoPageOpensTheStoredAddressElseOursElseNamesIt() {
+    QFETCH(QString, stored);
+    QFETCH(QStringList, opens);
+    QFETCH(QStringList, tried);
+    QFETCH(QString, named);
+    Rig r;
+    r.Start();
+    if (!stored.isEmpty())
+        r.t.store->Write(keys::kEinstellung, keys::kInfoAddress, stored.toStdString());
+    r.opener->opens.clear();
+    for (const QString& a : opens) r.opener->opens.push_back(a.toStdString());
+    r.w->CoolbarButton("info")->trigger();
+    QStringList opened;
+    for (const std::string& a : r.opener->opened) opened << QString::fromStdString(a);
+    QCOMPARE(opened, tried);
+    if (named.isEmpty()) {
+        QVERIFY(r.t.messages->shown.empty());
+        return;
+    }
+    // Without a browser the user is told where the page is, to open it elsewhere.
+    QCOMPARE(r.t.messages->shown.size(), size_t(1));
+    QCOMPARE(r.t.messages->shown[0].title, std::string("Brisolo"));
+    QCOMPARE(r.t.messages->shown[0].icon, MessageIcon::Exclamation);
+    QCOMPARE(QString::fromStdString(r.t.messages->shown[0].text),
+             "Die Informationsseite lässt sich auf diesem Computer nicht öffnen. Sie finden sie "
+             "im Internet unter:\n" +
+                 named);
+}
+
 void TestDeck::colourButtonKeepsTheChoiceWhenCancelled() {
     Rig r;
     r.Start();
+    const int32_t start = r.w->BackgroundColour();
     r.colour->answers = {0x0000FF, std::nullopt};
     QTest::mouseClick(Find<QPushButton>(r.w, "Command28"), Qt::LeftButton);
     QCOMPARE(r.w->BackgroundColour(), int32_t(0x0000FF));
     QTest::mouseClick(Find<QPushButton>(r.w, "Command28"), Qt::LeftButton);
     QCOMPARE(r.w->BackgroundColour(), int32_t(0x0000FF));
+    // A dialog that fails keeps the colour too.
+    r.colour->fails = true;
+    QTest::mouseClick(Find<QPushButton>(r.w, "Command28"), Qt::LeftButton);
+    QCOMPARE(r.w->BackgroundColour(), int32_t(0x0000FF));
+    QCOMPARE(r.colour->offered, (std::vector<int32_t>{start, 0x0000FF, 0x0000FF}));
 }
 
 void TestDeck::longExtractionShowsProgress() {

@@ -1,10 +1,29 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QtTest>
+#include <functional>
 
 #include "platform/qt_dialogs.h"
 
 using namespace brisolo;
+
+namespace {
+
+// Asks the real box and lets look at it once it is up, as a user would.
+ErrorAnswer AskAndLook(const std::string& form, const std::string& text,
+                       const std::function<void(QMessageBox*)>& look) {
+    QTimer press;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        press.stop();
+        look(box);
+    });
+    press.start(10);
+    return QtErrorDialog().Ask(form, text);
+}
+
+}  // namespace
 
 // The real error box, answered with the keyboard as a user would.
 class TestErrorBox : public QObject {
@@ -13,6 +32,8 @@ class TestErrorBox : public QObject {
   private slots:
     void keysAnswerTheBox_data();
     void keysAnswerTheBox();
+    void theBoxBelongsToTheWindowItNames_data();
+    void theBoxBelongsToTheWindowItNames();
 };
 
 void TestErrorBox::keysAnswerTheBox_data() {
@@ -29,27 +50,51 @@ void TestErrorBox::keysAnswerTheBox() {
     QFETCH(int, answer);
     QString title, text;
     QStringList buttons;
-    QTimer press;
-    connect(&press, &QTimer::timeout, this, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        press.stop();
-        title = box->windowTitle();
-        text = box->text();
-        for (QAbstractButton* b : box->buttons()) buttons << b->text();
-        if (button == 0) {
-            QTest::keyClick(box, Qt::Key_Escape);
-        } else {
-            box->button(QMessageBox::StandardButton(button))->click();
-        }
-    });
-    press.start(10);
-    QtErrorDialog dialog;
-    const ErrorAnswer got = dialog.Ask("Fehler in Form backform1 Nummer: 13");
+    const ErrorAnswer got =
+        AskAndLook("backform", "Fehler in Form backform1 Nummer: 13", [&](QMessageBox* box) {
+            title = box->windowTitle();
+            text = box->text();
+            for (QAbstractButton* b : box->buttons()) buttons << b->text();
+            if (button == 0) {
+                QTest::keyClick(box, Qt::Key_Escape);
+            } else {
+                box->button(QMessageBox::StandardButton(button))->click();
+            }
+        });
     QCOMPARE(int(got), answer);
     QCOMPARE(title, QString("FEHLER"));
     QCOMPARE(text, QString("Fehler in Form backform1 Nummer: 13"));
     QCOMPARE(buttons.size(), 3);
+}
+
+void TestErrorBox::theBoxBelongsToTheWindowItNames_data() {
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("window on the screen") << true;
+    // A show's first step fails before its window is first drawn.
+    QTest::newRow("window not yet on the screen") << false;
+}
+
+void TestErrorBox::theBoxBelongsToTheWindowItNames() {
+    QFETCH(bool, shown);
+    // Another window of the program is the active one.
+    QWidget other;
+    other.setObjectName("haupt");
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QWidget named;
+    named.setObjectName("backform");
+    if (shown) named.show();
+    QWidget* owner = &other;
+    auto ignore = [&](QMessageBox* box) {
+        owner = box->parentWidget();
+        box->button(QMessageBox::Ignore)->click();
+    };
+    AskAndLook("backform", "Fehler in Form backform2 Nummer: 481", ignore);
+    QCOMPARE(owner, &named);
+    // A window that does not exist owns no box; the box stands on its own.
+    AskAndLook("hinweis", "Fehler in Form hinweis1 Nummer: 481", ignore);
+    QCOMPARE(owner, nullptr);
 }
 
 QTEST_MAIN(TestErrorBox)

@@ -98,6 +98,7 @@ class TestLifecycle : public QObject {
     void timer2InformsThenLoadsTheShippedDeckOnlyOnTheFirstStart();
     void closingClosesTheOtherWindowsThenSavesThenSaysBereit();
     void closingTheHiddenMainWindowEndsTheProgram();
+    void closingSaysOnceWhenTheSettingsDidNotReachTheStore();
     void resizeLimits_data();
     void resizeLimits();
     void aMinimisedWindowIsLeftAlone();
@@ -159,23 +160,27 @@ void TestLifecycle::noticeWindowLooksAsDesigned() {
     QCOMPARE(n->minimumSize(), n->maximumSize());
     QCOMPARE(n->palette().color(QPalette::Window), QColor(255, 255, 192));
     QVERIFY(n->autoFillBackground());
-    QCOMPARE(n->Label1->text(),
+    auto* label1 = Find<QLabel>(n, "Label1");
+    auto* label2 = Find<QLabel>(n, "Label2");
+    auto* sevCheck1 = Find<QCheckBox>(n, "sevCheck1");
+    auto* command1 = Find<QPushButton>(n, "Command1");
+    QCOMPARE(label1->text(),
              QString("Bitte stellen Sie die Einblendungszeit mit derjenigen Mindestdauer ein, die "
                      "erforderlich ist, damit Sie die Ton-Aufzeichnungen jeweils komplett hören "
                      "können."));
-    QCOMPARE(n->Label2->text(), QString(" Tondateien werden nur im DiaShow-Modus abgespielt."));
-    QCOMPARE(n->sevCheck1->text(), QString("Dieses Hinweis-Fenster künftig nicht mehr zeigen."));
-    QVERIFY(!n->sevCheck1->isChecked());
-    QCOMPARE(n->Command1->text(), QString("&Schließen"));
+    QCOMPARE(label2->text(), QString(" Tondateien werden nur im DiaShow-Modus abgespielt."));
+    QCOMPARE(sevCheck1->text(), QString("Dieses Hinweis-Fenster künftig nicht mehr zeigen."));
+    QVERIFY(!sevCheck1->isChecked());
+    QCOMPARE(command1->text(), QString("&Schließen"));
     // Everything fits inside the small fixed window, the wrapped text included.
-    for (QWidget* c : {static_cast<QWidget*>(n->Label1), static_cast<QWidget*>(n->Label2),
-                       static_cast<QWidget*>(n->sevCheck1), static_cast<QWidget*>(n->Command1)}) {
+    for (QWidget* c : {static_cast<QWidget*>(label1), static_cast<QWidget*>(label2),
+                       static_cast<QWidget*>(sevCheck1), static_cast<QWidget*>(command1)}) {
         QVERIFY2(n->rect().contains(c->geometry()), qPrintable(c->objectName()));
         QVERIFY2(c->height() >= c->minimumSizeHint().height(), qPrintable(c->objectName()));
-        if (c != n->Label1 && c != n->Label2)
+        if (c != label1 && c != label2)
             QVERIFY2(c->width() >= c->sizeHint().width(), qPrintable(c->objectName()));
     }
-    for (QLabel* l : {n->Label1, n->Label2})
+    for (QLabel* l : {label1, label2})
         QVERIFY2(l->height() >= l->heightForWidth(l->width()), qPrintable(l->objectName()));
     QTRY_VERIFY2((n->frameGeometry().center() - w.frameGeometry().center()).manhattanLength() <= 2,
                  qPrintable(QString("notice at %1,%2, main window centre %3,%4")
@@ -197,22 +202,22 @@ void TestLifecycle::switchIsStoredAtEveryClose() {
         w.show();
 
         w.OpenNotice();
-        Notice(w)->sevCheck1->setChecked(true);
-        QTest::mouseClick(Notice(w)->Command1, Qt::LeftButton);
+        Find<QCheckBox>(Notice(w), "sevCheck1")->setChecked(true);
+        QTest::mouseClick(Find<QPushButton>(Notice(w), "Command1"), Qt::LeftButton);
         QTRY_VERIFY(w.CurrentNotice() == nullptr);
         QCOMPARE(t.store->Read(keys::kHinweis, keys::kAktiv, "?"), std::string("0"));
         QVERIFY(!t.app->state.noticeEnabled);
 
         // Opened again it starts unticked; closing it by its frame switches the notice on.
         w.OpenNotice();
-        QVERIFY(!Notice(w)->sevCheck1->isChecked());
+        QVERIFY(!Find<QCheckBox>(Notice(w), "sevCheck1")->isChecked());
         Notice(w)->close();
         QTRY_VERIFY(w.CurrentNotice() == nullptr);
         QCOMPARE(t.store->Read(keys::kHinweis, keys::kAktiv, "?"), std::string("1"));
         QVERIFY(t.app->state.noticeEnabled);
 
         w.OpenNotice();
-        Notice(w)->sevCheck1->setChecked(true);
+        Find<QCheckBox>(Notice(w), "sevCheck1")->setChecked(true);
         Notice(w)->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Notice(w)));
         QTest::keyClick(Notice(w), Qt::Key_S, Qt::AltModifier);  // the button's access key
@@ -222,11 +227,11 @@ void TestLifecycle::switchIsStoredAtEveryClose() {
         // Esc does what the button does, whichever control has the focus.
         for (bool tick : {false, true}) {
             w.OpenNotice();
-            Notice(w)->sevCheck1->setChecked(tick);
+            Find<QCheckBox>(Notice(w), "sevCheck1")->setChecked(tick);
             Notice(w)->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(Notice(w)));
-            Notice(w)->sevCheck1->setFocus();
-            QSignalSpy pressed(Notice(w)->Command1, &QPushButton::clicked);
+            Find<QCheckBox>(Notice(w), "sevCheck1")->setFocus();
+            QSignalSpy pressed(Find<QPushButton>(Notice(w), "Command1"), &QPushButton::clicked);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             QCOMPARE(pressed.count(), 1);
             QTRY_VERIFY(w.CurrentNotice() == nullptr);
@@ -257,7 +262,8 @@ void TestLifecycle::openingAnOpenNoticeBringsItToTheFront() {
     w.OpenNotice();
     QCOMPARE(w.CurrentNotice(), first.data());
     QCOMPARE(w.findChildren<NoticeWindow*>().size(), 1);
-    QVERIFY(Notice(w)->sevCheck1->isChecked());  // the same window, as the user left it
+    QVERIFY(Find<QCheckBox>(Notice(w), "sevCheck1")
+                ->isChecked());  // the same window, as the user left it
 }
 
 void TestLifecycle::timer2InformsThenLoadsTheShippedDeckOnlyOnTheFirstStart() {
@@ -266,6 +272,18 @@ void TestLifecycle::timer2InformsThenLoadsTheShippedDeckOnlyOnTheFirstStart() {
     WatchingMessages& messages = *watching;
     t.app->messages = std::move(watching);
     t.store->Write(keys::kEinstellung, keys::kUpdateSwitch, keys::kOff);
+    // A first run that ends before its deck is in place, because the program ends while it
+    // greets, or because the shipped deck is missing, is not over: the next start greets and
+    // tries again.
+    for (bool answered : {false, true}) {
+        MainWindow w(*t.app);
+        w.Form_Load();
+        QVERIFY(w.FirstRun());
+        if (answered) Fire(w, "Timer2");
+        QCOMPARE(int(messages.shown.size()), answered ? 1 : 0);
+        QCOMPARE(t.store->Read(keys::kNeuinstall, keys::kNeu, "?"), std::string("?"));
+    }
+    messages.shown.clear();
     {
         ZipWriter zip(QString::fromStdString(t.app->paths.DefaultDeck()));
         for (const char* name :
@@ -280,7 +298,11 @@ void TestLifecycle::timer2InformsThenLoadsTheShippedDeckOnlyOnTheFirstStart() {
     {
         MainWindow w(*t.app);
         QString statusWhileShown;
-        messages.whileShown = [&] { statusWhileShown = Find<QLabel>(w, "status")->text(); };
+        std::string firstRunMarkWhileShown;
+        messages.whileShown = [&] {
+            statusWhileShown = Find<QLabel>(w, "status")->text();
+            firstRunMarkWhileShown = t.store->Read(keys::kNeuinstall, keys::kNeu, "?");
+        };
         w.Form_Load();
         QVERIFY(w.FirstRun());
         QVERIFY(Find<QTimer>(w, "Timer2")->isActive());
@@ -295,6 +317,7 @@ void TestLifecycle::timer2InformsThenLoadsTheShippedDeckOnlyOnTheFirstStart() {
         QCOMPARE(messages.shown[0].text, std::string(kInformation));
         QCOMPARE(messages.shown[0].icon, MessageIcon::Information);
         QVERIFY(statusWhileShown != loaded);  // the deck is loaded only after OK
+        QCOMPARE(firstRunMarkWhileShown, std::string("?"));
         QTRY_COMPARE(Find<QLabel>(w, "status")->text(), loaded);
         QVERIFY(!w.FirstRun());
         QVERIFY(!Find<QTimer>(w, "Timer2")->isActive());
@@ -345,6 +368,47 @@ void TestLifecycle::closingClosesTheOtherWindowsThenSavesThenSaysBereit() {
     QVERIFY(at("Hinweis1/aktiv=1") < firstSave);
     QCOMPARE(log.back(), std::string("Update/Status=bereit"));
     QCOMPARE(std::count(log.begin(), log.end(), "Update/Status=bereit"), 1);
+}
+
+// A store whose writes do not reach the file, for the reason given.
+class RefusingStore final : public SettingsStore {
+  public:
+    std::string problem;
+    std::string Read(const std::string& s, const std::string& k, const std::string& d) override {
+        return inner.Read(s, k, d);
+    }
+    void Write(const std::string& s, const std::string& k, const std::string& v) override {
+        inner.Write(s, k, v);
+    }
+    std::string WriteProblem() override { return problem; }
+    MemorySettingsStore inner;
+};
+
+void TestLifecycle::closingSaysOnceWhenTheSettingsDidNotReachTheStore() {
+    for (const std::string problem : {"", "das Laufwerk ist voll"}) {
+        TestContext t;
+        auto refusing = std::make_unique<RefusingStore>();
+        refusing->problem = problem;
+        ReturningUser(*refusing);
+        t.app->settings = std::move(refusing);
+        auto watching = std::make_unique<WatchingMessages>();
+        WatchingMessages& messages = *watching;
+        t.app->messages = std::move(watching);
+        MainWindow w(*t.app);
+        w.Form_Load();
+        w.show();
+        w.close();
+        if (problem.empty()) {
+            QVERIFY(messages.shown.empty());
+            continue;
+        }
+        QCOMPARE(int(messages.shown.size()), 1);
+        QCOMPARE(messages.shown[0].title, std::string("Brisolo"));
+        QCOMPARE(messages.shown[0].text,
+                 std::string("Die Einstellungen konnten nicht gespeichert werden: das Laufwerk "
+                             "ist voll."));
+        QCOMPARE(messages.shown[0].icon, MessageIcon::Exclamation);
+    }
 }
 
 void TestLifecycle::closingTheHiddenMainWindowEndsTheProgram() {

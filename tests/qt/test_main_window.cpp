@@ -1,6 +1,9 @@
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QBuffer>
 #include <QColorSpace>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
@@ -43,6 +46,7 @@ class TestHaupt : public QObject {
 
   private slots:
     void controlsCarryTheirNamesAndCaptions();
+    void intervalFieldIsNamedByItsLabel();
     void intervalChoicesFollowTheLocale_data();
     void intervalChoicesFollowTheLocale();
     void loadSequenceOnAFreshStore();
@@ -72,15 +76,17 @@ void TestHaupt::controlsCarryTheirNamesAndCaptions() {
                                  "erst Antwort, dann Frage zeigen",
                                  "erst Frage, dann Frage mit Antwort zeigen",
                                  "erst Antwort, dann Frage mit Antwort zeigen"};
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < kDisplayModeCount; ++i) {
         auto* r = Find<QRadioButton>(w, qPrintable(QString("sevOption1_%1").arg(i)));
         QCOMPARE(r, Mode(w, static_cast<size_t>(i)));
-        QCOMPARE(r->text(), QString::fromUtf8(modes[i]));
+        QCOMPARE(r->text(), QString::fromUtf8(ModeInfo(i).caption));
+        if (i < std::ssize(modes)) QCOMPARE(r->text(), QString::fromUtf8(modes[i]));
     }
     const char* const effects[] = {"Kreis", "Pixel", "> aussen", "Vorhang", "Mühle", "Zeilen"};
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < kTransitionCount; ++i) {
         auto* r = Find<QRadioButton>(w, qPrintable(QString("effekt_%1").arg(i)));
-        QCOMPARE(r->text(), QString::fromUtf8(effects[i]));
+        QCOMPARE(r->text(), QString::fromUtf8(kTransitionTable[i].caption));
+        if (i < std::ssize(effects)) QCOMPARE(r->text(), QString::fromUtf8(effects[i]));
         QCOMPARE(r->parentWidget(), static_cast<QWidget*>(Find<QGroupBox>(w, "sevFrame1")));
     }
     QCOMPARE(Find<QGroupBox>(w, "sevFrame1")->title(), QString("Einblendeffekte"));
@@ -144,6 +150,46 @@ void TestHaupt::controlsCarryTheirNamesAndCaptions() {
     QVERIFY(!Find<QLabel>(w, "muster")->isVisibleTo(&w));
 }
 
+void TestHaupt::intervalFieldIsNamedByItsLabel() {
+    TestContext t;
+    MainWindow w(*t.app);
+    w.Form_Load();
+    w.show();
+    auto* field = Find<QComboBox>(w, "sevText5");
+    auto* label = Find<QLabel>(w, "intervalLabel");
+    QCOMPARE(label->buddy(), field);
+    // What a screen reader reads: the box and the editor the keys go to are both named by
+    // the label; the number is their value.
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(box);
+    QCOMPARE(box->role(), QAccessible::ComboBox);
+    QCOMPARE(box->text(QAccessible::Name), QString("Einblendung alle"));
+    QCOMPARE(box->text(QAccessible::Value), QString("5"));
+    QVERIFY(box->state().editable);
+    const auto labelledBy = box->relations(QAccessible::Label);
+    QVERIFY(std::any_of(labelledBy.begin(), labelledBy.end(),
+                        [&](const auto& r) { return r.first->object() == label; }));
+    QAccessibleInterface* editor = box->focusChild();
+    QVERIFY(editor);
+    QCOMPARE(editor->object(), field->lineEdit());
+    QCOMPARE(editor->parent()->object(), field);
+    QCOMPARE(box->indexOfChild(editor), 1);
+    QCOMPARE(editor->role(), QAccessible::EditableText);
+    QCOMPARE(editor->text(QAccessible::Name), QString("Einblendung alle"));
+    field->setEditText("0,5");
+    QCOMPARE(box->text(QAccessible::Value), QString("0,5"));
+    QCOMPARE(editor->text(QAccessible::Value), QString("0,5"));
+    // Its action opens and closes the choice list, as on any combo box.
+    QAccessibleActionInterface* actions = box->actionInterface();
+    QVERIFY(actions &&
+            actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    actions->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(field->view()->isVisible());
+    QVERIFY(box->state().expanded);
+    actions->doAction(QAccessibleActionInterface::showMenuAction());
+    QTRY_VERIFY(!field->view()->isVisible());
+}
+
 void TestHaupt::intervalChoicesFollowTheLocale_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("fractions");
@@ -185,7 +231,8 @@ void TestHaupt::loadSequenceOnAFreshStore() {
     QCOMPARE(t.app->state.updateStage, 1);
     QVERIFY(t.app->state.noticeEnabled);
     QCOMPARE(w.CurrentDeck().lastFileName, std::string("unbekannt"));
-    QCOMPARE(t.store->Read(keys::kNeuinstall, keys::kNeu, "?"), std::string("1"));
+    // The first run is over only once its deck is loaded.
+    QCOMPARE(t.store->Read(keys::kNeuinstall, keys::kNeu, "?"), std::string("?"));
     QCOMPARE(t.store->Read(keys::kUpdate, keys::kStatus, "?"), std::string("stop"));
     // Empty deck: mode 3 as the window starts, transition 1, frame checked, defaults.
     QCOMPARE(TickedMode(w), 3);

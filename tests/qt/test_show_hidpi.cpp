@@ -88,7 +88,7 @@ void TestShowHiDpi::picturePixelsBecomeSharpSquaresOfDevicePixels() {
     show.Open(opening, QGuiApplication::primaryScreen());
     QVERIFY(show.isVisible());
     QTRY_VERIFY(show.windowHandle()->isExposed());
-    QCOMPARE(show.Picture2->size(), QSize(800, 600));
+    QCOMPARE(Find<PictureBox>(show, "Picture2")->size(), QSize(800, 600));
 
     // Centred on the screen's middle as at scale 1: (2560 - 1600) / 2, (1440 - 1200) / 2.
     const QPoint origin(480, 120);
@@ -100,7 +100,8 @@ void TestShowHiDpi::picturePixelsBecomeSharpSquaresOfDevicePixels() {
     // squares; the fake clock lets it run without waiting.
     show.LoadPicture1("000002__Frage.jpg");
     EffectEnv env{*t.app->clock, *t.app->random};
-    RunTransition(5, *show.Picture2, show.Picture1Surface(), 800, 600, 1000, env);
+    RunTransition(5, *Find<PictureBox>(show, "Picture2"), show.Picture1Surface(), 800, 600, 1000,
+                  env);
     shot = DevicePixels(show);
     const QString wrong = FirstWrongPixel(shot, second, origin);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));

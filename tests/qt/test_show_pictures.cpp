@@ -25,14 +25,16 @@ struct Show {
         opening.modeButtons[static_cast<size_t>(mode)] = true;
         opening.intervalSeconds = 60;
         show->Open(opening, QGuiApplication::primaryScreen());
-        show->Timer1->stop();
+        Find<QTimer>(show, "Timer1")->stop();
     }
     ~Show() {
         if (show) show->close();
     }
     // What the screen shows, and where the screen's top-left lies in picture pixels.
     QImage Shot() const { return show->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-    QPoint PictureOrigin() const { return -show->Picture2->geometry().topLeft(); }
+    QPoint PictureOrigin() const {
+        return -Find<PictureBox>(show, "Picture2")->geometry().topLeft();
+    }
 };
 
 // The picture as Qt's reader gives it, upright.
@@ -120,7 +122,7 @@ void TestShowPictures::anExifTurnedPhotoStandsUpright() {
     s.t.PutFile("000001__Frage.jpg", stored);
     s.Open();
     QCOMPARE(s.show->Picture1().size(), QSize(60, 90));
-    QCOMPARE(s.show->Picture2->size(), QSize(60, 90));
+    QCOMPARE(Find<PictureBox>(s.show, "Picture2")->size(), QSize(60, 90));
     const QImage shot = s.Shot().copy(QRect(-s.PictureOrigin(), QSize(60, 90)));
     QCOMPARE(shot, Upright(stored));
     // And it is the upright picture, not just of upright size: compare with the source.

@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/show_window.h"
 #include "base/settings_keys.h"
+#include "deck/deck_texts.h"
 #include "deck/show_start.h"
 #include "support/deck_fakes.h"
 #include "support/qt_test_support.h"
@@ -75,10 +76,10 @@ class TestShowStart : public QObject {
     void shortIntervalSwitchesRevealsOff();
     void intervalZeroNeverTicks();
     void anUndecodablePictureGoesToTheReport();
-    void intervalTextFollowsTheLocale();
+    void aRevealDrawsOnlyOnTheWindowOnTheScreen();
     void pointerHidesAfterASecondStillAndComesBackWhenMoved();
-    void intervalFieldAdmitsOnlyUsableSeconds_data();
-    void intervalFieldAdmitsOnlyUsableSeconds();
+    void typedIntervalStaysAsTypedAndReadsWithEitherMark_data();
+    void typedIntervalStaysAsTypedAndReadsWithEitherMark();
     void anUnusableIntervalIsRefused_data();
     void anUnusableIntervalIsRefused();
 };
@@ -88,15 +89,18 @@ void TestShowStart::refusals_data() {
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("message");
     const QStringList noAnswers = {"000001__Frage.jpg", "000001_Beidseitig.jpg"};
-    QTest::newRow("no pictures") << QStringList{"000001__Frage.wav"} << 0 << QString(kNoDeckLoaded);
-    QTest::newRow("mode 3 without answers") << noAnswers << 3 << QString(kNoAnswerPictures);
+    QTest::newRow("no pictures") << QStringList{"000001__Frage.wav"} << 0
+                                 << QString(deck_texts::kNoDeckLoaded);
+    QTest::newRow("mode 3 without answers")
+        << noAnswers << 3 << QString(deck_texts::kNoAnswerPictures);
     QTest::newRow("mode 5 without answers") << noAnswers << 5 << QString();
-    QTest::newRow("mode 1 without answers") << noAnswers << 1 << QString(kNoAnswerPictures);
+    QTest::newRow("mode 1 without answers")
+        << noAnswers << 1 << QString(deck_texts::kNoAnswerPictures);
     QTest::newRow("mode 6 without answers, question first")
-        << QStringList{"000001_Antwort.jpg"} << 6 << QString(kNoCombinedPictures);
+        << QStringList{"000001_Antwort.jpg"} << 6 << QString(deck_texts::kNoCombinedPictures);
     QTest::newRow("mode 4 without questions")
         << QStringList{"000001_Antwort.jpg", "000001_Beid.jpg"} << 4
-        << QString(kNoQuestionPictures);
+        << QString(deck_texts::kNoQuestionPictures);
 }
 
 void TestShowStart::refusals() {
@@ -133,7 +137,8 @@ void TestShowStart::aMissingExtractionFolderIsRefused() {
     s.Tick(0);
     s.w->StartShow();
     QCOMPARE(s.t.messages->shown.size(), size_t{1});
-    QCOMPARE(QString::fromStdString(s.t.messages->shown[0].text), QString(kNoDeckLoaded));
+    QCOMPARE(QString::fromStdString(s.t.messages->shown[0].text),
+             QString(deck_texts::kNoDeckLoaded));
     QVERIFY(s.w->isVisible());
 }
 
@@ -174,13 +179,13 @@ void TestShowStart::escAndClickBringBackTheMainWindow() {
         QVERIFY(show);
         QTest::keyClick(show, Qt::Key_A);
         QVERIFY(show->isVisible());
-        QVERIFY(show->Timer1->isActive());
+        QVERIFY(Find<QTimer>(show, "Timer1")->isActive());
         if (way == 0)
             QTest::keyClick(show, Qt::Key_Escape);
         else
-            QTest::mouseClick(show->Picture2, Qt::LeftButton);
+            QTest::mouseClick(Find<PictureBox>(show, "Picture2"), Qt::LeftButton);
         QVERIFY(!show->isVisible());
-        QVERIFY(!show->Timer1->isActive());
+        QVERIFY(!Find<QTimer>(show, "Timer1")->isActive());
         QVERIFY(s.w->isVisible());
         QVERIFY(s.w->RunningShow() == nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -201,7 +206,7 @@ void TestShowStart::showWindowPaintsThePictureCentredOnTheBackground() {
     QCOMPARE(show->geometry(), screen);
     const QImage shot = show->grab().toImage();
     const QPoint corner((screen.width() - 40) / 2, (screen.height() - 30) / 2);
-    QCOMPARE(show->Picture2->geometry(), QRect(corner, QSize(40, 30)));
+    QCOMPARE(Find<PictureBox>(show, "Picture2")->geometry(), QRect(corner, QSize(40, 30)));
     QVERIFY(Near(shot.pixelColor(corner + QPoint(20, 15)), Qt::red));
     QVERIFY(Near(shot.pixelColor(corner), Qt::red));
     QVERIFY(Near(shot.pixelColor(corner + QPoint(39, 29)), Qt::red));
@@ -218,14 +223,14 @@ void TestShowStart::shortIntervalSwitchesRevealsOff() {
     s.w->StartShow();
     ShowWindow* show = OpenShow();
     QVERIFY(show);
-    QCOMPARE(show->Timer1->interval(), 100);
+    QCOMPARE(Find<QTimer>(show, "Timer1")->interval(), 100);
     QCOMPARE(s.t.app->state.transitionsEnabled, false);
     // The next start takes the frame's check box again.
     show->EndTheShow();
     Find<QComboBox>(s.w, "sevText5")->setEditText("3");
     s.w->StartShow();
     QCOMPARE(s.t.app->state.transitionsEnabled, true);
-    QCOMPARE(OpenShow()->Timer1->interval(), 3000);
+    QCOMPARE(Find<QTimer>(OpenShow(), "Timer1")->interval(), 3000);
 }
 
 void TestShowStart::intervalZeroNeverTicks() {
@@ -235,8 +240,8 @@ void TestShowStart::intervalZeroNeverTicks() {
     s.w->StartShow();
     ShowWindow* show = OpenShow();
     QVERIFY(show);
-    QCOMPARE(show->Timer1->interval(), 0);
-    QVERIFY(!show->Timer1->isActive());
+    QCOMPARE(Find<QTimer>(show, "Timer1")->interval(), 0);
+    QVERIFY(!Find<QTimer>(show, "Timer1")->isActive());
     QTest::qWait(50);
     QCOMPARE(show->sequencer().run().listPosition, 1);  // still the first picture
 }
@@ -257,15 +262,50 @@ void TestShowStart::anUndecodablePictureGoesToTheReport() {
     QCOMPARE(show->sequencer().run().listPosition, 1);  // the question sorts first
 }
 
-void TestShowStart::intervalTextFollowsTheLocale() {
-    const QLocale german(QLocale::German, QLocale::Germany);
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
-    QCOMPARE(ParseIntervalSeconds("0,1", german), std::optional<double>(0.1));
-    QCOMPARE(ParseIntervalSeconds(" 10 ", german), std::optional<double>(10));
-    QCOMPARE(ParseIntervalSeconds("0.5", english), std::optional<double>(0.5));
-    QVERIFY(!ParseIntervalSeconds("0,1", english));  // never 1 second
-    QVERIFY(!ParseIntervalSeconds("zehn", german));
-    QVERIFY(!ParseIntervalSeconds("", german));
+void TestShowStart::aRevealDrawsOnlyOnTheWindowOnTheScreen() {
+    // The error box's own event loop delivers a tick that falls due while it is up.
+    struct TickingDialog final : ErrorDialog {
+        std::function<void()> meanwhile;
+        ErrorAnswer Ask(const std::string&, const std::string&) override {
+            if (meanwhile) meanwhile();
+            return ErrorAnswer::Ignore;
+        }
+    };
+    // Notes for every reveal whether the window system shows the window it draws on.
+    struct WatchingReveals final : RevealPort {
+        QWidget* window = nullptr;
+        std::vector<bool> onScreen;
+        void Note() {
+            onScreen.push_back(window->isVisible() && window->windowHandle() &&
+                               window->windowHandle()->isExposed());
+        }
+        void RunTransition(int16_t, Surface&, const Surface&, int, int, int32_t) override {
+            Note();
+        }
+        void OutwardReveal(Surface&, const Surface&, int16_t, int16_t, int16_t, int32_t, int32_t,
+                           BoxShiftPort&, int16_t, int16_t) override {
+            Note();
+        }
+    };
+    TestContext t;
+    t.PutFile("000001__Frage.jpg", QByteArray("this is no picture"));
+    t.PutFile("000002__Frage.jpg", Jpeg(40, 30, Qt::green));
+    auto dialog = std::make_unique<TickingDialog>();
+    TickingDialog* ticking = dialog.get();
+    t.app->errorDialog = std::move(dialog);
+    t.app->state.transitionsEnabled = true;
+    WatchingReveals reveals;
+    ShowWindow show(*t.app, nullptr, {&reveals});
+    reveals.window = &show;
+    ticking->meanwhile = [&] { Fire(show, "Timer1"); };
+    ShowOpening opening;
+    opening.modeButtons[0] = true;
+    opening.intervalSeconds = 10;
+    // The first step reveals nothing; the tick that fell due during its boxes shows the
+    // second card with a reveal, once the opening is over.
+    show.Open(opening, QGuiApplication::primaryScreen());
+    QCOMPARE(reveals.onScreen, std::vector<bool>{true});
+    QCOMPARE(show.sequencer().run().listPosition, 2);
 }
 
 void TestShowStart::pointerHidesAfterASecondStillAndComesBackWhenMoved() {
@@ -281,66 +321,77 @@ void TestShowStart::pointerHidesAfterASecondStillAndComesBackWhenMoved() {
     QVERIFY(show->cursor().shape() != Qt::BlankCursor);
     QTRY_COMPARE_WITH_TIMEOUT(show->cursor().shape(), Qt::BlankCursor, 5000);
     // A move over the background or over the picture brings it back for another second.
-    for (QWidget* over : {static_cast<QWidget*>(show), static_cast<QWidget*>(show->Picture2)}) {
+    for (QWidget* over :
+         {static_cast<QWidget*>(show), static_cast<QWidget*>(Find<PictureBox>(show, "Picture2"))}) {
         QTest::mouseMove(over, QPoint(5, 5));
         QVERIFY(show->cursor().shape() != Qt::BlankCursor);
         QVERIFY(timer->isActive());
         QTRY_COMPARE_WITH_TIMEOUT(show->cursor().shape(), Qt::BlankCursor, 5000);
     }
     // A hidden pointer still ends the show with a click.
-    QTest::mouseClick(show->Picture2, Qt::LeftButton);
+    QTest::mouseClick(Find<PictureBox>(show, "Picture2"), Qt::LeftButton);
     QVERIFY(!show->isVisible());
     QVERIFY(!timer->isActive());
     QVERIFY(s.w->isVisible());
 }
 
-void TestShowStart::intervalFieldAdmitsOnlyUsableSeconds_data() {
+void TestShowStart::typedIntervalStaysAsTypedAndReadsWithEitherMark_data() {
     QTest::addColumn<QLocale>("locale");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("intervalMs");  // -1: the start is refused
     const QLocale de(QLocale::German, QLocale::Germany);
     const QLocale en(QLocale::English, QLocale::UnitedStates);
-    QTest::newRow("de 0,5") << de << "0,5" << int(QValidator::Acceptable);
-    QTest::newRow("de 10") << de << "10" << int(QValidator::Acceptable);
-    QTest::newRow("de 65,535") << de << "65,535" << int(QValidator::Acceptable);
-    QTest::newRow("de 1.5") << de << "1.5" << int(QValidator::Invalid);
-    QTest::newRow("de abc") << de << "abc" << int(QValidator::Invalid);
-    QTest::newRow("de 5s") << de << "5s" << int(QValidator::Invalid);
-    QTest::newRow("de -1") << de << "-1" << int(QValidator::Invalid);
-    QTest::newRow("de empty") << de << "" << int(QValidator::Intermediate);
-    QTest::newRow("de 65,536") << de << "65,536" << int(QValidator::Intermediate);
-    QTest::newRow("de 70") << de << "70" << int(QValidator::Intermediate);
-    QTest::newRow("en 0.5") << en << "0.5" << int(QValidator::Acceptable);
-    QTest::newRow("en 0,5") << en << "0,5" << int(QValidator::Invalid);
-    QTest::newRow("en 1e3") << en << "1e3" << int(QValidator::Invalid);
-    QTest::newRow("en 100") << en << "100" << int(QValidator::Intermediate);
+    QTest::newRow("de 0,5") << de << "0,5" << 500;
+    QTest::newRow("de 0.5") << de << "0.5" << 500;
+    QTest::newRow("en 0.5") << en << "0.5" << 500;
+    QTest::newRow("en 0,5") << en << "0,5" << 500;
+    QTest::newRow("en 12") << en << "12" << 12000;
+    // Whatever cannot be a number still stands in the field, and the start says why.
+    QTest::newRow("de letters") << de << "abc" << -1;
+    QTest::newRow("en unit") << en << "5s" << -1;
+    QTest::newRow("de two marks") << de << "1,5.3" << -1;
+    QTest::newRow("en sign") << en << "-1" << -1;
 }
 
-void TestShowStart::intervalFieldAdmitsOnlyUsableSeconds() {
+void TestShowStart::typedIntervalStaysAsTypedAndReadsWithEitherMark() {
     QFETCH(QLocale, locale);
-    QFETCH(QString, text);
-    QFETCH(int, state);
+    QFETCH(QString, typed);
+    QFETCH(int, intervalMs);
+    struct Numbers {
+        QLocale before;
+        explicit Numbers(const QLocale& l) { QLocale::setDefault(l); }
+        ~Numbers() { QLocale::setDefault(before); }
+    } numbers(locale);
     Started s({"000001__Frage.jpg"});
+    s.Tick(0);
     auto* field = Find<QComboBox>(s.w, "sevText5");
-    auto* validator = field->findChild<IntervalValidator*>();
-    QVERIFY(validator && field->validator() == validator);
-    validator->setLocale(locale);
-    int pos = 0;
-    QCOMPARE(int(validator->validate(text, pos)), state);
-    // Typed into the field, what the validator refuses never gets in.
-    field->lineEdit()->clear();
-    QTest::keyClicks(field->lineEdit(), text);
-    if (state == QValidator::Invalid)
-        QVERIFY2(field->currentText() != text, qPrintable(field->currentText()));
-    else
-        QCOMPARE(field->currentText(), text);
+    field->lineEdit()->selectAll();
+    QTest::keyClicks(field->lineEdit(), typed);
+    QCOMPARE(field->currentText(), typed);  // not one keystroke dropped
+    s.w->StartShow();
+    ShowWindow* show = OpenShow();
+    if (intervalMs < 0) {
+        QVERIFY(!show);
+        QCOMPARE(s.t.messages->shown.size(), size_t{1});
+        QCOMPARE(QString::fromStdString(s.t.messages->shown[0].title), QString("Nicht möglich"));
+        QVERIFY(s.w->isVisible());
+    } else {
+        QVERIFY(show);
+        QCOMPARE(Find<QTimer>(show, "Timer1")->interval(), intervalMs);
+        show->EndTheShow();
+    }
+    QCOMPARE(field->currentText(), typed);
+    // What is stored is what the field showed.
+    s.w->close();
+    QCOMPARE(QString::fromStdString(s.t.store->Read(keys::kEinstellung, keys::kIntervall, "?")),
+             typed);
 }
 
 void TestShowStart::anUnusableIntervalIsRefused_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("letters") << "abc";
     QTest::newRow("unit") << "5s";
-    QTest::newRow("English point") << "1.5";
+    QTest::newRow("two marks") << "1,5.3";
     QTest::newRow("empty") << "";
     QTest::newRow("too long for the timer") << "70";
 }
@@ -372,7 +423,7 @@ void TestShowStart::anUnusableIntervalIsRefused() {
     QCOMPARE(s.t.messages->shown.size(), size_t{1});
     ShowWindow* show = OpenShow();
     QVERIFY(show);
-    QCOMPARE(show->Timer1->interval(), 1500);
+    QCOMPARE(Find<QTimer>(show, "Timer1")->interval(), 1500);
 }
 
 QTEST_MAIN(TestShowStart)

@@ -19,6 +19,7 @@ class TestUpdateWindow : public QObject {
     void closingWritesTheSwitch();
     void checkButtonChecksAtOnceThenCloses();
     void mainWindowOpensOneWindowCentredOverIt();
+    void ctrlUGivesItTheKeysAndEscClosesIt();
 };
 
 void TestUpdateWindow::captionsTitleAndShape() {
@@ -139,6 +140,29 @@ void TestUpdateWindow::mainWindowOpensOneWindowCentredOverIt() {
     QCOMPARE(h.findChildren<UpdateWindow*>().size(), 1);
     h.close();
     QTRY_COMPARE(h.findChildren<UpdateWindow*>().size(), 0);  // closed with the main window
+}
+
+void TestUpdateWindow::ctrlUGivesItTheKeysAndEscClosesIt() {
+    TestContext t;
+    t.store->Write(keys::kEinstellung, keys::kUpdateHost, "127.0.0.1:9");
+    t.store->Write(keys::kEinstellung, keys::kUpdateSwitch, keys::kOn);
+    MainWindow h(*t.app);
+    h.show();
+    h.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&h));
+    QTest::keyClick(&h, Qt::Key_U, Qt::ControlModifier);
+    QCOMPARE(h.findChildren<UpdateWindow*>().size(), 1);
+    UpdateWindow* w = h.findChildren<UpdateWindow*>()[0];
+    // A tool window counts as active beside its active owner: ask which one has the keys.
+    QTRY_COMPARE(QApplication::activeWindow(), w);
+    QVERIFY(w->isAncestorOf(QApplication::focusWidget()));
+
+    // Esc, with the switch changed: closed as by its close box, which stores the switch.
+    QTest::mouseClick(w->sevCheck1, Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_COMPARE(h.findChildren<UpdateWindow*>().size(), 0);
+    QCOMPARE(t.store->Read(keys::kEinstellung, keys::kUpdateSwitch, "-"), std::string("aus"));
+    QVERIFY(!t.app->state.userRequestedCheck);  // Esc is no check
 }
 
 QTEST_MAIN(TestUpdateWindow)

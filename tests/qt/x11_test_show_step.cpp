@@ -107,7 +107,7 @@ struct Show {
         opening.modeButtons[0] = true;
         opening.intervalSeconds = 60;
         show->Open(opening, QGuiApplication::primaryScreen());
-        show->Timer1->stop();
+        Find<QTimer>(show, "Timer1")->stop();
         QVERIFY(QTest::qWaitForWindowExposed(show.get()));
         // The first slide's own paint has reached the server.
         QTRY_VERIFY(WindowPixels(*show) ==
@@ -116,7 +116,7 @@ struct Show {
     ~Show() {
         if (show) show->close();
     }
-    QPoint Corner() const { return show->Picture2->geometry().topLeft(); }
+    QPoint Corner() const { return Find<PictureBox>(show, "Picture2")->geometry().topLeft(); }
 };
 
 }  // namespace

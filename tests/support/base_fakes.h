@@ -36,8 +36,10 @@ class ScriptedErrorDialog final : public ErrorDialog {
   public:
     std::deque<ErrorAnswer> answers;
     std::vector<std::string> shown;
-    ErrorAnswer Ask(const std::string& text) override {
+    std::vector<std::string> forms;  // the window each box belonged to
+    ErrorAnswer Ask(const std::string& form, const std::string& text) override {
         shown.push_back(text);
+        forms.push_back(form);
         if (answers.empty()) return ErrorAnswer::Ignore;
         const ErrorAnswer a = answers.front();
         answers.pop_front();

@@ -5,12 +5,14 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "base/message_port.h"
 #include "deck/deck_ports.h"
 #include "deck/deck_view.h"
+#include "deck/display_modes.h"
 #include "deck/folder_listing.h"
 
 namespace brisolo::fakes {
@@ -25,7 +27,11 @@ class FakeDeckView final : public DeckView {
     std::string status = "Status: keine Bilder geladen";
     std::string status2 = "   Frage mit Antwort ausgewählt";
     bool startEnabled = true;
-    std::array<bool, 7> modeEnabled{true, true, true, true, true, true, true};
+    std::array<bool, kDisplayModeCount> modeEnabled = [] {
+        std::array<bool, kDisplayModeCount> all;
+        all.fill(true);
+        return all;
+    }();
     int ticked = 3;
     bool soundOptionsEnabled = true;
     std::map<PreviewBox, Box> boxes{{PreviewBox::Question, {}},
@@ -111,12 +117,21 @@ class FakeFileSystem final : public DeckFileSystem {
         AddFolder(path);
         return path;
     }
-    bool RemoveTree(const std::string& path) override {
-        for (auto it = entries.begin(); it != entries.end();)
-            it = it->first == path || it->first.compare(0, path.size() + 1, path + "/") == 0
-                     ? entries.erase(it)
-                     : std::next(it);
+    // Removals asked for; with deferRemovals they wait for FinishRemovals(), as on a worker.
+    std::vector<std::string> removalsAsked;
+    bool deferRemovals = false;
+    bool RemoveTreeLater(const std::string& path) override {
+        removalsAsked.push_back(path);
+        if (!deferRemovals) FinishRemovals();
         return true;
+    }
+    void FinishRemovals() {
+        for (const std::string& path : removalsAsked)
+            for (auto it = entries.begin(); it != entries.end();)
+                it = it->first == path || it->first.compare(0, path.size() + 1, path + "/") == 0
+                         ? entries.erase(it)
+                         : std::next(it);
+        removalsAsked.clear();
     }
     bool SwapFolders(const std::string& from, const std::string& to) override {
         if (failSwap || !Has(from) || !Has(to)) return false;
@@ -190,7 +205,11 @@ class ScriptedChooser final : public ArchiveChooser {
 class ScriptedColour final : public ColourChooser {
   public:
     std::deque<std::optional<int32_t>> answers;
-    std::optional<int32_t> ChooseColour(int32_t) override {
+    bool fails = false;  // the dialog throws instead of answering
+    std::vector<int32_t> offered;
+    std::optional<int32_t> ChooseColour(int32_t current) override {
+        offered.push_back(current);
+        if (fails) throw std::runtime_error("no dialog");
         if (answers.empty()) return std::nullopt;
         auto a = answers.front();
         answers.pop_front();

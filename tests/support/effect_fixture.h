@@ -131,33 +131,10 @@ class ScriptedRandom final : public RandomSource {
 using EffectRoutine = void (*)(Surface&, const Surface&, int16_t, int16_t, int16_t, int32_t,
                                int32_t, EffectEnv&);
 
-// CurtainReveal takes a 32-bit width; this gives all six one shape for tables.
-inline void Curtain16(Surface& d, const Surface& s, int16_t w, int16_t h, int16_t step,
-                      int32_t budget, int32_t limit, EffectEnv& env) {
-    CurtainReveal(d, s, w, h, step, budget, limit, env);
-}
-
-inline EffectRoutine RoutineFor(int kind) {
-    switch (kind) {
-        case 0:
-            return CircleReveal;
-        case 1:
-            return PixelReveal;
-        case 2:
-            return OutwardReveal;
-        case 3:
-            return Curtain16;
-        case 4:
-            return WindmillReveal;
-        case 5:
-            return LinesReveal;
-    }
-    return nullptr;
-}
+inline EffectRoutine RoutineFor(int kind) { return kTransitionTable[kind].run; }
 
 inline const char* KindName(int kind) {
-    static const char* names[] = {"Circle", "Pixel", "Outward", "Curtain", "Windmill", "Lines"};
-    return kind >= 0 && kind < 6 ? names[kind] : "none";
+    return kind >= 0 && kind < kTransitionCount ? kTransitionTable[kind].caption : "none";
 }
 
 // One effect run on a w x h picture over a fake clock starting at 0.

@@ -23,7 +23,6 @@ class FakeStage final : public ShowStage {
     std::map<std::string, PixelSize> sizes;   // picture sizes; others are 80 x 60
     std::map<std::string, int> failingLoads;  // name -> error number thrown
     std::function<void(int)> onYield;         // called with the yield's ordinal
-    std::function<void()> onPresent;          // called when the window comes on screen early
     double screenWidthPx = 1280, screenHeightPx = 1024, twipsPerPixel = 15;
 
     std::string picture1Name, picture2Name;
@@ -31,7 +30,6 @@ class FakeStage final : public ShowStage {
     std::vector<std::string> expected;  // the names ExpectLoad heard, in order
     std::vector<Box> placements;
     int yields = 0;
-    int presents = 0;
     int endShowCalls = 0;
     bool ended = false;
     uint32_t background = 0;
@@ -65,10 +63,6 @@ class FakeStage final : public ShowStage {
     double TwipsPerPixel() const override { return twipsPerPixel; }
     void SetTimerInterval(int32_t ms) override { timerInterval = ms; }
     void EnableTimer() override { timerEnabled = true; }
-    void PresentBlank() override {
-        ++presents;
-        if (onPresent) onPresent();
-    }
     void Yield() override {
         ++yields;
         if (onYield) onYield(yields);

@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -31,9 +32,11 @@ namespace brisolo::testing {
 class RecordingOpener final : public AddressOpener {
   public:
     std::vector<std::string> opened;
+    std::vector<std::string> opens{"*"};  // the addresses that open; "*" for all, {} for none
     bool OpenAddress(const std::string& a) override {
         opened.push_back(a);
-        return true;
+        return std::find(opens.begin(), opens.end(), "*") != opens.end() ||
+               std::find(opens.begin(), opens.end(), a) != opens.end();
     }
 };
 

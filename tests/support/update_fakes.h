@@ -116,6 +116,8 @@ struct FakeVerifier : SignatureVerifier {
         ++calls;
         return data == goodData && signature == goodSignature && publicKey == goodKey;
     }
+    std::string missingLibrary;
+    std::string MissingLibrary() override { return missingLibrary; }
 };
 
 struct FakeLauncher : UpdaterLauncher {

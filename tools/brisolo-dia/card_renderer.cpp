@@ -167,8 +167,9 @@ WallPlan PlanWall(Rng& rng, QSize size) {
         const int h = rng.Int(size.height() / 6, size.height() / 2);
         const QRect r(rng.Int(-40, size.width() - w + 40), rng.Int(-40, size.height() - h + 40), w,
                       h);
-        const float shade = float(rng.Range(-28, 22));
-        Rgb c = plan.style == WallStyle::Brick ? Rgb{120, 112, 104} : plan.base;
+        // Buffing paint is bought to match the wall, and never quite does.
+        const float shade = float(rng.Range(-28, 22)) * 0.6f;
+        Rgb c = plan.style == WallStyle::Brick ? Mix(plan.base, {96, 84, 76}, 0.3f) : plan.base;
         c = {c.r + shade, c.g + shade, c.b + shade * 0.8f};
         plan.patches.push_back({r, c});
     }
@@ -177,13 +178,30 @@ WallPlan PlanWall(Rng& rng, QSize size) {
 
 inline uint8_t Clamp8(float v) { return uint8_t(std::clamp(v, 0.0f, 255.0f)); }
 
+float SmoothStep(float edge0, float edge1, float x) {
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+// The light falls off towards the corners and the foot of the wall.
+float Light(int x, int y, int w, int h) {
+    const float cx = w / 2.0f, cy = h / 2.0f;
+    const float dx = float(x) - cx, dy = float(y) - cy;
+    float light = 1.0f - 0.42f * (dx * dx + dy * dy) / (cx * cx + cy * cy);
+    if (y > h * 0.72f) light -= 0.22f * (float(y) - h * 0.72f) / (h * 0.28f);
+    return light;
+}
+
+// Grain in 2 x 2 cells: as rough to the eye, far cheaper for the JPEG encoder.
+uint32_t GrainHash(int x, int y, uint32_t seed) {
+    return Hash(uint32_t(x >> 1), uint32_t(y >> 1), seed ^ 0xA5A5u);
+}
+
 void PaintWallPixels(QImage& img, const WallPlan& plan, uint32_t seed, Rng& rng) {
     const int w = img.width(), h = img.height();
     const Blotches coarse(w, h, 90, rng);
     const Blotches fine(w, h, 17, rng);
     const Blotches flakes(w, h, 41, rng);
-    const float cx = w / 2.0f, cy = h / 2.0f;
-    const float maxR2 = cx * cx + cy * cy;
     const bool bricks = plan.style == WallStyle::Brick || plan.style == WallStyle::PaintedBrick;
 
     for (int y = 0; y < h; ++y) {
@@ -213,12 +231,8 @@ void PaintWallPixels(QImage& img, const WallPlan& plan, uint32_t seed, Rng& rng)
                 const float f = flakes.At(x, y) * 0.75f + fine.At(x, y) * 0.25f;
                 if (f > 0.83f) c = Mix(c, plan.under, std::min(0.85f, (f - 0.83f) * 14.0f));
             }
-            for (const auto& patch : plan.patches)
-                if (patch.rect.contains(x, y)) c = Mix(c, patch.colour, joint ? 0.7f : 0.88f);
-
             const float blot = (coarse.At(x, y) - 0.5f) * 46.0f + (fine.At(x, y) - 0.5f) * 18.0f;
-            // Grain in 2 x 2 cells: as rough to the eye, far cheaper for the JPEG encoder.
-            const uint32_t g = Hash(uint32_t(x >> 1), uint32_t(y >> 1), seed ^ 0xA5A5u);
+            const uint32_t g = GrainHash(x, y, seed);
             const float grain = (float(g & 255) / 255.0f - 0.5f) * plan.grain * 0.6f;
             // Occasional dark pores, more of them in concrete.
             const float pore =
@@ -226,10 +240,56 @@ void PaintWallPixels(QImage& img, const WallPlan& plan, uint32_t seed, Rng& rng)
             const float d = blot + grain + pore;
             c = {c.r + d, c.g + d, c.b + d * 0.95f};
 
-            const float dx = float(x) - cx, dy = float(y) - cy;
-            float dark = 1.0f - 0.42f * (dx * dx + dy * dy) / maxR2;
-            if (y > h * 0.72f) dark -= 0.22f * (float(y) - h * 0.72f) / (h * 0.28f);
-            line[x] = qRgb(Clamp8(c.r * dark), Clamp8(c.g * dark), Clamp8(c.b * dark));
+            const float light = Light(x, y, w, h);
+            line[x] = qRgb(Clamp8(c.r * light), Clamp8(c.g * light), Clamp8(c.b * light));
+        }
+    }
+}
+
+// Old graffiti rolled over with paint near the wall's colour: vertical roller strokes that
+// each start and stop a little apart, soft and ragged at the edges, streaked along the
+// strokes, thin enough that the wall and the old paint still show faintly through. A patch
+// with hard edges and a flat colour reads as a fault of the picture, not as paint.
+void PaintBuffedPatches(QImage& img, const WallPlan& plan, uint32_t seed) {
+    if (plan.patches.empty()) return;
+    // Its own generator, so the rest of the card draws as it always did.
+    Rng rng(seed ^ 0x5EEDB0FFu);
+    const int w = img.width(), h = img.height();
+    const Blotches ragged(w, h, 13, rng);
+    // Sampled six times faster across than down: streaks that run with the roller.
+    const Blotches streaks(w * 6, h / 3 + 1, 30, rng);
+    for (size_t i = 0; i < plan.patches.size(); ++i) {
+        const WallPlan::Patch& patch = plan.patches[i];
+        const QRect& r = patch.rect;
+        const uint32_t salt = Hash(uint32_t(i), 0x6A09E667u, seed);
+        const int roller = 56 + int(salt % 40);
+        const QRect area = r.adjusted(-12, -24, 12, 24) & img.rect();
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const int stroke = int(std::floor(float(x - r.left()) / float(roller)));
+                const uint32_t s = Hash(uint32_t(stroke + 4096), salt, 0x3C6EF372u);
+                const int top = r.top() + int(s & 31) - 12;
+                const int bottom = r.bottom() - int((s >> 5) & 31) + 12;
+                const float inside =
+                    float(std::min({x - r.left(), r.right() - x, y - top, bottom - y})) +
+                    (ragged.At(x, y) - 0.5f) * 18.0f;
+                if (inside <= -4.0f) continue;
+                const float opacity =
+                    std::clamp(0.84f + (streaks.At(x * 6, y / 3) - 0.5f) * 0.3f, 0.0f, 0.97f);
+                const float cover = SmoothStep(-4.0f, 7.0f, inside) * opacity;
+                const float grain = (float(GrainHash(x, y, seed) & 255) / 255.0f - 0.5f) * 7.0f;
+                const float stripe = float(int((s >> 10) & 15) - 8) * 0.6f;
+                const float light = Light(x, y, w, h);
+                const QRgb under = line[x];
+                auto blend = [&](int was, float paint) {
+                    return Clamp8(float(was) +
+                                  ((paint + grain + stripe) * light - float(was)) * cover);
+                };
+                line[x] =
+                    qRgb(blend(qRed(under), patch.colour.r), blend(qGreen(under), patch.colour.g),
+                         blend(qBlue(under), patch.colour.b));
+            }
         }
     }
 }
@@ -473,6 +533,7 @@ QImage BuildWall(uint32_t seed, QSize size, Rng& rng, WallPlan& plan) {
         p.setRenderHint(QPainter::Antialiasing);
         PaintOldScribbles(p, size, rng);
     }
+    PaintBuffedPatches(wall, plan, seed);
     return wall;
 }
 
@@ -482,6 +543,13 @@ QImage RenderWall(uint32_t seed, QSize size) {
     Rng rng(seed);
     WallPlan plan;
     return BuildWall(seed, size, rng, plan);
+}
+
+std::vector<QRect> WallPatches(uint32_t seed, QSize size) {
+    Rng rng(seed);
+    std::vector<QRect> rects;
+    for (const WallPlan::Patch& patch : PlanWall(rng, size).patches) rects.push_back(patch.rect);
+    return rects;
 }
 
 CardPictures RenderCardPictures(const QString& opening, const QString& twist, uint32_t seed,

@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace brisolo {
 
@@ -27,6 +29,9 @@ CardPictures RenderCardPictures(const QString& opening, const QString& twist, ui
 
 // The wall alone, as the card with this seed has it.
 QImage RenderWall(uint32_t seed, QSize size = kCardPictureSize);
+
+// Where that wall's painted-over patches lie; their real edges wander around these.
+std::vector<QRect> WallPatches(uint32_t seed, QSize size = kCardPictureSize);
 
 // JPEG bytes of a picture; empty when encoding failed.
 QByteArray EncodeJpeg(const QImage& image, int quality = kCardJpegQuality);

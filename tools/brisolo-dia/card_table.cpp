@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "brisolo-dia/dia_texts.h"
+
 namespace brisolo {
 
 namespace {
@@ -83,17 +85,15 @@ CardTable ParseCardTable(std::string_view text) {
         const std::string trimmed = Trim(line);
         if (trimmed.empty() || trimmed.front() == '#') continue;
 
-        const std::string where = "Zeile " + std::to_string(lineNo) + ": ";
+        const std::string where = dia_texts::kOnTableLine + std::to_string(lineNo) + ": ";
         std::string bad;
         if (!SplitFields(trimmed, fields, bad)) {
-            table.errors.push_back(where + "unbekanntes Zeichen nach \\ (" + bad +
-                                   "); erlaubt sind \\n, \\| und \\\\.");
+            table.errors.push_back(where + dia_texts::kUnknownEscapeBefore + bad +
+                                   dia_texts::kUnknownEscapeAfter);
             continue;
         }
         if (fields.size() < 2 || fields.size() > 4) {
-            table.errors.push_back(where +
-                                   "erwartet Frage | Antwort, dahinter wahlweise "
-                                   "| Frageton | Antwortton.");
+            table.errors.push_back(where + dia_texts::kWrongFieldCount);
             continue;
         }
         CardText card;
@@ -103,13 +103,11 @@ CardTable ParseCardTable(std::string_view text) {
         if (fields.size() > 3) card.answerSound = fields[3];
         card.line = lineNo;
         if (card.opening.empty() || card.twist.empty()) {
-            table.errors.push_back(where + "Frage und Antwort dürfen nicht leer sein.");
+            table.errors.push_back(where + dia_texts::kEmptyField);
             continue;
         }
         if (static_cast<int>(table.cards.size()) == kMaxTableCards) {
-            table.errors.push_back(where +
-                                   "mehr als 999999 Karten passen nicht in sechs "
-                                   "Ziffern.");
+            table.errors.push_back(where + dia_texts::kTooManyCards);
             break;
         }
         table.cards.push_back(std::move(card));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "brisolo-dia/card_renderer.h"
+#include "brisolo-dia/dia_texts.h"
 #include "brisolo-dia/picture_fit.h"
 #include "brisolo-dia/zip_writer.h"
 
@@ -23,7 +24,7 @@ namespace {
 bool ReadWhole(const QString& path, QByteArray& data, QString& error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("%1 lässt sich nicht lesen: %2").arg(path, f.errorString());
+        error = QString::fromUtf8(dia_texts::kNotReadable).arg(path, f.errorString());
         return false;
     }
     data = f.readAll();
@@ -37,14 +38,13 @@ bool AddSound(std::map<std::string, QByteArray>& files, const std::string& sourc
     const QString path = QDir(tableFolder).filePath(QString::fromStdString(source));
     const QString ending = QFileInfo(path).suffix().toLower();
     if (ending != QLatin1String("wav") && ending != QLatin1String("mp3")) {
-        error = QStringLiteral("Zeile %1: %2 ist weder .wav noch .mp3.")
-                    .arg(line)
-                    .arg(QString::fromStdString(source));
+        error =
+            QString::fromUtf8(dia_texts::kNotASound).arg(line).arg(QString::fromStdString(source));
         return false;
     }
     QByteArray data;
     if (!ReadWhole(path, data, error)) {
-        error = QStringLiteral("Zeile %1: %2").arg(line).arg(error);
+        error = QString::fromUtf8(dia_texts::kOnLine).arg(line).arg(error);
         return false;
     }
     files[stem + "." + ending.toStdString()] = data;
@@ -61,13 +61,12 @@ bool WriteDeck(const QString& outPath, const std::vector<Member>& files, QString
     ZipWriter zip(outPath);
     for (const auto& [name, data, modified] : files) {
         if (!zip.AddFile(QString::fromStdString(name), data, modified)) {
-            error =
-                QStringLiteral("%1 lässt sich nicht schreiben: %2").arg(outPath, zip.ErrorText());
+            error = QString::fromUtf8(dia_texts::kNotWritable).arg(outPath, zip.ErrorText());
             return false;
         }
     }
     if (!zip.Finish()) {
-        error = QStringLiteral("%1 lässt sich nicht schreiben: %2").arg(outPath, zip.ErrorText());
+        error = QString::fromUtf8(dia_texts::kNotWritable).arg(outPath, zip.ErrorText());
         return false;
     }
     return true;
@@ -84,7 +83,7 @@ uint32_t CardSeed(const CardText& card) {
 bool MakeDeck(const CardTable& table, const QString& tableFolder, const QString& outPath, int jobs,
               QString& error, const QDateTime& stamp, const CardProgress& progress) {
     if (table.cards.empty()) {
-        error = QStringLiteral("Die Tabelle enthält keine Karte.");
+        error = QString::fromUtf8(dia_texts::kNoCards);
         return false;
     }
     std::map<std::string, QByteArray> sounds;
@@ -129,8 +128,8 @@ bool MakeDeck(const CardTable& table, const QString& tableFolder, const QString&
                                                           kCombinedSuffix};
         for (size_t k = 0; k < 3; ++k) {
             if (pictures[i][k].isEmpty()) {
-                error = QStringLiteral("Das Bild der Karte %1 ließ sich nicht als JPEG speichern.")
-                            .arg(QString::fromStdString(key));
+                error =
+                    QString::fromUtf8(dia_texts::kJpegNotSaved).arg(QString::fromStdString(key));
                 return false;
             }
             files.push_back({key + std::string(suffixes[k]) + ".jpg", pictures[i][k], stamp});
@@ -143,24 +142,25 @@ bool MakeDeck(const CardTable& table, const QString& tableFolder, const QString&
 }
 
 bool PackFolder(const QString& folder, const DeckAudit& audit, const QString& outPath,
-                QString& error, const QSize& fit, int* scaledPictures) {
+                QString& error, const QSize& fit, FitCounts* fitted) {
     const std::set<std::string> pictures(audit.pictures.begin(), audit.pictures.end());
     std::vector<Member> files;
-    int scaled = 0;
+    FitCounts counts;
     for (const std::string& name : audit.Usable()) {
         const QString path = QDir(folder).filePath(QString::fromStdString(name));
         QByteArray data;
         if (!ReadWhole(path, data, error)) return false;
         if (fit.isValid() && pictures.count(name)) {
-            bool fitted = false;
-            data = FitPicture(data, fit, fitted);
-            scaled += fitted;
+            FitOutcome outcome;
+            data = FitPicture(data, fit, outcome);
+            counts.scaled += outcome.scaled;
+            counts.turned += outcome.turned;
         }
         files.push_back({name, data, QFileInfo(path).lastModified()});
     }
-    if (scaledPictures) *scaledPictures = scaled;
+    if (fitted) *fitted = counts;
     if (files.empty()) {
-        error = QStringLiteral("Im Ordner liegt kein Bild und kein Ton, den das Programm nutzt.");
+        error = QString::fromUtf8(dia_texts::kNothingUsable);
         return false;
     }
     return WriteDeck(outPath, files, error);

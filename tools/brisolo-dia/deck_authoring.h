@@ -20,11 +20,17 @@ using CardProgress = std::function<void(size_t done, size_t total)>;
 bool MakeDeck(const CardTable& table, const QString& tableFolder, const QString& outPath, int jobs,
               QString& error, const QDateTime& stamp = {}, const CardProgress& progress = {});
 
+// How many pictures a fit scaled down and how many it turned upright.
+struct FitCounts {
+    int scaled = 0;
+    int turned = 0;
+};
+
 // Writes the files of a folder that the program uses (the audit's usable entries) as a deck.
-// With a valid fit, a picture larger than it goes in scaled down to fit (the file itself is
-// left as it is); scaledPictures then counts them.
+// With a valid fit, every picture goes in upright and, when larger, scaled down to fit (see
+// FitPicture; the file itself is left as it is); fitted then counts them.
 bool PackFolder(const QString& folder, const DeckAudit& audit, const QString& outPath,
-                QString& error, const QSize& fit = {}, int* scaledPictures = nullptr);
+                QString& error, const QSize& fit = {}, FitCounts* fitted = nullptr);
 
 // The seed of a card's wall: from its own texts, so a card keeps its look when others change.
 uint32_t CardSeed(const CardText& card);

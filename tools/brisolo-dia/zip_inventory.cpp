@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include "brisolo-dia/dia_texts.h"
 #include "deck/deck_loading.h"
 #include "deck/printable_name.h"
 #include "platform/zip_archive.h"
@@ -13,41 +14,42 @@ namespace brisolo {
 bool ReadZipInventory(const QString& path, std::vector<DeckEntry>& entries, QString& error) {
     LibarchiveZip zip;
     const ZipResult result = zip.Inspect(QFile::encodeName(path).toStdString(), entries);
+    error = RefusalText(result);
+    return result.verdict == ZipVerdict::Ok;
+}
+
+QString RefusalText(const ZipResult& result) {
     const QString name = QString::fromStdString(PrintableName(result.name, 200));
+    QString error;
     switch (result.verdict) {
         case ZipVerdict::Ok:
-            return true;
+            break;
         case ZipVerdict::Unreadable:
-            error = QStringLiteral("kein lesbares ZIP-Archiv");
+            error = QString::fromUtf8(dia_texts::kNoZip);
             break;
         case ZipVerdict::Broken:
-            error = name.isEmpty() ? QStringLiteral("das Archiv ist beschädigt")
-                                   : QStringLiteral("Mitglied „%1“ ist beschädigt").arg(name);
+            error = name.isEmpty() ? QString::fromUtf8(dia_texts::kArchiveBroken)
+                                   : QString::fromUtf8(dia_texts::kMemberBroken).arg(name);
             break;
         case ZipVerdict::Unsafe:
-            error = QStringLiteral(
-                        "Eintrag „%1“ ist ein Link oder Gerät, hat keinen lesbaren "
-                        "Namen oder führt aus dem Ordner hinaus")
-                        .arg(name);
+            error = QString::fromUtf8(dia_texts::kEntryUnsafe).arg(name);
             break;
         case ZipVerdict::TooLarge:
-            error = QStringLiteral("entpackt weit größer, als eine Diaserie je wird");
+            error = QString::fromUtf8(dia_texts::kTooLargeUnpacked);
             break;
         case ZipVerdict::NameClash:
-            error = QStringLiteral(
-                        "der Name „%1“ kommt mehrfach vor oder ist zugleich Datei "
-                        "und Ordner")
-                        .arg(name);
+            error = QString::fromUtf8(dia_texts::kNameClash).arg(name);
             break;
         case ZipVerdict::NameTooLong:
-            error = QStringLiteral("der Name „%1“ ist für das Dateisystem zu lang").arg(name);
+            error = QString::fromUtf8(dia_texts::kNameTooLong).arg(name);
             break;
         case ZipVerdict::NoSpace:
         case ZipVerdict::WriteFailed:
+        case ZipVerdict::NoLibrary:
             error = QString::fromStdString(LoadFailureText(result));
             break;
     }
-    return false;
+    return error;
 }
 
 std::vector<DeckEntry> ListFolderEntries(const QString& folder) {

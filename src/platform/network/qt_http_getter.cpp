@@ -49,14 +49,24 @@ class QtHttpGetter final : public HttpGetter {
         });
         pace->start(state->request.transferTimeoutMs);
 
+        // Qt's network thread goes on reading into the reply whatever this thread checks, so
+        // the reply may hold only a little at a time, taken off as it comes: a body beyond the
+        // cap is never held, however much the server announces or sends.
+        reply->setReadBufferSize(kReadBufferBytes);
+        const auto tooLarge = [reply, state] {
+            state->tooLarge = true;
+            reply->abort();
+        };
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, state, tooLarge] {
+            state->body += reply->readAll();
+            if (state->body.size() > state->request.maxBytes) tooLarge();
+        });
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                         [reply, state](qint64 received, qint64 total) {
+                         [state, tooLarge](qint64 received, qint64 total) {
                              state->received = received;
                              const qint64 max = state->request.maxBytes;
                              if (received > max || total > max) {
-                                 // Stop reading at once instead of holding an unbounded body.
-                                 state->tooLarge = true;
-                                 reply->abort();
+                                 tooLarge();
                                  return;
                              }
                              if (total > 0 && state->request.progress)
@@ -69,7 +79,8 @@ class QtHttpGetter final : public HttpGetter {
             QByteArray body;
             if (reply->error() == QNetworkReply::NoError && !state->tooLarge && status >= 200 &&
                 status < 300) {
-                body = reply->readAll();
+                body = std::move(state->body);
+                body += reply->readAll();
                 if (body.size() > state->request.maxBytes) body.clear();
             }
             if (state->request.finished) state->request.finished(body);
@@ -77,8 +88,11 @@ class QtHttpGetter final : public HttpGetter {
     }
 
   private:
+    static constexpr qint64 kReadBufferBytes = 64 * 1024;
+
     struct State {
         HttpGetRequest request;
+        QByteArray body;
         bool tooLarge = false;
         qint64 received = 0;
         qint64 receivedAtLastLook = 0;

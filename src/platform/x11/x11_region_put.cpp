@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "effects/surface.h"
+#include "base/pixel_rows.h"
 #include "platform/x11/x11_shm_window.h"
 
 namespace brisolo {

@@ -31,6 +31,7 @@ TEST(ErrorReport, AnswersDecideWhetherTheRoutineGoesOn) {
         EXPECT_EQ(RunRoutine(report, 53), c.expected);
         ASSERT_EQ(dialog.shown.size(), 1u);
         EXPECT_EQ(dialog.shown[0], "Fehler in Form backform2 Nummer: 53");
+        EXPECT_EQ(dialog.forms, std::vector<std::string>{"backform"});  // the box's owner
     }
 }
 

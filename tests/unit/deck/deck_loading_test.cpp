@@ -44,7 +44,7 @@ struct Rig {
         fs.AddFolder("/home/u/.local/share/Brisolo");
         deck.folder = kExtract;
     }
-    void Load() { LoadDeck(deck, firstRun, env); }
+    bool Load() { return LoadDeck(deck, firstRun, env); }
     void Choose(const std::string& path, std::vector<std::string> members) {
         chooser.answers.push_back(path);
         zip.members = std::move(members);
@@ -121,7 +121,7 @@ TEST(LoadDeck, FirstRunTakesTheDefaultSetWithoutADialog) {
     r.firstRun = true;
     r.fs.AddFile(std::string(kShared) + "/Graffiti.dia");
     r.zip.members = {"000001_Beidseitig.jpg"};
-    r.Load();
+    EXPECT_TRUE(r.Load());
     EXPECT_FALSE(r.firstRun);
     EXPECT_TRUE(r.chooser.startedIn.empty());
     EXPECT_EQ(r.zip.extractedFrom.at(0), std::string(kShared) + "/Graffiti.dia");
@@ -133,7 +133,7 @@ TEST(LoadDeck, FirstRunWithoutTheDefaultSetLoadsNothing) {
     r.firstRun = true;
     r.fs.AddFolder(kExtract);
     r.fs.AddFile(std::string(kExtract) + "/000001__Frage.jpg");
-    r.Load();
+    EXPECT_FALSE(r.Load());
     EXPECT_FALSE(r.firstRun);
     EXPECT_TRUE(r.chooser.startedIn.empty());
     EXPECT_TRUE(r.zip.extractedFrom.empty());
@@ -170,12 +170,23 @@ TEST(LoadDeck, EveryRefusalKeepsTheOldDeckAndSaysWhy) {
         {Result(ZipVerdict::NoSpace, "", 2'460'000, 3'100'000), false,
          "Nicht genug freier Speicherplatz für die Diaserie: Ihre Dateien belegen mehr als die "
          "3,1 MB, die frei waren (ihre Daten allein: 2,5 MB)."},
+        {[] {
+             ZipResult r = Result(ZipVerdict::NoSpace, "", 65'000, 204'400'000);
+             r.noFilesLeft = true;
+             return r;
+         }(),
+         false,
+         "Die Diaserie hat zu viele Dateien für das Laufwerk: Es nimmt keine weiteren Dateien auf, "
+         "obwohl noch 204,4 MB frei sind."},
         {Result(ZipVerdict::NameClash, "bilder"), false,
          "Die Diaserie lässt sich nicht entpacken: Der Name „bilder“ kommt mehrfach vor oder ist "
          "zugleich Datei und Ordner."},
         {Result(ZipVerdict::NameTooLong, "a\x1b[2Jb"), false,
          "Die Diaserie lässt sich nicht entpacken: Der Name „a\\x1B[2Jb“ ist für das Dateisystem "
          "zu lang."},
+        {Result(ZipVerdict::NoLibrary, "libarchive.so.13"), false,
+         "Die Diaserie lässt sich nicht öffnen: Die Programmbibliothek „libarchive.so.13“ fehlt "
+         "oder lässt sich nicht laden."},
         {Result(ZipVerdict::WriteFailed, "", 0, 0, "Input/output error"), false,
          "Die Diaserie konnte nicht gespeichert werden: Input/output error."},
         {Result(ZipVerdict::Ok), true,
@@ -196,7 +207,7 @@ TEST(LoadDeck, EveryRefusalKeepsTheOldDeckAndSaysWhy) {
         r.Choose("/t/Kaputt.dia", {"000009__Frage.jpg", "000009_Antwort.jpg"});
         r.zip.result = c.result;
         r.fs.failSwap = c.failSwap;
-        r.Load();
+        EXPECT_FALSE(r.Load());
         ASSERT_EQ(r.messages.shown.size(), 1u);
         EXPECT_EQ(r.messages.shown[0].text, c.text);
         // The progress display was told to go before the message came.
@@ -210,12 +221,16 @@ TEST(LoadDeck, EveryRefusalKeepsTheOldDeckAndSaysWhy) {
         EXPECT_EQ(r.view.status2, before.status2);
         EXPECT_EQ(r.view.box(PreviewBox::Question).shows, before.box(PreviewBox::Question).shows);
         EXPECT_EQ(r.view.startEnabled, before.startEnabled);
-        EXPECT_EQ(r.settings.writes(), writes);
+        // Only the refused archive's folder was stored, for the next dialog to start in.
+        EXPECT_EQ(r.settings.writes(), writes + 1);
         EXPECT_EQ(r.settings.Read(keys::kEinstellung, keys::kLetzteDatei, "?"), "Tiere.dia");
-        EXPECT_EQ(r.settings.Read(keys::kEinstellung, keys::kPfad, "?"), "/s/");
+        EXPECT_EQ(r.settings.Read(keys::kEinstellung, keys::kPfad, "?"), "/t/");
         // The old files, and nothing of the new archive nor of its staging folder.
         EXPECT_EQ(r.fs.entries, files);
         EXPECT_EQ(Beside(r.fs), std::vector<std::string>{"Diatemp"});
+        r.chooser.answers.push_back(std::nullopt);
+        r.Load();
+        EXPECT_EQ(r.chooser.startedIn.back(), "/t/");
     }
 }
 
@@ -308,6 +323,26 @@ TEST(LoadDeck, NewDeckReplacesTheOldOneWholeAndTheFolderIsMadeWhenMissing) {
     EXPECT_EQ(r.deck.pictures, std::vector<std::string>{"000002__Frage.jpg"});
     EXPECT_FALSE(r.fs.Has(x + "/.versteckt"));
     EXPECT_FALSE(r.fs.Has(x + "/alt/000008__Frage.jpg"));
+    EXPECT_EQ(Beside(r.fs), std::vector<std::string>{"Diatemp"});
+}
+
+// Removing a large old deck takes seconds: the load hands it over and returns with the new
+// deck in place, the old one still waiting under its staging name.
+TEST(LoadDeck, OldDeckIsRemovedAfterTheLoadReturns) {
+    Rig r;
+    const std::string x = kExtract;
+    r.fs.deferRemovals = true;
+    r.Choose("/s/Alt.dia", {"000001__Frage.jpg"});
+    r.Load();
+    r.fs.FinishRemovals();
+    r.Choose("/s/Neu.dia", {"000002__Frage.jpg"});
+    r.Load();
+    EXPECT_EQ(r.deck.pictures, std::vector<std::string>{"000002__Frage.jpg"});
+    ASSERT_EQ(r.fs.removalsAsked.size(), 1u);
+    const std::string old = r.fs.removalsAsked[0];
+    EXPECT_EQ(old.rfind(StagingPrefix(x), 0), 0u) << old;
+    EXPECT_TRUE(r.fs.Has(old + "/000001__Frage.jpg"));
+    r.fs.FinishRemovals();
     EXPECT_EQ(Beside(r.fs), std::vector<std::string>{"Diatemp"});
 }
 

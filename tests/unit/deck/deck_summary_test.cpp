@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "deck/display_modes.h"
 #include "support/deck_fakes.h"
 
 namespace brisolo {
@@ -27,7 +28,7 @@ struct SummaryRow {
     const char* name;
     std::vector<std::string> pictures;
     std::string status;
-    std::array<bool, 7> enabled;
+    std::vector<bool> enabled;  // the seven modes the program started with
     int ticked;
     bool allKinds;
     PreviewBox firstBox;
@@ -48,7 +49,18 @@ TEST_P(SummaryRows, StatusOptionsPreselectionAndFirstPicture) {
     UpdateDeckSummary(deck, view);
 
     EXPECT_EQ(view.status, row.status);
-    EXPECT_EQ(view.modeEnabled, row.enabled);
+    EXPECT_EQ(std::vector<bool>(view.modeEnabled.begin(),
+                                view.modeEnabled.begin() + std::ssize(row.enabled)),
+              row.enabled);
+    // Every mode, including any added since, is offered exactly when the deck has each kind
+    // its row asks for.
+    const KindCounts counts = CountKinds(row.pictures);
+    for (const DisplayModeInfo& info : kDisplayModeTable) {
+        bool hasAll = true;
+        for (PictureKind k : kPictureKinds)
+            hasAll &= !info.offeredWith.Has(k) || CountOf(counts, k) > 0;
+        EXPECT_EQ(view.modeEnabled[static_cast<size_t>(info.mode)], hasAll) << info.caption;
+    }
     EXPECT_EQ(view.ticked, row.ticked);
     EXPECT_EQ(deck.allKinds, row.allKinds);
     EXPECT_TRUE(view.startEnabled);
@@ -111,15 +123,15 @@ TEST(DeckSummary, EmptyDeckDisablesStartAndKeepsEverythingElse) {
     deck.lastIndex = 9;
     deck.allKinds = true;
     FakeDeckView view;
-    view.modeEnabled = {false, true, false, false, false, false, false};
+    const std::array<bool, kDisplayModeCount> before{false, true};
+    view.modeEnabled = before;
     view.ticked = 1;
 
     UpdateDeckSummary(deck, view);
 
     EXPECT_EQ(view.status, "keine Voxtrel-Dias geladen");
     EXPECT_FALSE(view.startEnabled);
-    EXPECT_EQ(view.modeEnabled,
-              (std::array<bool, 7>{false, true, false, false, false, false, false}));
+    EXPECT_EQ(view.modeEnabled, before);
     EXPECT_EQ(view.ticked, 1);
     EXPECT_EQ(deck.currentIndex, 4);
     EXPECT_EQ(deck.lastIndex, 9);

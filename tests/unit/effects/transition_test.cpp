@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "effects/block_grid.h"
 #include "effects/step_pacer.h"
 #include "support/effect_fixture.h"
 
@@ -15,7 +16,7 @@ using test::Rect;
 using test::RoutineFor;
 
 TEST(RunTransition, KindsOutsideTheTableDrawNothing) {
-    for (int16_t kind : {int16_t{6}, int16_t{-1}, int16_t{100}, int16_t{-32768}}) {
+    for (int16_t kind : {int16_t{kTransitionCount}, int16_t{-1}, int16_t{100}, int16_t{-32768}}) {
         EffectRun run(16, 12);
         run.Transition(kind);
         EXPECT_EQ(run.dest.Flushes(), 0) << kind;
@@ -25,7 +26,7 @@ TEST(RunTransition, KindsOutsideTheTableDrawNothing) {
 }
 
 TEST(RunTransition, EachKindRunsItsOwnEffectWithTwiceTheBudgetAsLimit) {
-    for (int16_t kind = 0; kind <= 5; ++kind) {
+    for (int16_t kind = 0; kind < kTransitionCount; ++kind) {
         SCOPED_TRACE(KindName(kind));
         EffectRun viaDispatch(24, 16), direct(24, 16);
         viaDispatch.Transition(kind, 600);
@@ -37,10 +38,31 @@ TEST(RunTransition, EachKindRunsItsOwnEffectWithTwiceTheBudgetAsLimit) {
     }
 }
 
+// The vector walks of the rays and lines against the plain one, through whole effects: the
+// same rectangles in the same steps at the same times. Odd sizes put blocks across the edges.
+TEST(RunTransition, EveryWalkDrawsWhatThePlainWalkDraws) {
+    std::vector<BlockWalk> walks;
+    if (BRISOLO_WIDE_WALK) walks.push_back(BlockWalk::Narrow);
+    if (BlockGrid::HasWideWalk()) walks.push_back(BlockWalk::Best);
+    if (walks.empty()) GTEST_SKIP() << "this build takes the plain walk only";
+    for (int16_t kind = 0; kind < kTransitionCount; ++kind)
+        for (const BlockWalk walk : walks) {
+            SCOPED_TRACE(::testing::Message() << KindName(kind) << " walk " << int(walk));
+            EffectRun plain(333, 251), vector(333, 251);
+            plain.env.walk = BlockWalk::Plain;
+            vector.env.walk = walk;
+            plain.Transition(kind);
+            vector.Transition(kind);
+            EXPECT_EQ(vector.dest.flushMs, plain.dest.flushMs);
+            EXPECT_EQ(vector.dest.steps, plain.dest.steps);
+            EXPECT_EQ(test::Mask(vector.dest, 333, 251), test::Mask(plain.dest, 333, 251));
+        }
+}
+
 TEST(RunTransition, DrawsOnlyInsideThePicture) {
     // A picture smaller than the box it is drawn on: nothing outside it changes. Odd sizes,
     // where the curtain's roundings would reach one column further.
-    for (int16_t kind = 0; kind <= 5; ++kind) {
+    for (int16_t kind = 0; kind < kTransitionCount; ++kind) {
         SCOPED_TRACE(KindName(kind));
         EffectRun run(15, 11, 24, 20);
         run.Transition(kind);
@@ -51,7 +73,7 @@ TEST(RunTransition, DrawsOnlyInsideThePicture) {
                 }
             }
         // The windmill leaves gaps at odd sizes; the caller's assignment covers them.
-        if (kind != 4) {
+        if (kind != static_cast<int16_t>(TransitionKind::Windmill)) {
             EXPECT_TRUE(AllNew(run.dest, 15, 11));
         }
     }
@@ -87,7 +109,7 @@ TEST(StepSchedule, WorkedExamplesAt1024x768) {
 // At exactly limitMs after the start an effect goes on; one millisecond more ends it with
 // a full copy at the start of the next step.
 TEST(StepSchedule, TimeLimitIsStrictlyGreater) {
-    for (int16_t kind = 0; kind <= 5; ++kind) {
+    for (int16_t kind = 0; kind < kTransitionCount; ++kind) {
         SCOPED_TRACE(KindName(kind));
         EffectRun run(32, 24);
         constexpr int kLimitMs = 2000;

@@ -261,43 +261,35 @@ TEST(ShowNextStep, TickDueDuringTheOpeningStepRunsAfterIt) {
     EXPECT_FALSE(rig.seq.run().firstSlide);
 }
 
-TEST(ShowNextStep, WindowIsOnScreenBeforeTheFirstReveal) {
-    struct Case {
-        int mode;  // 0 reveals through RunTransition, 5 through a direct OutwardReveal
-        bool reveals;
-        bool clickWhilePresenting;
-    };
-    for (Case c :
-         {Case{0, true, false}, Case{5, true, false}, Case{0, false, false}, Case{5, true, true}}) {
-        SCOPED_TRACE(std::to_string(c.mode) + (c.reveals ? " reveals" : " plain") +
-                     (c.clickWhilePresenting ? " click" : ""));
+TEST(ShowNextStep, TheFirstStepRevealsNothingAndLeavesThePictureWhereItsStepWould) {
+    for (int mode = 0; mode < kDisplayModeCount; ++mode) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        // The same opening without reveals says where the first step leaves the picture.
+        ShowRig plain;
+        plain.stage.folder = kExampleList;
+        plain.app.transitionsEnabled = false;
+        plain.seq.Open(plain.Opening(mode));
+
         ShowRig rig;
         rig.stage.folder = kExampleList;
-        rig.app.transitionsEnabled = c.reveals;
-        size_t revealsBefore = 99, placementsBefore = 0;
-        rig.stage.onPresent = [&] {
-            revealsBefore = rig.reveal.calls.size();
-            placementsBefore = rig.stage.placements.size();
-            if (c.clickWhilePresenting) rig.stage.ended = true;
-        };
-        rig.seq.Open(rig.Opening(c.mode));
-        if (!c.reveals) {
-            // Without a reveal the window comes up with the first picture already in place.
-            EXPECT_EQ(rig.stage.presents, 0);
-            continue;
-        }
-        EXPECT_EQ(rig.stage.presents, 1);
-        EXPECT_EQ(revealsBefore, 0u);
-        EXPECT_GT(placementsBefore, 0u);  // the blank box already has the picture's place
-        if (c.clickWhilePresenting) {
-            EXPECT_TRUE(rig.reveal.calls.empty());
-            EXPECT_TRUE(rig.sound.played.empty());
-            continue;
-        }
-        EXPECT_EQ(rig.reveal.calls.size(), 1u);
+        rig.app.transitionsEnabled = true;
+        rig.seq.Open(rig.Opening(mode));
+        EXPECT_TRUE(rig.reveal.calls.empty());
+        EXPECT_EQ(rig.stage.picture2Name, plain.stage.picture2Name);
+        ASSERT_FALSE(rig.stage.placements.empty());
+        const Box& last = rig.stage.placements.back();
+        const Box& expected = plain.stage.placements.back();
+        EXPECT_EQ(last.left, expected.left);
+        EXPECT_EQ(last.top, expected.top);
+        EXPECT_EQ(last.width, expected.width);
+        EXPECT_EQ(last.height, expected.height);
+        EXPECT_EQ(rig.sound.played, plain.sound.played);
+        EXPECT_EQ(rig.seq.run().listPosition, plain.seq.run().listPosition);
+
+        // Every later step reveals as before.
         rig.seq.Tick();
         rig.seq.Tick();
-        EXPECT_EQ(rig.stage.presents, 1);  // only the opening's step
+        EXPECT_EQ(rig.reveal.calls.size(), 2u);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/settings_keys.h"
+#include "deck/display_modes.h"
+#include "effects/transition.h"
 #include "support/base_fakes.h"
 
 namespace brisolo {
@@ -87,17 +89,21 @@ TEST(Settings, NothingTickedKeepsTheStoredIndex) {
 
 TEST(Settings, StoredIndicesAndColoursOutOfRangeKeepTheCurrentValue) {
     struct Case {
-        const char* fragen;
-        const char* effekt;
+        std::string fragen;
+        std::string effekt;
         const char* farbe;
         int mode, transition;
         int32_t colour;
     };
+    const std::string modeCount = std::to_string(kDisplayModeCount);
+    const std::string effectCount = std::to_string(kTransitionCount);
     const Case cases[] = {
         {"3  ", "5", "255", 3, 5, 255},  // trailing blanks are fine
         {" 2", " 0", " 16711680 ", 2, 0, 0xFF0000},
-        {"abc", "x", "rot", 0, 0, 77},        // no leading number reads as 0
-        {"7", "6", "99999999999", 1, 4, 77},  // outside the groups: keep
+        {std::to_string(kDisplayModeCount - 1), std::to_string(kTransitionCount - 1), "0",
+         kDisplayModeCount - 1, kTransitionCount - 1, 0},   // the last of each group
+        {"abc", "x", "rot", 0, 0, 77},                      // no leading number reads as 0
+        {modeCount, effectCount, "99999999999", 1, 4, 77},  // outside the groups: keep
         {"-1", "-2", "-5", 1, 4, -5},
         {"2.5", "1.5", "12.5", 2, 2, 77},  // halves to even; colour must be whole
     };

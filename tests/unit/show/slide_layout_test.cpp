@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "deck/deck_texts.h"
 #include "deck/show_start.h"
 #include "show/show_rules.h"
 #include "support/fake_stage.h"
@@ -59,25 +60,27 @@ TEST(SlidePlacement, QuestionThenCombinedWithReveals) {
     rig.seq.Open(rig.Opening(5));
     const Box centred{320 * 15.0, 272 * 15.0, 640 * 15.0, 480 * 15.0};
     EXPECT_EQ(rig.seq.picture2(), centred);
-    ASSERT_EQ(rig.reveal.calls.size(), 1u);
-    // The chosen "Kreis" is not used: the growing rectangle narrows the box and shows the
-    // first picture's own size (the picture on screen).
-    const RevealCall first = rig.reveal.calls[0];
-    EXPECT_TRUE(first.outward);
-    EXPECT_EQ(std::make_pair(first.leftStep, first.widthStep), std::make_pair(-40, 80));
-    EXPECT_EQ(std::make_pair(first.width, first.height), std::make_pair(640, 480));
-    EXPECT_EQ(std::make_pair(first.budgetMs, first.limitMs), std::make_pair(1000, 2000));
+    EXPECT_TRUE(rig.reveal.calls.empty());  // the first picture is in place at once
 
     rig.seq.Tick();  // the combined picture slides left from the question's corner
-    ASSERT_EQ(rig.reveal.calls.size(), 2u);
-    const RevealCall second = rig.reveal.calls[1];
-    EXPECT_EQ(std::make_pair(second.leftStep, second.widthStep), std::make_pair(40, 0));
-    EXPECT_EQ(std::make_pair(second.width, second.height), std::make_pair(1280, 480));
+    ASSERT_EQ(rig.reveal.calls.size(), 1u);
+    const RevealCall combined = rig.reveal.calls[0];
+    EXPECT_TRUE(combined.outward);
+    EXPECT_EQ(std::make_pair(combined.leftStep, combined.widthStep), std::make_pair(40, 0));
+    EXPECT_EQ(std::make_pair(combined.width, combined.height), std::make_pair(1280, 480));
     // It slides until it stands centred and no further: 40 twips for each of its
     // 480 / 4 + 1 steps would take it 40 twips past the screen's left edge.
     EXPECT_EQ(rig.seq.picture2(), (Box{0.0, centred.top, 1280 * 15.0, 480 * 15.0}));
 
     rig.seq.Tick();  // the next question is centred again
+    ASSERT_EQ(rig.reveal.calls.size(), 2u);
+    // The chosen "Kreis" is not used: the growing rectangle narrows the box and shows the
+    // size of the picture on screen, the combined one.
+    const RevealCall question = rig.reveal.calls[1];
+    EXPECT_TRUE(question.outward);
+    EXPECT_EQ(std::make_pair(question.leftStep, question.widthStep), std::make_pair(-40, 80));
+    EXPECT_EQ(std::make_pair(question.width, question.height), std::make_pair(1280, 480));
+    EXPECT_EQ(std::make_pair(question.budgetMs, question.limitMs), std::make_pair(1000, 2000));
     EXPECT_EQ(rig.seq.picture2(), (Box{480 * 15.0, 392 * 15.0, 320 * 15.0, 240 * 15.0}));
 }
 
@@ -92,7 +95,7 @@ TEST(SlidePlacement, CombinedPictureOfTheQuestionsSizeStaysInItsPlace) {
     const Box centred{240 * 15.0, 212 * 15.0, 800 * 15.0, 600 * 15.0};
     EXPECT_EQ(rig.seq.picture2(), centred);
     rig.seq.Tick();
-    ASSERT_EQ(rig.reveal.calls.size(), 2u);
+    ASSERT_EQ(rig.reveal.calls.size(), 1u);
     EXPECT_EQ(rig.seq.picture2(), centred);
 }
 
@@ -113,9 +116,13 @@ TEST(SlidePlacement, NarrowingStopsAtZeroWidth) {
     rig.app.transitionsEnabled = true;
     rig.stage.screenWidthPx = 1024;
     rig.stage.screenHeightPx = 768;
-    rig.stage.folder = {"000001__Frage.jpg"};
-    rig.stage.sizes = {{"000001__Frage.jpg", {1024, 768}}};
+    rig.stage.folder = {"000001__Frage.jpg", "000001_Beidseitig.jpg"};
+    rig.stage.sizes = {{"000001__Frage.jpg", {1024, 768}}, {"000001_Beidseitig.jpg", {1024, 768}}};
     rig.seq.Open(rig.Opening(5));
+    rig.seq.Tick();  // the combined picture
+    rig.stage.placements.clear();
+    rig.seq.Tick();  // the question again, revealed
+    ASSERT_EQ(rig.reveal.calls.size(), 2u);
     double smallest = 1e9;
     for (const Box& b : rig.stage.placements) smallest = std::min(smallest, b.width);
     EXPECT_EQ(smallest, 0.0);
@@ -127,10 +134,12 @@ TEST(SlidePlacement, FailingDirectRevealIsReportedAndIgnoreGoesOn) {
     for (ErrorAnswer answer : {ErrorAnswer::Ignore, ErrorAnswer::Abort}) {
         ShowRig rig;
         rig.app.transitionsEnabled = true;
-        rig.reveal.throwFromOutward = errnum::kInvalidValue;
         rig.stage.folder = {"000001__Frage.jpg", "000001_Beidseitig.jpg"};
-        rig.dialog.answers = {answer};
         rig.seq.Open(rig.Opening(5));
+        rig.seq.Tick();  // the combined picture
+        rig.reveal.throwFromOutward = errnum::kInvalidValue;
+        rig.dialog.answers = {answer};
+        rig.seq.Tick();  // the question again
         EXPECT_EQ(rig.dialog.shown.at(0), "Fehler in Form backform2 Nummer: 380");
         // Ignore goes on with centring and the display; Abort leaves the step at once.
         EXPECT_EQ(rig.seq.run().listPosition, answer == ErrorAnswer::Ignore ? 1 : 0);
@@ -156,32 +165,64 @@ TEST(ShowStartRefusal, ChecksInOrder) {
     const std::vector<std::string> all = {"000001__Frage.jpg", "000001_Antwort.jpg",
                                           "000001_Beid.jpg"};
     auto ticked = [](std::initializer_list<int> modes) {
-        std::array<bool, 7> t{};
+        std::array<bool, kDisplayModeCount> t{};
         for (int m : modes) t[static_cast<size_t>(m)] = true;
         return t;
     };
+    std::array<bool, kDisplayModeCount> everyMode;
+    everyMode.fill(true);
     struct Case {
         bool folder;
         std::vector<std::string> pictures;
-        std::array<bool, 7> modes;
+        std::array<bool, kDisplayModeCount> modes;
         std::optional<std::string> refusal;
     };
     const Case cases[] = {
-        {false, all, ticked({0}), kNoDeckLoaded},
-        {true, {}, ticked({0}), kNoDeckLoaded},
-        {true, noAnswers, ticked({3}), kNoAnswerPictures},
+        {false, all, ticked({0}), deck_texts::kNoDeckLoaded},
+        {true, {}, ticked({0}), deck_texts::kNoDeckLoaded},
+        {true, noAnswers, ticked({3}), deck_texts::kNoAnswerPictures},
         {true, noAnswers, ticked({5}), std::nullopt},
-        {true, {"000001_Antwort.jpg"}, ticked({5}), kNoQuestionPictures},
-        {true, {"000001_Antwort.jpg"}, ticked({2, 6}), kNoCombinedPictures},
+        {true, {"000001_Antwort.jpg"}, ticked({5}), deck_texts::kNoQuestionPictures},
+        {true, {"000001_Antwort.jpg"}, ticked({2, 6}), deck_texts::kNoCombinedPictures},
         {true, {"000001_Antwort.jpg"}, ticked({}), std::nullopt},  // nothing ticked: no check
-        {true, all, ticked({0, 1, 2, 3, 4, 5, 6}), std::nullopt},
-        {true, {"000001_frage.jpg", "000001_Antwort.jpg"}, ticked({4}), kNoQuestionPictures},
+        {true, all, everyMode, std::nullopt},
+        {true,
+         {"000001_frage.jpg", "000001_Antwort.jpg"},
+         ticked({4}),
+         deck_texts::kNoQuestionPictures},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ShowStartRefusal(c.folder, c.pictures, c.modes), c.refusal);
     }
     EXPECT_EQ(TickedTransition({false, false, false, true, false, false}), 3);
+    std::array<bool, kTransitionCount> everyEffect;
+    everyEffect.fill(true);
+    EXPECT_EQ(TickedTransition(everyEffect), kTransitionCount - 1);
     EXPECT_EQ(TickedTransition({}), std::nullopt);
+}
+
+// Each mode alone is refused for a deck that lacks any one kind it draws, and passes when
+// the deck lacks only a kind it does not draw.
+TEST(ShowStartRefusal, EachModeAsksForTheKindsItDraws) {
+    const char* const pictureOf[] = {"000001__Frage.jpg", "000001_Antwort.jpg",
+                                     "000001_Beidseitig.jpg"};
+    const char* const refusalFor[] = {deck_texts::kNoQuestionPictures,
+                                      deck_texts::kNoAnswerPictures,
+                                      deck_texts::kNoCombinedPictures};
+    for (const DisplayModeInfo& info : kDisplayModeTable) {
+        std::array<bool, kDisplayModeCount> ticked{};
+        ticked[static_cast<size_t>(info.mode)] = true;
+        for (size_t lacking = 0; lacking < kPictureKinds.size(); ++lacking) {
+            std::vector<std::string> pictures;
+            for (size_t k = 0; k < kPictureKinds.size(); ++k)
+                if (k != lacking) pictures.push_back(pictureOf[k]);
+            const auto expected = info.Needs().Has(kPictureKinds[lacking])
+                                      ? std::optional<std::string>(refusalFor[lacking])
+                                      : std::nullopt;
+            EXPECT_EQ(ShowStartRefusal(true, pictures, ticked), expected)
+                << info.caption << " without kind " << lacking;
+        }
+    }
 }
 
 }  // namespace

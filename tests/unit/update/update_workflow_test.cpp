@@ -353,6 +353,19 @@ TEST_F(UpdateWorkflowTest, OnlyAnAuthenticUpdaterStarts) {
     }
 }
 
+TEST_F(UpdateWorkflowTest, WithoutTheSignatureLibraryTheRefusalNamesIt) {
+    state.updateStage = 2;
+    verifier.missingLibrary = "libsodium.so.23";
+    ServeUpdater(kSignature);
+    EXPECT_TRUE(launcher.started.empty());
+    EXPECT_FALSE(files.FileExists("/data/brupd.exe"));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text,
+              "Die Echtheit des Update-Programms lässt sich nicht prüfen: Die Programmbibliothek "
+              "„libsodium.so.23“ fehlt oder lässt sich nicht laden. Das Update-Programm wurde "
+              "gelöscht und nicht gestartet.");
+}
+
 TEST_F(UpdateWorkflowTest, UpdaterThatDoesNotStartKeepsTheProgramOpen) {
     state.updateStage = 2;
     launcher.succeeds = false;
