@@ -58,21 +58,35 @@ bool FractionalScale(const QWindow& window) {
 // pixel until the picture is drawn whole. The pixels around the rectangles are drawn again
 // with them.
 QRegion WithNeighbours(const QRegion& region, const QRect& inner) {
-    QRegion grown;
-    for (const QRect& r : region) grown += r.adjusted(-1, -1, 1, 1) & inner;
-    return grown;
+    // Widened, then heightened: four unions of whole regions, where growing a dissolve's
+    // thousands of blocks one by one would rebuild the region at each.
+    const QRegion wide = region + region.translated(1, 0) + region.translated(-1, 0);
+    return (wide + wide.translated(0, 1) + wide.translated(0, -1)) & inner;
 }
 
-// What a flush tells the window system: on X the rectangles themselves, which the store puts
-// in one request each; elsewhere (Wayland) each rectangle is a request of the connection,
-// whose buffer a dissolve's thousand blocks overrun while the compositor is busy with the
-// frame before, and the connection breaks. There the store's pixels are current everywhere,
-// so a frame of many rectangles is flushed as the one rectangle around them.
+// What a flush tells the window system. Each rectangle is a request: an image request on X,
+// a damage request on Wayland, whose connection a dissolve's thousand blocks overrun while the
+// compositor is busy with the frame before, and the connection breaks. The store's pixels are
+// current everywhere (Present() has it catch up first), so a frame of many rectangles is
+// flushed as the one rectangle around them.
 QRegion FlushedRegion(const QRegion& written) {
     constexpr int kMostRectangles = 16;
-    static const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
-    if (onX || written.rectCount() <= kMostRectangles) return written;
+    if (written.rectCount() <= kMostRectangles) return written;
     return written.boundingRect();
+}
+
+// Writes `count` pixels as squares of k x k device pixels at device column x, row y.
+void CopyRowScaled(const uint32_t* from, int count, QImage& to, int x, int y, int k) {
+    auto* first = reinterpret_cast<uint32_t*>(to.scanLine(y)) + x;
+    if (k == 1) {
+        std::memcpy(first, from, static_cast<size_t>(count) * sizeof(uint32_t));
+        return;
+    }
+    uint32_t* out = first;
+    for (int i = 0; i < count; ++i)
+        for (int j = 0; j < k; ++j) *out++ = from[i];
+    const size_t bytes = static_cast<size_t>(count) * k * sizeof(uint32_t);
+    for (int row = 1; row < k; ++row) std::memcpy(to.scanLine(y + row) + x * 4, first, bytes);
 }
 
 }  // namespace
@@ -113,19 +127,22 @@ void WriteToBackingStore(QBackingStore& store, const BoxPixels& box, const QRegi
     QPaintDevice* device = store.paintDevice();
     auto* image = dynamic_cast<QImage*>(device);
     const QImage& canvas = box.canvas;
-    // One device pixel per picture pixel and the same pixel layout: a step's many small
-    // rectangles go row by row, without a painter's set-up for each of them.
-    if (image && image->devicePixelRatio() == 1.0 && canvas.depth() == 32 &&
+    // A whole number of device pixels per picture pixel and the same pixel layout: a step's
+    // many small rectangles go row by row, each pixel a square of device pixels, without a
+    // painter's set-up for each of them (that set-up made a dissolve at scale 2 twice as
+    // slow as its schedule).
+    const double ratio = image ? image->devicePixelRatio() : 0;
+    const int k = static_cast<int>(ratio);
+    if (image && k >= 1 && k <= 4 && ratio == k && canvas.depth() == 32 &&
         (image->format() == QImage::Format_RGB32 ||
          image->format() == QImage::Format_ARGB32_Premultiplied) &&
         box.inner.contains(region.boundingRect()) &&
-        image->rect().contains(inWindow.boundingRect())) {
-        for (const QRect& r : region) {
-            const size_t bytes = static_cast<size_t>(r.width()) * sizeof(uint32_t);
+        image->rect().contains(
+            QRect(inWindow.boundingRect().topLeft() * k, inWindow.boundingRect().size() * k))) {
+        for (const QRect& r : region)
             for (int y = r.top(); y <= r.bottom(); ++y)
-                std::memcpy(image->scanLine(y + offset.y()) + (r.x() + offset.x()) * 4,
-                            canvas.constScanLine(y) + r.x() * 4, bytes);
-        }
+                CopyRowScaled(reinterpret_cast<const uint32_t*>(canvas.constScanLine(y)) + r.x(),
+                              r.width(), *image, (r.x() + offset.x()) * k, (y + offset.y()) * k, k);
     } else if (device) {
         QPainter p(device);
         p.setClipRegion(inWindow);
@@ -166,6 +183,7 @@ void PicturePresenter::BeginFrames() {
     frameUs_ = frames_->FrameUs();
     paced_ = frameUs_ > 0;
     lastFrame_ = -1;
+    nextPresentUs_ = 0;
 }
 
 void PicturePresenter::EndFrames(const BoxPixels& box) {
@@ -199,11 +217,15 @@ void PicturePresenter::Step(const BoxPixels& box, const QRegion& region,
         pendingAt_ = offset;
         anyPending_ = true;
     }
-    const int64_t frame = frames_->NowUs() / frameUs_;
-    if (frame != lastFrame_) {
-        PresentPending(box);
-        lastFrame_ = frame;
-    }
+    const int64_t now = frames_->NowUs();
+    const int64_t frame = now / frameUs_;
+    // A present that takes longer than a frame (a 4K screen's whole picture) would hold up
+    // the steps: the next waits until the steps have had as long as the present took.
+    if (frame == lastFrame_ || now < nextPresentUs_) return;
+    PresentPending(box);
+    lastFrame_ = frame;
+    const int64_t took = frames_->NowUs() - now;
+    nextPresentUs_ = took > frameUs_ / 2 ? now + 2 * took : 0;
 }
 
 void PicturePresenter::PresentPending(const BoxPixels& box) {
@@ -229,6 +251,10 @@ void PicturePresenter::Present(const BoxPixels& box, const QRegion& region,
     }
     // Moves the window system may have made already are drawn over with the canvas's pixels.
     Settle();
+    if (!storeBehind_.isEmpty()) {
+        WriteToBackingStore(*store, box, storeBehind_ & box.inner, offset);
+        storeBehind_ = QRect();
+    }
     const QRegion written = FractionalScale(*handle) ? WithNeighbours(all, box.inner) : all;
     WriteToBackingStore(*store, box, written, offset);
     store->flush(FlushedRegion(written).translated(offset), handle);

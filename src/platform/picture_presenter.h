@@ -84,6 +84,8 @@ enum class PresentRoute { WindowSystem, BackingStore };
 // EndFrames) what its steps changed goes out at most once per frame of the screen, as the
 // union of everything changed since the last frame, and the final step as soon as it is
 // drawn; a step's moves go to the window system only when the step has a frame to itself.
+// Where a present takes more than half a frame, frames are left out so that presenting
+// takes at most half of the reveal's time.
 class PicturePresenter {
   public:
     // `window` is the box's top-level widget. The path is made for the window now.
@@ -129,8 +131,9 @@ class PicturePresenter {
     std::unique_ptr<PresentPath> path_;
     std::shared_ptr<FrameClock> frames_;
     bool paced_ = false;
-    int64_t frameUs_ = 0;     // taken when a reveal begins
-    int64_t lastFrame_ = -1;  // the frame the last present went out in
+    int64_t frameUs_ = 0;        // taken when a reveal begins
+    int64_t lastFrame_ = -1;     // the frame the last present went out in
+    int64_t nextPresentUs_ = 0;  // after a slow present, none before this time
     QRegion pending_;
     std::vector<PictureMove> pendingMoves_;
     bool anyPending_ = false;

@@ -23,6 +23,7 @@ class TestFramePacing : public QObject {
     void aStepsMovesGoAsMovesOnlyInAFrameOfItsOwn();
     void theLastStepGoesOutAtOnce();
     void outsideARevealEveryFlushGoesOut();
+    void aPresentSlowerThanAFrameLeavesFramesOut();
     void aRevealInTheShowWindowKeepsItsSpanAndEndsOnItsPicture_data();
     void aRevealInTheShowWindowKeepsItsSpanAndEndsOnItsPicture();
 
@@ -53,17 +54,20 @@ class RecordingPath final : public PresentPath {
         std::vector<PictureMove> moves;
         int64_t atUs;
     };
-    explicit RecordingPath(TestClock& clock) : clock_(clock) {}
+    // Each put takes `putUs` of the clock's time.
+    explicit RecordingPath(TestClock& clock, int64_t putUs = 0) : clock_(clock), putUs_(putUs) {}
     const char* Name() const override { return "recording"; }
     bool Put(const BoxPixels&, const QRegion& region, QPoint,
              const std::vector<PictureMove>& moves) override {
         puts.push_back({region, moves, clock_.now_});
+        clock_.now_ += putUs_;
         return true;
     }
     std::vector<struct Put> puts;
 
   private:
     TestClock& clock_;
+    int64_t putUs_;
 };
 
 }  // namespace
@@ -167,6 +171,28 @@ void TestFramePacing::outsideARevealEveryFlushGoesOut() {
     const BoxPixels box{canvas, canvas.rect(), Qt::black};
     for (int i = 0; i < 3; ++i) presenter.Step(box, QRect(i * 10, 0, 5, 5), {}, QPoint());
     QCOMPARE(puts.puts.size(), size_t{3});
+}
+
+void TestFramePacing::aPresentSlowerThanAFrameLeavesFramesOut() {
+    auto clock = std::make_shared<TestClock>();
+    auto path = std::make_unique<RecordingPath>(*clock, 20'000);
+    RecordingPath& puts = *path;
+    PicturePresenter presenter(*window_, std::move(path), clock);
+    const QImage canvas(200, 150, QImage::Format_RGB32);
+    const BoxPixels box{canvas, canvas.rect(), Qt::black};
+    presenter.BeginFrames();
+    // A step every 2 ms for 200 ms; each present takes 20 ms of it.
+    for (int i = 0; i < 100; ++i) {
+        clock->now_ = std::max<int64_t>(clock->now_, i * 2'000);
+        presenter.Step(box, QRect(i % 100, 0, 1, 1), {}, QPoint());
+    }
+    presenter.EndFrames(box);
+    // The steps get as long as the presents: a present starts 40 ms after the one before at
+    // the earliest (not with each 16.7 ms frame), and the last step goes at the end.
+    QVERIFY2(puts.puts.size() >= 3 && puts.puts.size() <= 200'000 / 40'000 + 2,
+             qPrintable(QString::number(puts.puts.size())));
+    for (size_t i = 1; i + 1 < puts.puts.size(); ++i)
+        QVERIFY(puts.puts[i].atUs - puts.puts[i - 1].atUs >= 40'000);
 }
 
 void TestFramePacing::aRevealInTheShowWindowKeepsItsSpanAndEndsOnItsPicture_data() {
