@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QUrl>
+#include <filesystem>
 #include <limits>
 
 #include "platform/file_system.h"
@@ -97,9 +98,19 @@ void Downloader::Finished(const QString& saveFile, const QByteArray& body) {
     emit DownloadComplete(total, saveFile);
 }
 
+// The module in lib/brisolo/ beside the executable's bin/, by its whole path: a dlopen through
+// a wrapper (the sanitizers' runtime has one) searches the wrapper's run path, not the program's.
+static std::string HttpModulePath() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "libbrisolo_http.so";
+    return (exe.parent_path() / ".." / BRISOLO_PRIVATE_LIBDIR / "libbrisolo_http.so")
+        .lexically_normal()
+        .string();
+}
+
 std::unique_ptr<HttpGetter> MakeHttpGetter() {
-    // Found by the executable's run path in lib/brisolo/ beside its bin/.
-    static const SharedLibrary module("libbrisolo_http.so");
+    static const SharedLibrary module(HttpModulePath().c_str());
     decltype(&brisolo_make_http_getter) make = nullptr;
     if (!module.Resolve(make, "brisolo_make_http_getter")) return nullptr;
     return std::unique_ptr<HttpGetter>(make());
