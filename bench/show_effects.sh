@@ -27,8 +27,10 @@ chmod 700 "$runtime"
 for size in "${sizes[@]}"; do
     if [ "$wayland" -eq 1 ]; then
         sock="bench-$$"
+        # weston's headless output takes its size in logical pixels.
         XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --use-pixman \
-            --width="${size%x*}" --height="${size#*x}" --scale="$scale" --socket="$sock" \
+            --width="$((${size%x*} / scale))" --height="$((${size#*x} / scale))" \
+            --scale="$scale" --socket="$sock" \
             --idle-time=0 >"$runtime/weston.log" 2>&1 &
         server=$!
         for _ in $(seq 100); do [ -S "$runtime/$sock" ] && break; sleep 0.05; done

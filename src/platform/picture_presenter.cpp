@@ -251,10 +251,7 @@ void PicturePresenter::Present(const BoxPixels& box, const QRegion& region,
     }
     // Moves the window system may have made already are drawn over with the canvas's pixels.
     Settle();
-    if (!storeBehind_.isEmpty()) {
-        WriteToBackingStore(*store, box, storeBehind_ & box.inner, offset);
-        storeBehind_ = QRect();
-    }
+    WriteBehind(*store, box, offset);
     const QRegion written = FractionalScale(*handle) ? WithNeighbours(all, box.inner) : all;
     WriteToBackingStore(*store, box, written, offset);
     store->flush(FlushedRegion(written).translated(offset), handle);
@@ -262,9 +259,12 @@ void PicturePresenter::Present(const BoxPixels& box, const QRegion& region,
 
 void PicturePresenter::CatchUpStore(const BoxPixels& box, QPoint offset) {
     Settle();
-    QBackingStore* store = window_.backingStore();
-    if (storeBehind_.isEmpty() || !store) return;
-    WriteToBackingStore(*store, box, storeBehind_ & box.inner, offset);
+    if (QBackingStore* store = window_.backingStore()) WriteBehind(*store, box, offset);
+}
+
+void PicturePresenter::WriteBehind(QBackingStore& store, const BoxPixels& box, QPoint offset) {
+    if (storeBehind_.isEmpty()) return;
+    WriteToBackingStore(store, box, storeBehind_ & box.inner, offset);
     storeBehind_ = QRect();
 }
 

@@ -126,6 +126,8 @@ class PicturePresenter {
     void Present(const BoxPixels& box, const QRegion& region, const std::vector<PictureMove>& moves,
                  QPoint offset);
     void PresentPending(const BoxPixels& box);
+    // Writes what puts drew past the backing store into it.
+    void WriteBehind(QBackingStore& store, const BoxPixels& box, QPoint offset);
 
     QWidget& window_;
     std::unique_ptr<PresentPath> path_;
