@@ -7,32 +7,34 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/platform_texts.h"
+
 namespace brisolo {
 
 std::string ReasonText(int error) {
     switch (error) {
         case EACCES:
         case EPERM:
-            return "keine Berechtigung zum Schreiben";
+            return platform_texts::kNoWritePermission;
         case EROFS:
-            return "das Laufwerk ist schreibgeschützt";
+            return platform_texts::kReadOnlyDrive;
         case ENOSPC:
-            return "das Laufwerk ist voll";
+            return platform_texts::kDriveFull;
         case EDQUOT:
-            return "der zugeteilte Speicherplatz ist aufgebraucht";
+            return platform_texts::kQuotaUsedUp;
         case EIO:
-            return "Ein-/Ausgabefehler des Laufwerks";
+            return platform_texts::kDriveIoError;
         case EFBIG:
-            return "eine Datei ist zu groß für das Dateisystem";
+            return platform_texts::kFileTooLarge;
         case EMFILE:
         case ENFILE:
-            return "zu viele offene Dateien";
+            return platform_texts::kTooManyOpenFiles;
         case ENOMEM:
-            return "nicht genug Arbeitsspeicher";
+            return platform_texts::kOutOfMemory;
         case EMLINK:
-            return "zu viele Einträge im Ordner";
+            return platform_texts::kFolderFull;
         case ENOTDIR:
-            return "ein Teil des Pfades ist kein Ordner";
+            return platform_texts::kNotAFolderOnPath;
         default:
             return std::strerror(error);
     }
