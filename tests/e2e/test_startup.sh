@@ -24,6 +24,15 @@ IFS=, read -r r g b <<<"$rgb"
 [ -f "$SETTINGS_FILE" ] || fail "no settings file after the first start"
 [ "$(get_setting Update Status)" = stop ] || fail "Update/Status is not 'stop' while running"
 
+# The first start greets a new user with a message; answered first, it cannot stand over the
+# second copy's message and take the key meant for that.
+info=$(wait_window "Information" 10) || fail "the first start did not greet"
+KEY_X=20 KEY_Y=20 press_keys "$info" Return
+wait_no_window "Information" 5 || fail "the information message did not close"
+# The shipped deck is in place once the first run is marked over.
+for _ in $(seq 100); do [ "$(get_setting Neuinstall neu)" = 1 ] && break; sleep 0.1; done
+[ "$(get_setting Neuinstall neu)" = 1 ] || fail "the shipped deck was not loaded after the greeting"
+
 log "the same user starts it a second time"
 before=$(md5sum "$SETTINGS_FILE")
 "$BRISOLO_BIN" >"$E2E_SCRATCH/second.log" 2>&1 &
@@ -40,12 +49,6 @@ wait_exit "$second" 10 || fail "the second copy did not end after OK"
 kill -0 "$BRISOLO_PID" || fail "the first copy died"
 
 log "closing the main window stores the options"
-# The first start greets a new user with a message; answer it as the user would.
-if info=$(wait_window "Information" 3); then
-    KEY_X=20 KEY_Y=20 press_keys "$info" Return
-    wait_no_window "Information" 5 || fail "the information message did not close"
-    sleep 1
-fi
 set_setting Einstellung Intervall 12 # written behind the program's back: it must overwrite
 close_window "$id"
 wait_exit "$BRISOLO_PID" 10 || fail "Brisolo did not end after its window closed"
