@@ -2,8 +2,8 @@
 # The peak memory (VmHWM) of the main window alone and of a show with reveals against feh showing the same picture full
 # screen, each in an X server of its own per screen size (device pixels), at Qt's scale 1.
 # Brisolo runs as a user would start it: a returning user's settings, three cards of question
-# then answer revealed by the curtain every 2 s, "Diashow starten" clicked; memory is read
-# after the fifth reveal. feh is optional (apt install feh).
+# then answer revealed by the curtain every 3 s (the shortest interval that still reveals),
+# "Diashow starten" clicked; memory is read after the fifth reveal. feh is optional (apt install feh).
 # Usage: bench/show_memory.sh BUILD [SIZE...]
 set -eu
 build=$(cd "${1:?usage: bench/show_memory.sh BUILD [SIZE...]}" && pwd)
@@ -20,7 +20,7 @@ printf "%-10s %16s %12s %10s\n" screen "main window MB" "show MB" "feh MB"
 for size in "${sizes[@]}"; do
     returning_user "user-$size"
     set_setting Einstellung Fragen 3
-    set_setting Einstellung Intervall 2
+    set_setting Einstellung Intervall 3
     set_setting Einstellung Effektaktiv an
     set_setting Einstellung Effekt 3
     set_setting Einstellung Zufall aus
@@ -39,7 +39,7 @@ for size in "${sizes[@]}"; do
     still=$(peak_mb "$BRISOLO_PID")
     click_at "$main_id" 649 142
     wait_window backform 10 >/dev/null || fail "show window did not open"
-    sleep 11  # five reveals, 2 s apart, after the first picture's
+    sleep 16  # five reveals, 3 s apart, after the first picture's
     shown=$(peak_mb "$BRISOLO_PID")
     kill "$BRISOLO_PID"
     wait "$BRISOLO_PID" 2>/dev/null || true

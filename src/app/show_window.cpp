@@ -71,6 +71,10 @@ void ShowWindow::Open(const ShowOpening& opening, QScreen* screen) {
     }
     // Without a window manager a full-screen request alone leaves a small window.
     setGeometry(screenArea_);
+    // The first picture decodes before the window comes up: made now, the window gives it
+    // the memory the later ones take, and no picture of the show stays on the heap.
+    winId();
+    TryPicturePut();
     sequencer_.Open(opening);
     if (ended_) return;
     ComeOnScreen();
@@ -231,7 +235,7 @@ DecodeAhead::Place ShowWindow::AheadPlace() const {
 }
 
 void ShowWindow::TryPicturePut() {
-    if (picturePutTried_ || !isVisible() || !windowHandle()) return;
+    if (picturePutTried_ || !windowHandle()) return;
     picturePutTried_ = true;
     ahead_.Wait();
     picturePut_ = WindowPicturePut::ForWindow(*windowHandle());

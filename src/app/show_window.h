@@ -102,7 +102,7 @@ class ShowWindow final : public QWidget, public ShowStage {
     StreamedPicture::Place StreamedPlace();
     // The numbers VisiblePart() is computed from.
     DecodeAhead::Place AheadPlace() const;
-    // Finds out once, on the shown window, whether pictures can go to it from shared memory.
+    // Finds out once, on the window made, whether pictures can go to it from shared memory.
     void TryPicturePut();
 
     AppContext& app_;

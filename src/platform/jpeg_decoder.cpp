@@ -283,6 +283,9 @@ struct JpegDecoder::Pool {
     void Give(Block block) {
         if (block.bytes > kLargestSpareBytes) return;
         std::lock_guard lock(mutex);
+        // Take() reuses only buffers of the memory it allocates from now: one of an earlier
+        // memory (the heap before a show's window came up) would stay resident unused.
+        if (block.data.get_deleter().memory != memory) return;
         spare.push_back(std::move(block));
         if (spare.size() > kMostSpares) spare.erase(spare.begin());
     }
@@ -302,8 +305,14 @@ size_t JpegDecoder::SpareBuffers() const {
 }
 
 void JpegDecoder::SetMemory(std::shared_ptr<PixelMemory> memory) {
+    std::vector<Pool::Block> dropped;  // freed outside the lock: their memory may take its own
     std::lock_guard lock(pool_->mutex);
     pool_->memory = std::move(memory);
+    std::erase_if(pool_->spare, [&](Pool::Block& b) {
+        if (b.data.get_deleter().memory == pool_->memory) return false;
+        dropped.push_back(std::move(b));
+        return true;
+    });
 }
 
 bool JpegDecoder::ReadFile(const QString& path) {

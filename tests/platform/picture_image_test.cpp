@@ -288,6 +288,27 @@ TEST_F(PictureFiles, PicturesTakeTheirPixelsFromTheGivenMemoryAndGiveThemBack) {
     EXPECT_EQ(memory->freed, 1);
 }
 
+TEST_F(PictureFiles, BuffersOfAnEarlierMemoryAreNotKeptOnceAnotherIsGiven) {
+    const QString path = Put("h.jpg", Encode(Photo(120, 80), false));
+    JpegDecoder decoder;
+    QImage spare, held;
+    ASSERT_EQ(decoder.Decode(path, {}, &spare), JpegDecoder::Result::Decoded);
+    ASSERT_EQ(decoder.Decode(path, {}, &held), JpegDecoder::Result::Decoded);
+    spare = QImage();
+    ASSERT_EQ(decoder.SpareBuffers(), 1u);
+    auto memory = std::make_shared<NotedMemory>();
+    decoder.SetMemory(memory);
+    // Neither the heap's spare nor a heap picture let go of later waits for a decode that
+    // would never take it.
+    EXPECT_EQ(decoder.SpareBuffers(), 0u);
+    held = QImage();
+    EXPECT_EQ(decoder.SpareBuffers(), 0u);
+    QImage next;
+    ASSERT_EQ(decoder.Decode(path, {}, &next), JpegDecoder::Result::Decoded);
+    next = QImage();
+    EXPECT_EQ(decoder.SpareBuffers(), 1u);
+}
+
 TEST_F(PictureFiles, WhatTheDecoderDoesNotTakeGoesToQtsReader) {
     const QByteArray good = Encode(Photo(80, 60), false);
     const QByteArray png = EncodePng(Photo(30, 20));

@@ -7,11 +7,14 @@
 #include <QWindow>
 #include <QtTest>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "app/picture_box.h"
+#include "base/pixel_rows.h"
 #include "effects/transition.h"
 #include "platform/picture_presenter.h"
+#include "platform/x11/x11_picture_put.h"
 #include "platform/x11/x11_region_put.h"
 #include "support/base_fakes.h"
 
@@ -31,6 +34,8 @@ class TestWindowPixels : public QObject {
     void aStepOfManyRectanglesReachesTheWindow_data();
     void aStepOfManyRectanglesReachesTheWindow();
     void aCanvasInTheServerImageFollowsTheBoxAndTheNextPicture();
+    void aCanvasInADecodedPicturesMemoryIsPutFromThere_data();
+    void aCanvasInADecodedPicturesMemoryIsPutFromThere();
 
   private:
     // The window and its box, whose steps take this way to the screen, each in a frame of
@@ -308,6 +313,52 @@ void TestWindowPixels::aCanvasInTheServerImageFollowsTheBoxAndTheNextPicture() {
     CopyRect(*box_, 10, 10, 20, 20, source, 10, 10);
     box_->Flush();
     QCOMPARE(FirstDifference(*window_, *box_), QString());
+}
+
+void TestWindowPixels::aCanvasInADecodedPicturesMemoryIsPutFromThere_data() {
+    QTest::addColumn<int>("kind");
+    for (const auto kind : {TransitionKind::Curtain, TransitionKind::Lines, TransitionKind::Circle})
+        QTest::newRow(kTransitionTable[static_cast<size_t>(kind)].caption)
+            << static_cast<int>(kind);
+}
+
+void TestWindowPixels::aCanvasInADecodedPicturesMemoryIsPutFromThere() {
+    QFETCH(int, kind);
+    // The picture lies a few rows into the segment, as a picture after another would.
+    const std::shared_ptr<X11PicturePut> memory =
+        X11PicturePut::ForWindow(*window_->windowHandle());
+    QVERIFY(memory);
+    const size_t stride = RowBytesFor(kWidth), lead = 3 * stride + 64;
+    const size_t bytes = lead + stride * kHeight;
+    unsigned char* segment = memory->Allocate(bytes);
+    QVERIFY(segment);
+    {
+        QImage picture(segment + lead, kWidth, kHeight, static_cast<qsizetype>(stride),
+                       QImage::Format_RGB32);
+        const QImage pattern = Pattern(1);
+        for (int y = 0; y < kHeight; ++y)
+            std::memcpy(picture.scanLine(y), pattern.constScanLine(y), kWidth * 4);
+        box_->SetPicture(picture);
+        box_->repaint();
+    }
+    QTRY_COMPARE(FirstDifference(*window_, *box_), QString());
+    const PixelSurface source = SurfaceOf(Pattern(2));
+    QString firstWrong;
+    CheckingClock clock([&] {
+        if (firstWrong.isEmpty()) firstWrong = FirstDifference(*window_, *box_);
+    });
+    Xoshiro256Random random(5);
+    EffectEnv env{clock, random, nullptr, 0, 0};
+    RunTransition(static_cast<int16_t>(kind), *box_, source, kWidth, kHeight, 1000, env);
+    QVERIFY(clock.checks > 10);
+    QCOMPARE(firstWrong, QString());
+    QCOMPARE(FirstDifference(*window_, *box_), QString());
+    // Drawn where the picture lay, not in a copy.
+    QCOMPARE(reinterpret_cast<const unsigned char*>(box_->Row(0)), segment + lead);
+    for (int y = 0; y < kHeight; y += 7)
+        for (int x = 0; x < kWidth; x += 5) QCOMPARE(box_->Row(y)[x], source.At(x, y));
+    box_->SetPicture(Pattern(3));
+    memory->Free(segment, bytes);
 }
 
 QTEST_MAIN(TestWindowPixels)

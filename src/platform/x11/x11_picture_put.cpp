@@ -16,7 +16,35 @@ namespace brisolo {
 
 namespace {
 xcb_connection_t* Conn(void* conn) { return static_cast<xcb_connection_t*>(conn); }
+
+// Every attached segment of every picture put, for the presenters that put from them.
+struct Attached {
+    const unsigned char* memory;
+    size_t bytes;
+    uint32_t id;
+};
+std::mutex attachedMutex;
+std::vector<Attached> attached;
+
+void NoteAttached(const unsigned char* memory, size_t bytes, uint32_t id) {
+    std::lock_guard lock(attachedMutex);
+    attached.push_back({memory, bytes, id});
+}
+
+void NoteDetached(const unsigned char* memory) {
+    std::lock_guard lock(attachedMutex);
+    std::erase_if(attached, [memory](const Attached& a) { return a.memory == memory; });
+}
 }  // namespace
+
+std::optional<X11PictureSegment> X11SegmentHolding(const unsigned char* first, size_t bytes) {
+    std::lock_guard lock(attachedMutex);
+    for (const Attached& a : attached)
+        if (first >= a.memory && bytes <= a.bytes &&
+            static_cast<size_t>(first - a.memory) <= a.bytes - bytes)
+            return X11PictureSegment{a.id, static_cast<size_t>(first - a.memory)};
+    return std::nullopt;
+}
 
 std::shared_ptr<X11PicturePut> X11PicturePut::ForWindow(QWindow& window) {
     const std::optional<X11ShmWindow> target = ProbeShmWindow(window);
@@ -35,6 +63,7 @@ std::shared_ptr<X11PicturePut> X11PicturePut::ForWindow(QWindow& window) {
 X11PicturePut::~X11PicturePut() {
     // Buffers outlive this object only in the pool's hands, which frees them through it.
     for (const Segment& s : segments_) {
+        NoteDetached(s.memory);
         xcb_shm_detach(Conn(conn_), s.id);
         shmdt(s.memory);
     }
@@ -47,6 +76,7 @@ unsigned char* X11PicturePut::Allocate(size_t bytes) {
     if (!segment) return nullptr;
     std::lock_guard lock(mutex_);
     segments_.push_back({segment->memory, bytes, segment->id});
+    NoteAttached(segment->memory, bytes, segment->id);
     return segment->memory;
 }
 
@@ -55,6 +85,7 @@ void X11PicturePut::Free(unsigned char* data, size_t) {
     auto it = std::find_if(segments_.begin(), segments_.end(),
                            [data](const Segment& s) { return s.memory == data; });
     if (it == segments_.end()) return;
+    NoteDetached(it->memory);
     // The server detaches after the puts before it; our mapping does not hold its copy up.
     xcb_shm_detach(Conn(conn_), it->id);
     xcb_flush(Conn(conn_));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/window_picture_put.h"
@@ -13,6 +14,16 @@
 class QWindow;
 
 namespace brisolo {
+
+// A picture's pixels that lie in shared memory a picture put attached: the segment and where
+// in it the pixels begin. Another connection to the same server may put from it, so that a
+// picture drawn on in place goes to the window without a copy.
+struct X11PictureSegment {
+    uint32_t id = 0;  // none
+    size_t offset = 0;
+};
+// The segment that holds `bytes` from `first`, while it is attached; nothing otherwise.
+std::optional<X11PictureSegment> X11SegmentHolding(const unsigned char* first, size_t bytes);
 
 // The picture put of an X window: the decoder's buffers are shared memory the X server reads.
 class X11PicturePut final : public WindowPicturePut {

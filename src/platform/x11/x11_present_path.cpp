@@ -2,6 +2,7 @@
 
 #include <QWindow>
 
+#include "platform/x11/x11_picture_put.h"
 #include "platform/x11/x11_region_put.h"
 #include "platform/x11/x11_shm_window.h"
 
@@ -28,13 +29,25 @@ class X11PresentPath final : public PresentPath {
         // would copy the image onto itself.
         if (shared && offset != sharedAt_) return false;
         const bool movable = !moves.empty() && visibility_ && visibility_->uncovered();
+        // A canvas that lies in a picture's shared memory (a decoded picture drawn on in
+        // place) is put from there: the put's own image, a full copy of the window, is
+        // never written, so its memory never becomes resident.
+        const X11PictureSegment segment =
+            shared ? X11PictureSegment{}
+                   : X11SegmentHolding(box.canvas.constBits(),
+                                       static_cast<size_t>(box.canvas.bytesPerLine()) *
+                                           static_cast<size_t>(box.canvas.height()))
+                         .value_or(X11PictureSegment{});
+        const auto put = [&](const QRegion& what) {
+            return segment.id ? put_->PutFrom(box.canvas, segment.id, segment.offset, what, offset)
+                              : put_->Put(box.canvas, what, offset);
+        };
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (!RegionPut()) return false;
             // A second image has not seen the moves the first may have made: it, and a window
             // that may be covered, is sent the moved pixels themselves.
-            if (attempt == 0 && movable
-                    ? MoveOnServer(box, moves, offset) && put_->Put(box.canvas, region, offset)
-                    : put_->Put(box.canvas, region + MoveTargets(moves), offset)) {
+            if (attempt == 0 && movable ? MoveOnServer(box, moves, offset) && put(region)
+                                        : put(region + MoveTargets(moves))) {
                 // The next step draws into the image the server is reading.
                 if (shared && Shares(box.canvas)) put_->WaitUntilRead();
                 return true;

@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "base/pixel_rows.h"
@@ -210,30 +211,62 @@ bool X11RegionPut::Put(const QImage& pixels, const QRegion& region, QPoint offse
     // A picture that lies in the shared image where it is put is there already.
     const bool inPlace = pixels.constBits() == s.memory + offset.y() * stride + offset.x() * 4 &&
                          static_cast<size_t>(pixels.bytesPerLine()) == stride;
-    s.clip.clear();
     for (const QRect& r : region) {
         const QRect to = r.translated(offset);
         const size_t rowBytes = static_cast<size_t>(r.width()) * 4;
         for (int y = 0; y < r.height() && !inPlace; ++y)
             std::memcpy(s.memory + static_cast<size_t>(to.y() + y) * stride + to.x() * 4,
                         pixels.constScanLine(r.y() + y) + r.x() * 4, rowBytes);
+    }
+    Send(region, offset, s.segment, 0, stride / 4, s.height, offset);
+    return true;
+}
+
+bool X11RegionPut::PutFrom(const QImage& pixels, uint32_t segment, size_t byteOffset,
+                           const QRegion& region, QPoint offset) {
+    State& s = *state_;
+    const QRect bounds = region.boundingRect().translated(offset);
+    const size_t rowPixels = static_cast<size_t>(pixels.bytesPerLine()) / 4;
+    if (!QRect(0, 0, s.width, s.height).contains(bounds) || pixels.depth() != 32 ||
+        pixels.bytesPerLine() % 4 != 0 || rowPixels > std::numeric_limits<uint16_t>::max() ||
+        pixels.height() > std::numeric_limits<uint16_t>::max() ||
+        !pixels.rect().contains(region.boundingRect()))
+        return false;
+    if (bounds.isEmpty()) return Put(pixels, region, offset);
+    s.WaitForServer();
+    s.DropEvents();
+    s.FollowQt();
+    Send(region, offset, segment, byteOffset, rowPixels, pixels.height(), QPoint(0, 0));
+    s.WaitForServer();
+    return true;
+}
+
+void X11RegionPut::Send(const QRegion& region, QPoint offset, uint32_t segment, size_t byteOffset,
+                        size_t rowPixels, int rows, QPoint origin) {
+    State& s = *state_;
+    const QRect bounds = region.boundingRect();
+    const QRect to = bounds.translated(offset);
+    const QRect from = bounds.translated(origin);
+    s.clip.clear();
+    for (const QRect& r : region) {
+        const QRect placed = r.translated(offset);
         s.pixelsPut += int64_t{r.width()} * r.height();
-        s.clip.push_back({static_cast<int16_t>(to.x()), static_cast<int16_t>(to.y()),
-                          static_cast<uint16_t>(to.width()), static_cast<uint16_t>(to.height())});
+        s.clip.push_back({static_cast<int16_t>(placed.x()), static_cast<int16_t>(placed.y()),
+                          static_cast<uint16_t>(placed.width()),
+                          static_cast<uint16_t>(placed.height())});
     }
     // QRegion holds its rectangles in bands from the top, left to right within each.
     xcb_set_clip_rectangles(s.conn, XCB_CLIP_ORDERING_YX_BANDED, s.gc, 0, 0,
                             static_cast<uint32_t>(s.clip.size()), s.clip.data());
-    xcb_shm_put_image(s.conn, s.window, s.gc, static_cast<uint16_t>(s.stride / 4),
-                      static_cast<uint16_t>(s.height), static_cast<uint16_t>(bounds.x()),
-                      static_cast<uint16_t>(bounds.y()), static_cast<uint16_t>(bounds.width()),
-                      static_cast<uint16_t>(bounds.height()), static_cast<int16_t>(bounds.x()),
-                      static_cast<int16_t>(bounds.y()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, s.segment,
-                      0);
+    xcb_shm_put_image(s.conn, s.window, s.gc, static_cast<uint16_t>(rowPixels),
+                      static_cast<uint16_t>(rows), static_cast<uint16_t>(from.x()),
+                      static_cast<uint16_t>(from.y()), static_cast<uint16_t>(to.width()),
+                      static_cast<uint16_t>(to.height()), static_cast<int16_t>(to.x()),
+                      static_cast<int16_t>(to.y()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment,
+                      static_cast<uint32_t>(byteOffset));
     s.Fence();
     s.unsent = false;
     xcb_flush(s.conn);
-    return true;
 }
 
 std::unique_ptr<X11Visibility> X11Visibility::Watch(QWindow& window) {

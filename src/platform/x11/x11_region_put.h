@@ -27,6 +27,11 @@ class X11RegionPut {
     // at `offset`; the region must lie inside the picture and, moved, inside the window.
     // False when the window has grown past the shared image.
     bool Put(const QImage& pixels, const QRegion& region, QPoint offset);
+    // The same for a picture that lies in the shared-memory segment `segment`, `byteOffset`
+    // bytes from its start: the server reads the pixels from there, and the put's own image
+    // is not touched. Returns once the server has read them, so the picture may be drawn on.
+    bool PutFrom(const QImage& pixels, uint32_t segment, size_t byteOffset, const QRegion& region,
+                 QPoint offset);
 
     // Has the X server copy the window's pixels that lie `delta` before the rectangle `to`
     // into it, in the order of the calls and ahead of the next Put, which sends them; `to`
@@ -51,6 +56,11 @@ class X11RegionPut {
 
   private:
     struct State;
+    // The clipped image request for `region` (in the picture's coordinates), its pixels in
+    // `segment` as an image of `rowPixels` x `rows` pixels from `byteOffset` on, where the
+    // picture's corner lies at `origin`.
+    void Send(const QRegion& region, QPoint offset, uint32_t segment, size_t byteOffset,
+              size_t rowPixels, int rows, QPoint origin);
     explicit X11RegionPut(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
 };
