@@ -251,6 +251,8 @@ void PictureBox::ExpectScatteredSteps() {
     if (canvasShared_ || !handle || !handle->isExposed() || !isVisible() ||
         canvas_.format() != QImage::Format_RGB32 || !Presenter())
         return;
+    // A canvas the puts send from where it lies needs no second home, nor its memory.
+    if (canvas_.isDetached() && presenter_->SendsInPlace(canvas_)) return;
     const QPoint offset = mapTo(top, QPoint(0, 0));
     QImage home = presenter_->ShareImage(QRect(offset, canvas_.size()));
     if (home.isNull()) return;

@@ -60,6 +60,8 @@ class PresentPath {
     virtual QImage ShareImage(const QRect& /*area*/) { return QImage(); }
     // Whether the canvas still lies in memory the puts send from.
     virtual bool Shares(const QImage& /*canvas*/) const { return false; }
+    // Whether the puts send this canvas from where it lies already, without a copy.
+    virtual bool SendsInPlace(const QImage& /*canvas*/) const { return false; }
     // The pixels put so far.
     virtual int64_t PixelsPut() const { return 0; }
 };
@@ -118,6 +120,7 @@ class PicturePresenter {
 
     QImage ShareImage(const QRect& area) { return path_ ? path_->ShareImage(area) : QImage(); }
     bool Shares(const QImage& canvas) const { return path_ && path_->Shares(canvas); }
+    bool SendsInPlace(const QImage& canvas) const { return path_ && path_->SendsInPlace(canvas); }
     int64_t pixelsPut() const { return path_ ? path_->PixelsPut() : 0; }
     // What went to the window: one per frame.
     int presents() const { return presents_; }

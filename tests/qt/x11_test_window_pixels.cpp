@@ -317,7 +317,9 @@ void TestWindowPixels::aCanvasInTheServerImageFollowsTheBoxAndTheNextPicture() {
 
 void TestWindowPixels::aCanvasInADecodedPicturesMemoryIsPutFromThere_data() {
     QTest::addColumn<int>("kind");
-    for (const auto kind : {TransitionKind::Curtain, TransitionKind::Lines, TransitionKind::Circle})
+    // The dissolve too, which would otherwise move its canvas into the put's own image.
+    for (const auto kind : {TransitionKind::Curtain, TransitionKind::Lines, TransitionKind::Circle,
+                            TransitionKind::Pixel})
         QTest::newRow(kTransitionTable[static_cast<size_t>(kind)].caption)
             << static_cast<int>(kind);
 }
@@ -355,6 +357,7 @@ void TestWindowPixels::aCanvasInADecodedPicturesMemoryIsPutFromThere() {
     QCOMPARE(FirstDifference(*window_, *box_), QString());
     // Drawn where the picture lay, not in a copy.
     QCOMPARE(reinterpret_cast<const unsigned char*>(box_->Row(0)), segment + lead);
+    QVERIFY(!box_->canvasInServerImage());
     for (int y = 0; y < kHeight; y += 7)
         for (int x = 0; x < kWidth; x += 5) QCOMPARE(box_->Row(y)[x], source.At(x, y));
     box_->SetPicture(Pattern(3));

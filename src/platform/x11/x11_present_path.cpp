@@ -32,12 +32,7 @@ class X11PresentPath final : public PresentPath {
         // A canvas that lies in a picture's shared memory (a decoded picture drawn on in
         // place) is put from there: the put's own image, a full copy of the window, is
         // never written, so its memory never becomes resident.
-        const X11PictureSegment segment =
-            shared ? X11PictureSegment{}
-                   : X11SegmentHolding(box.canvas.constBits(),
-                                       static_cast<size_t>(box.canvas.bytesPerLine()) *
-                                           static_cast<size_t>(box.canvas.height()))
-                         .value_or(X11PictureSegment{});
+        const X11PictureSegment segment = shared ? X11PictureSegment{} : SegmentOf(box.canvas);
         const auto put = [&](const QRegion& what) {
             return segment.id ? put_->PutFrom(box.canvas, segment.id, segment.offset, what, offset)
                               : put_->Put(box.canvas, what, offset);
@@ -76,9 +71,20 @@ class X11PresentPath final : public PresentPath {
         return sharedBits_ && canvas.constBits() == sharedBits_;
     }
 
+    bool SendsInPlace(const QImage& canvas) const override {
+        return window_.devicePixelRatio() == 1.0 && canvas.depth() == 32 &&
+               SegmentOf(canvas).id != 0;
+    }
+
     int64_t PixelsPut() const override { return earlierPixels_ + (put_ ? put_->pixelsPut() : 0); }
 
   private:
+    static X11PictureSegment SegmentOf(const QImage& canvas) {
+        return X11SegmentHolding(canvas.constBits(), static_cast<size_t>(canvas.bytesPerLine()) *
+                                                         static_cast<size_t>(canvas.height()))
+            .value_or(X11PictureSegment{});
+    }
+
     // The clipped put for the window, made at the first need; none where it cannot be.
     X11RegionPut* RegionPut() {
         // A window without the clipped put never gets one; one that outgrew it gets a new one.
