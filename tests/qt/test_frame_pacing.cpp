@@ -70,6 +70,19 @@ class RecordingPath final : public PresentPath {
     int64_t putUs_;
 };
 
+// A presenter over a recording path on a 200 x 150 canvas, its clock the test's.
+struct PresenterRig {
+    explicit PresenterRig(QWidget& window, int64_t putUs = 0)
+        : clock(std::make_shared<TestClock>()),
+          path(new RecordingPath(*clock, putUs)),
+          presenter(window, std::unique_ptr<PresentPath>(path), clock) {}
+    std::shared_ptr<TestClock> clock;
+    RecordingPath* path;  // owned by the presenter
+    PicturePresenter presenter;
+    const QImage canvas{200, 150, QImage::Format_RGB32};
+    const BoxPixels box{canvas, canvas.rect(), Qt::black};
+};
+
 }  // namespace
 
 void TestFramePacing::init() {
@@ -85,12 +98,11 @@ void TestFramePacing::cleanup() {
 }
 
 void TestFramePacing::stepsBetweenTwoFramesGoOutAsOneUnion() {
-    auto clock = std::make_shared<TestClock>();
-    auto path = std::make_unique<RecordingPath>(*clock);
-    RecordingPath& puts = *path;
-    PicturePresenter presenter(*window_, std::move(path), clock);
-    const QImage canvas(200, 150, QImage::Format_RGB32);
-    const BoxPixels box{canvas, canvas.rect(), Qt::black};
+    PresenterRig rig(*window_);
+    auto& clock = rig.clock;
+    RecordingPath& puts = *rig.path;
+    PicturePresenter& presenter = rig.presenter;
+    const BoxPixels& box = rig.box;
     presenter.BeginFrames();
     clock->now_ = 1'000;
     presenter.Step(box, QRect(0, 0, 10, 10), {}, QPoint());  // the first frame's
@@ -114,12 +126,11 @@ void TestFramePacing::stepsBetweenTwoFramesGoOutAsOneUnion() {
 }
 
 void TestFramePacing::aStepsMovesGoAsMovesOnlyInAFrameOfItsOwn() {
-    auto clock = std::make_shared<TestClock>();
-    auto path = std::make_unique<RecordingPath>(*clock);
-    RecordingPath& puts = *path;
-    PicturePresenter presenter(*window_, std::move(path), clock);
-    const QImage canvas(200, 150, QImage::Format_RGB32);
-    const BoxPixels box{canvas, canvas.rect(), Qt::black};
+    PresenterRig rig(*window_);
+    auto& clock = rig.clock;
+    RecordingPath& puts = *rig.path;
+    PicturePresenter& presenter = rig.presenter;
+    const BoxPixels& box = rig.box;
     const PictureMove slide{QRect(10, 0, 90, 150), QPoint(-2, 0)};
     presenter.BeginFrames();
     presenter.Step(box, QRect(100, 0, 2, 150), {slide}, QPoint());
@@ -143,12 +154,11 @@ void TestFramePacing::aStepsMovesGoAsMovesOnlyInAFrameOfItsOwn() {
 }
 
 void TestFramePacing::theLastStepGoesOutAtOnce() {
-    auto clock = std::make_shared<TestClock>();
-    auto path = std::make_unique<RecordingPath>(*clock);
-    RecordingPath& puts = *path;
-    PicturePresenter presenter(*window_, std::move(path), clock);
-    const QImage canvas(200, 150, QImage::Format_RGB32);
-    const BoxPixels box{canvas, canvas.rect(), Qt::black};
+    PresenterRig rig(*window_);
+    auto& clock = rig.clock;
+    RecordingPath& puts = *rig.path;
+    PicturePresenter& presenter = rig.presenter;
+    const BoxPixels& box = rig.box;
     presenter.BeginFrames();
     clock->now_ = 2'000;
     presenter.Step(box, QRect(0, 0, 5, 5), {}, QPoint());
@@ -163,23 +173,17 @@ void TestFramePacing::theLastStepGoesOutAtOnce() {
 }
 
 void TestFramePacing::outsideARevealEveryFlushGoesOut() {
-    auto clock = std::make_shared<TestClock>();
-    auto path = std::make_unique<RecordingPath>(*clock);
-    RecordingPath& puts = *path;
-    PicturePresenter presenter(*window_, std::move(path), clock);
-    const QImage canvas(200, 150, QImage::Format_RGB32);
-    const BoxPixels box{canvas, canvas.rect(), Qt::black};
-    for (int i = 0; i < 3; ++i) presenter.Step(box, QRect(i * 10, 0, 5, 5), {}, QPoint());
-    QCOMPARE(puts.puts.size(), size_t{3});
+    PresenterRig rig(*window_);
+    for (int i = 0; i < 3; ++i) rig.presenter.Step(rig.box, QRect(i * 10, 0, 5, 5), {}, QPoint());
+    QCOMPARE(rig.path->puts.size(), size_t{3});
 }
 
 void TestFramePacing::aPresentSlowerThanAFrameLeavesFramesOut() {
-    auto clock = std::make_shared<TestClock>();
-    auto path = std::make_unique<RecordingPath>(*clock, 20'000);
-    RecordingPath& puts = *path;
-    PicturePresenter presenter(*window_, std::move(path), clock);
-    const QImage canvas(200, 150, QImage::Format_RGB32);
-    const BoxPixels box{canvas, canvas.rect(), Qt::black};
+    PresenterRig rig(*window_, 20'000);
+    auto& clock = rig.clock;
+    RecordingPath& puts = *rig.path;
+    PicturePresenter& presenter = rig.presenter;
+    const BoxPixels& box = rig.box;
     presenter.BeginFrames();
     // A step every 2 ms for 200 ms; each present takes 20 ms of it.
     for (int i = 0; i < 100; ++i) {
