@@ -75,6 +75,18 @@ QRegion FlushedRegion(const QRegion& written) {
     return written.boundingRect();
 }
 
+bool ClearsBegunRegion() {
+    static const bool clears = QGuiApplication::platformName().startsWith("wayland");
+    return clears;
+}
+
+bool WritesOverClearing(const QBackingStore& store) {
+    const QWindow* window = store.window();
+    if (!window || !ClearsBegunRegion()) return false;
+    const double ratio = window->devicePixelRatio();
+    return ratio == std::floor(ratio);
+}
+
 // Writes `count` pixels as squares of k x k device pixels at device column x, row y.
 void CopyRowScaled(const uint32_t* from, int count, QImage& to, int x, int y, int k) {
     auto* first = reinterpret_cast<uint32_t*>(to.scanLine(y)) + x;
@@ -120,10 +132,13 @@ void PaintBoxArea(QPainter& p, const BoxPixels& box, const QRegion& area, QPoint
 void WriteToBackingStore(QBackingStore& store, const BoxPixels& box, const QRegion& region,
                          QPoint offset) {
     if (region.isEmpty()) return;
-    // Begun on exactly what is written: a store whose pixels carry alpha (Wayland's) clears
-    // the whole begun region, and what is not written over then shows as a hole.
+    // A store whose pixels carry alpha (Wayland's) clears the whole begun region, and what is
+    // not written over then shows as a hole. At a whole scale every pixel of the region is
+    // written over with the source's own pixels, so Wayland's clearing of a dissolve's
+    // thousands of blocks, one painter fill each, is skipped: nothing is begun there but the
+    // buffer. Other stores are begun on exactly what is written.
     const QRegion inWindow = region.translated(offset);
-    store.beginPaint(inWindow);
+    store.beginPaint(WritesOverClearing(store) ? QRegion() : inWindow);
     QPaintDevice* device = store.paintDevice();
     auto* image = dynamic_cast<QImage*>(device);
     const QImage& canvas = box.canvas;
