@@ -425,6 +425,11 @@ int main(int argc, char** argv) {
     }
     if (!stepOnly) MeasureEffects(dir.path(), onlyKind);
     if (effectsOnly) return 0;
+    // The step is timed to the picture on the screen, which only an X server's damage reports.
+    if (QGuiApplication::platformName() != "xcb") {
+        std::printf("\nThe show step is measured on an X server only.\n");
+        return 0;
+    }
     std::printf(
         "\nA show step (no reveal) from the tick to the picture on screen on a %d x %d "
         "screen, 5 runs of 11, medians; ratio: of each step to its decode; \"ahead\": the "
