@@ -353,7 +353,7 @@ void MeasureStep(const QString& root, int w, int h, bool ahead) {
     frames.WaitQuiet(200);
 
     // The decode on its own, of the file the next tick loads (the two alternate), by the
-    // show's decoder with reused buffers and the part of the picture the screen shows.
+    // show's decoder with reused buffers and the area of the picture the screen shows.
     const QSize screen = QGuiApplication::primaryScreen()->size();
     const QRect seen(std::max(0, (w - screen.width()) / 2 - 2),
                      std::max(0, (h - screen.height()) / 2 - 2), std::min(w, screen.width() + 4),

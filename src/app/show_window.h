@@ -88,7 +88,7 @@ class ShowWindow final : public QWidget, public ShowStage {
 
   private:
     QString PathOf(const std::string& name) const;
-    // For a picture's size, the part of it that the show can put on the screen.
+    // For a picture's size, the area of it that the show can put on the screen.
     JpegDecoder::VisiblePart VisiblePart() const;
     void ComeOnScreen();
     // Brings the window on the screen, if it is not, and returns once the window system shows

@@ -92,7 +92,7 @@ class StreamedPicture final : public RowSink {
     bool began_ = false;
     QPoint corner_;
     QSize size_;
-    QRect shown_;  // the part of the picture inside the window
+    QRect shown_;  // the area of the picture inside the window
 
     std::mutex mutex_;
     std::vector<Band> bands_;

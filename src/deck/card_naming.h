@@ -21,7 +21,7 @@ inline constexpr std::string_view kQuestionSuffix = "__Frage";
 inline constexpr std::string_view kAnswerSuffix = "_Antwort";
 inline constexpr std::string_view kCombinedSuffix = "_Beidseitig";
 
-// The part of a card's picture name after its key, by kind.
+// The end of a card's picture name after its key, by kind.
 inline constexpr std::string_view PartSuffix(PictureKind kind) {
     return kind == PictureKind::Question ? kQuestionSuffix
            : kind == PictureKind::Answer ? kAnswerSuffix

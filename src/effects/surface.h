@@ -69,7 +69,7 @@ class PixelSurface : public Surface {
 class RowTable {
   public:
     RowTable(Surface& dest, const Surface& source);
-    // The part of the picture that both surfaces cover.
+    // The area of the picture that both surfaces cover.
     int Width() const { return width_; }
     int Height() const { return height_; }
     bool Inside(int x, int y, int w, int h) const {

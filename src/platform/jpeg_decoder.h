@@ -69,7 +69,7 @@ class JpegDecoder {
     JpegDecoder(const JpegDecoder&) = delete;
     JpegDecoder& operator=(const JpegDecoder&) = delete;
 
-    // Given the picture's upright size, the part of it that can ever be seen; an empty
+    // Given the picture's upright size, the area of it that can ever be seen; an empty
     // rectangle means all of it.
     using VisiblePart = std::function<QRect(const QSize& upright)>;
 

@@ -28,7 +28,7 @@ QImage LoadPreview(const QByteArray& data, const QSize& box);
 class PictureLoader {
   public:
     // Throws PlatformError: 53 when the file is missing, 481 when it does not decode (a
-    // damaged or foreign file, or one too large to hold). Pixels outside the part that
+    // damaged or foreign file, or one too large to hold). Pixels outside the area that
     // `visible` names may be left undefined.
     // A sink hears of a JPEG's rows as they are decoded (see JpegDecoder::Decode).
     QImage Load(const QString& path, const JpegDecoder::VisiblePart& visible = {},

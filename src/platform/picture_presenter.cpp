@@ -82,9 +82,7 @@ bool ClearsBegunRegion() {
 
 bool WritesOverClearing(const QBackingStore& store) {
     const QWindow* window = store.window();
-    if (!window || !ClearsBegunRegion()) return false;
-    const double ratio = window->devicePixelRatio();
-    return ratio == std::floor(ratio);
+    return window && ClearsBegunRegion() && !FractionalScale(*window);
 }
 
 // Writes `count` pixels as squares of k x k device pixels at device column x, row y.
