@@ -285,6 +285,7 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     if (event->region().contains(QRect(0, 0, innerWidth_, innerHeight_))) damagedAll_ = false;
     QPainter p(this);
     PaintBoxArea(p, Pixels(), event->region(), QPoint(0, 0));
+    if (presenter_) presenter_->Painted(Pixels(), event->region(), mapTo(window(), QPoint(0, 0)));
 }
 
 }  // namespace brisolo

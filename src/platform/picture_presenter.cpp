@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/logging.h"
+#include "platform/wayland/wayland_present_path.h"
 #include "platform/x11/x11_present_path.h"
 
 namespace brisolo {
@@ -127,6 +128,13 @@ void PaintBoxArea(QPainter& p, const BoxPixels& box, const QRegion& area, QPoint
     }
 }
 
+void CopyScaled(const QImage& canvas, const QRegion& region, QImage& to, QPoint offset, int k) {
+    for (const QRect& r : region)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            CopyRowScaled(reinterpret_cast<const uint32_t*>(canvas.constScanLine(y)) + r.x(),
+                          r.width(), to, (r.x() + offset.x()) * k, (y + offset.y()) * k, k);
+}
+
 void WriteToBackingStore(QBackingStore& store, const BoxPixels& box, const QRegion& region,
                          QPoint offset) {
     if (region.isEmpty()) return;
@@ -152,10 +160,7 @@ void WriteToBackingStore(QBackingStore& store, const BoxPixels& box, const QRegi
         box.inner.contains(region.boundingRect()) &&
         image->rect().contains(
             QRect(inWindow.boundingRect().topLeft() * k, inWindow.boundingRect().size() * k))) {
-        for (const QRect& r : region)
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                CopyRowScaled(reinterpret_cast<const uint32_t*>(canvas.constScanLine(y)) + r.x(),
-                              r.width(), *image, (r.x() + offset.x()) * k, (y + offset.y()) * k, k);
+        CopyScaled(canvas, region, *image, offset, k);
     } else if (device) {
         QPainter p(device);
         p.setClipRegion(inWindow);
@@ -164,11 +169,20 @@ void WriteToBackingStore(QBackingStore& store, const BoxPixels& box, const QRegi
     store.endPaint();
 }
 
+namespace {
+
+std::unique_ptr<PresentPath> WindowSystemPathFor(QWindow& window) {
+    if (auto x11 = X11PresentPathFor(window)) return x11;
+    return WaylandPresentPathFor(window);
+}
+
+}  // namespace
+
 PicturePresenter::PicturePresenter(QWidget& window, PresentRoute route,
                                    std::shared_ptr<FrameClock> frames)
     : PicturePresenter(window,
                        route == PresentRoute::WindowSystem && window.windowHandle()
-                           ? X11PresentPathFor(*window.windowHandle())
+                           ? WindowSystemPathFor(*window.windowHandle())
                            : nullptr,
                        std::move(frames)) {}
 
@@ -234,7 +248,9 @@ void PicturePresenter::Step(const BoxPixels& box, const QRegion& region,
     const int64_t frame = now / frameUs_;
     // A present that takes longer than a frame (a 4K screen's whole picture) would hold up
     // the steps: the next waits until the steps have had as long as the present took.
-    if (frame == lastFrame_ || now < nextPresentUs_) return;
+    if (now < nextPresentUs_) return;
+    // A window system that says when the last frame is on the screen paces by that.
+    if (path_ && path_->HearsFrames() ? !path_->FrameDone() : frame == lastFrame_) return;
     PresentPending(box);
     lastFrame_ = frame;
     const int64_t took = frames_->NowUs() - now;
@@ -275,10 +291,23 @@ void PicturePresenter::CatchUpStore(const BoxPixels& box, QPoint offset) {
     if (QBackingStore* store = window_.backingStore()) WriteBehind(*store, box, offset);
 }
 
+void PicturePresenter::Painted(const BoxPixels& box, const QRegion& area, QPoint offset) {
+    storeBehind_ -= area;
+    if (!path_ || !path_->Covers()) return;
+    if (storeBehind_.isEmpty()) return path_->Withdraw();
+    // What Qt painted lies beneath the path's surface, which shows it too.
+    if (path_->Put(box, area & box.inner, offset, {})) return;
+    path_->Withdraw();
+    window_.update(QRect(offset, box.inner.size()));
+}
+
 void PicturePresenter::WriteBehind(QBackingStore& store, const BoxPixels& box, QPoint offset) {
-    if (storeBehind_.isEmpty()) return;
-    WriteToBackingStore(store, box, storeBehind_ & box.inner, offset);
-    storeBehind_ = QRect();
+    if (!storeBehind_.isEmpty()) {
+        WriteToBackingStore(store, box, QRegion(storeBehind_.boundingRect()) & box.inner, offset);
+        storeBehind_ = QRegion();
+    }
+    // The store is current: a path that shows above it leaves the window to it.
+    if (path_ && path_->Covers()) path_->Withdraw();
 }
 
 }  // namespace brisolo

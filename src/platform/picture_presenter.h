@@ -38,6 +38,10 @@ struct BoxPixels {
 // the device pixels per picture pixel.
 void PaintBoxArea(QPainter& painter, const BoxPixels& box, const QRegion& area, QPoint offset);
 
+// Copies `region` of a 32-bit canvas into `to` at `offset`, each pixel a square of k x k
+// device pixels.
+void CopyScaled(const QImage& canvas, const QRegion& region, QImage& to, QPoint offset, int k);
+
 // Writes the box's part of `region` into the backing store, unflushed.
 void WriteToBackingStore(QBackingStore& store, const BoxPixels& box, const QRegion& region,
                          QPoint offset);
@@ -64,6 +68,18 @@ class PresentPath {
     virtual bool SendsInPlace(const QImage& /*canvas*/) const { return false; }
     // The pixels put so far.
     virtual int64_t PixelsPut() const { return 0; }
+
+    // Whether the window system says when it has shown a put (a compositor's frame
+    // callbacks): the puts are then paced by FrameDone() rather than by the refresh rate.
+    virtual bool HearsFrames() const { return false; }
+    // Whether the last put is on the screen, so that the next may follow; never waits.
+    virtual bool FrameDone() { return true; }
+    // Whether the puts show above what Qt draws on the window (a surface of their own), so
+    // that what Qt paints beneath must be put as well.
+    virtual bool Covers() const { return false; }
+    // Qt's backing store is current beneath the puts: from Qt's next commit of the window,
+    // the store alone is seen.
+    virtual void Withdraw() {}
 };
 
 // The screen's frames: when they begin, and how far apart.
@@ -78,8 +94,8 @@ class FrameClock {
 // The frames of the screen a window is on, at its refresh rate.
 std::shared_ptr<FrameClock> ScreenFrames(const QWidget& window);
 
-// The way to the window: its window system's own where there is one, or the backing store
-// alone (the fallback, and what Wayland gets: its store is shared memory the compositor reads).
+// The way to the window: its window system's own where there is one (X11, Wayland), or the
+// backing store alone (the fallback).
 enum class PresentRoute { WindowSystem, BackingStore };
 
 // Puts a picture box's steps on its window. While a reveal runs (between BeginFrames and
@@ -117,6 +133,8 @@ class PicturePresenter {
     void NoteShownPast(const QRect& area) { storeBehind_ |= area; }
     // The window system asks for the window's pixels: the backing store catches up first.
     void CatchUpStore(const BoxPixels& box, QPoint offset);
+    // Qt painted `area` of the box (its coordinates) into the backing store.
+    void Painted(const BoxPixels& box, const QRegion& area, QPoint offset);
 
     QImage ShareImage(const QRect& area) { return path_ ? path_->ShareImage(area) : QImage(); }
     bool Shares(const QImage& canvas) const { return path_ && path_->Shares(canvas); }
@@ -144,7 +162,7 @@ class PicturePresenter {
     bool anyPending_ = false;
     QPoint pendingAt_;
     // What puts drew past the backing store, which has not seen it yet.
-    QRect storeBehind_;
+    QRegion storeBehind_;
     int presents_ = 0;
 };
 
