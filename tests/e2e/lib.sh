@@ -116,7 +116,8 @@ start_wayland() {
         echo "SKIP: weston or Qt's Wayland platform is not installed (scripts/deps.sh test)"
         exit 77
     fi
-    local sock="brisolo-e2e-$$"
+    # A socket of its own for each compositor a test starts.
+    local sock="brisolo-e2e-$$-${#E2E_PIDS[@]}"
     weston --backend=headless-backend.so --use-pixman --width="${size%x*}" --height="${size#*x}" \
         --scale="$scale" --socket="$sock" --idle-time=0 --debug >"$E2E_SCRATCH/weston.log" 2>&1 &
     E2E_PIDS+=($!)

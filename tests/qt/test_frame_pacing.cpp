@@ -1,7 +1,7 @@
 // The presenter puts a reveal's steps on the screen at most once a frame: steps between two
 // frames go out together as the union of what they changed, a frame in which nothing changed
 // sends nothing, and the reveal's final step is its last frame. Driven by a frame clock of
-// the test's own.
+// the test's own, or by the word of a window system that says when a frame is shown.
 #include <QApplication>
 #include <QBackingStore>
 #include <QtTest>
@@ -23,6 +23,8 @@ class TestFramePacing : public QObject {
     void aStepsMovesGoAsMovesOnlyInAFrameOfItsOwn();
     void theLastStepGoesOutAtOnce();
     void outsideARevealEveryFlushGoesOut();
+    void aPathThatHearsFramesIsPacedByThemNotByTheClock();
+    void whatQtPaintsBeneathACoveringPathGoesOnTopUntilTheStoreIsCurrent();
     void aPresentSlowerThanAFrameLeavesFramesOut();
     void aRevealInTheShowWindowKeepsItsSpanAndEndsOnItsPicture_data();
     void aRevealInTheShowWindowKeepsItsSpanAndEndsOnItsPicture();
@@ -61,9 +63,19 @@ class RecordingPath final : public PresentPath {
              const std::vector<PictureMove>& moves) override {
         puts.push_back({region, moves, clock_.now_});
         clock_.now_ += putUs_;
+        // A window system that says when a frame is shown has not shown this one yet.
+        frameDone = false;
         return true;
     }
+    bool HearsFrames() const override { return hearsFrames; }
+    bool FrameDone() override { return frameDone; }
+    bool Covers() const override { return covers; }
+    void Withdraw() override { ++withdrawals; }
     std::vector<struct Put> puts;
+    bool hearsFrames = false;
+    bool frameDone = true;  // the window system's word, as the test gives it
+    bool covers = false;
+    int withdrawals = 0;
 
   private:
     TestClock& clock_;
@@ -176,6 +188,60 @@ void TestFramePacing::outsideARevealEveryFlushGoesOut() {
     PresenterRig rig(*window_);
     for (int i = 0; i < 3; ++i) rig.presenter.Step(rig.box, QRect(i * 10, 0, 5, 5), {}, QPoint());
     QCOMPARE(rig.path->puts.size(), size_t{3});
+}
+
+void TestFramePacing::aPathThatHearsFramesIsPacedByThemNotByTheClock() {
+    PresenterRig rig(*window_);
+    auto& clock = rig.clock;
+    RecordingPath& puts = *rig.path;
+    PicturePresenter& presenter = rig.presenter;
+    const BoxPixels& box = rig.box;
+    puts.hearsFrames = true;
+    presenter.BeginFrames();
+    presenter.Step(box, QRect(0, 0, 5, 5), {}, QPoint());
+    QCOMPARE(puts.puts.size(), size_t{1});
+    // Frames of the clock pass, but the window system has not shown the put: the steps wait.
+    clock->now_ = 3 * kFrameUs;
+    presenter.Step(box, QRect(10, 0, 5, 5), {}, QPoint());
+    clock->now_ = 4 * kFrameUs;
+    presenter.Step(box, QRect(20, 0, 5, 5), {}, QPoint());
+    QCOMPARE(puts.puts.size(), size_t{1});
+    // Its word comes within one frame of the clock: the next step takes the waiting ones along.
+    puts.frameDone = true;
+    clock->now_ = 4 * kFrameUs + 100;
+    presenter.Step(box, QRect(30, 0, 5, 5), {}, QPoint());
+    QCOMPARE(puts.puts.size(), size_t{2});
+    QCOMPARE(puts.puts[1].region,
+             QRegion(QRect(10, 0, 5, 5)) + QRect(20, 0, 5, 5) + QRect(30, 0, 5, 5));
+    // A shown frame with nothing changed puts nothing; the final step goes without waiting.
+    puts.frameDone = true;
+    presenter.Step(box, QRegion(), {}, QPoint());
+    QCOMPARE(puts.puts.size(), size_t{2});
+    puts.frameDone = false;
+    presenter.Step(box, QRect(40, 0, 5, 5), {}, QPoint());
+    presenter.EndFrames(box);
+    QCOMPARE(puts.puts.size(), size_t{3});
+    QCOMPARE(puts.puts[2].region, QRegion(QRect(40, 0, 5, 5)));
+}
+
+void TestFramePacing::whatQtPaintsBeneathACoveringPathGoesOnTopUntilTheStoreIsCurrent() {
+    PresenterRig rig(*window_);
+    RecordingPath& puts = *rig.path;
+    PicturePresenter& presenter = rig.presenter;
+    const BoxPixels& box = rig.box;
+    puts.covers = true;
+    // A step shown above the backing store, which has not seen it.
+    presenter.Step(box, QRect(0, 0, 100, 100), {}, QPoint());
+    QCOMPARE(puts.puts.size(), size_t{1});
+    // Qt paints part of it: the covering surface must show that too, and stays.
+    presenter.Painted(box, QRect(0, 0, 50, 50), QPoint());
+    QCOMPARE(puts.puts.size(), size_t{2});
+    QCOMPARE(puts.puts[1].region, QRegion(QRect(0, 0, 50, 50)));
+    QCOMPARE(puts.withdrawals, 0);
+    // Once Qt has painted all that went past it, the store alone may be seen.
+    presenter.Painted(box, QRect(0, 0, 200, 150), QPoint());
+    QCOMPARE(puts.puts.size(), size_t{2});
+    QCOMPARE(puts.withdrawals, 1);
 }
 
 void TestFramePacing::aPresentSlowerThanAFrameLeavesFramesOut() {
