@@ -33,35 +33,34 @@ struct Commits {
     int count = 0;
     // Commits made while the callback asked with the commit before was still unanswered.
     int early = 0;
+    int subsurfaces = 0;  // made between the marks
 };
 
-// The show's surface: the one a subsurface was made for.
-QString ShowSurface(const QStringList& lines) {
-    static const QRegularExpression made(
-        R"(get_subsurface\(new id wl_subsurface@\d+, (wl_surface@\d+),)");
-    for (const QString& line : lines)
-        if (const auto m = made.match(line); m.hasMatch()) return m.captured(1);
-    return QString();
-}
-
-// Counts the commits on `surface` between the marks, the last one before `to` excepted from
-// the pacing (it is the reveal's final step).
+// Counts the commits on the show's surface (the latest one a subsurface was made for)
+// between the marks, the last one before `to` excepted from the pacing where it is the
+// reveal's final step.
 Commits CommitsBetween(const QString& from, const QString& to, bool lastGoesAtOnce) {
     QFile file(g_logPath);
     if (!file.open(QIODevice::ReadOnly)) return {};
     const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
-    const QString surface = ShowSurface(lines);
-    if (surface.isEmpty()) return {};
+    static const QRegularExpression made(
+        R"(get_subsurface\(new id wl_subsurface@\d+, (wl_surface@\d+),)");
     static const QRegularExpression frame(
         R"(-> (wl_surface@\d+)\.frame\(new id (wl_callback@\d+)\))");
     static const QRegularExpression done(R"(\] (wl_callback@\d+)\.done\()");
+    QString surface;
     bool inside = false;
     QString asked, waitedFor;  // the callback asked for the next commit, and the last commit's
     bool answered = true;
     std::vector<bool> paced;
+    int subsurfaces = 0;
     for (const QString& line : lines) {
         if (line == "@@ " + from) inside = true;
         if (line == "@@ " + to) break;
+        if (const auto m = made.match(line); m.hasMatch()) {
+            surface = m.captured(1);
+            subsurfaces += inside;
+        }
         if (const auto m = frame.match(line); m.hasMatch() && m.captured(1) == surface)
             asked = m.captured(2);
         if (const auto m = done.match(line); m.hasMatch() && m.captured(1) == waitedFor)
@@ -74,6 +73,7 @@ Commits CommitsBetween(const QString& from, const QString& to, bool lastGoesAtOn
     }
     Commits c;
     c.count = static_cast<int>(paced.size());
+    c.subsurfaces = subsurfaces;
     // The first commit of the reveal follows the last one before it, which may be long gone.
     for (size_t i = 1; i < paced.size(); ++i)
         if (!paced[i] && !(lastGoesAtOnce && i + 1 == paced.size())) ++c.early;
@@ -87,6 +87,7 @@ class TestWaylandPresentPath : public QObject {
 
   private slots:
     void stepsBetweenFrameCallbacksGoOutAsOneCommit();
+    void aWindowShownAgainGetsTheSurfaceAnew();
 };
 
 void TestWaylandPresentPath::stepsBetweenFrameCallbacksGoOutAsOneCommit() {
@@ -124,6 +125,35 @@ void TestWaylandPresentPath::stepsBetweenFrameCallbacksGoOutAsOneCommit() {
              qPrintable(QString("%1 commits for %2 steps").arg(reveal.count).arg(steps)));
     QCOMPARE(reveal.early, 0);
     QCOMPARE(CommitsBetween("ended", "idle", false).count, 0);
+}
+
+void TestWaylandPresentPath::aWindowShownAgainGetsTheSurfaceAnew() {
+    // Qt destroys a window's surface when it is hidden: ours must go first and come back on
+    // the new one, without a protocol error (which would end the test's connection).
+    auto* window = new QWidget;
+    window->setGeometry(0, 0, 300, 200);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QImage canvas(100, 80, QImage::Format_RGB32);
+    canvas.fill(Qt::red);
+    const BoxPixels box{canvas, canvas.rect(), Qt::black};
+    {
+        PicturePresenter presenter(*window, PresentRoute::WindowSystem, nullptr);
+        presenter.Step(box, QRect(0, 0, 10, 10), {}, QPoint(5, 5));
+        window->hide();
+        QTest::qWait(50);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        Mark("shown again");
+        presenter.Step(box, QRect(10, 0, 10, 10), {}, QPoint(5, 5));
+        Mark("put");
+        QTest::qWait(50);
+    }
+    delete window;
+    QTest::qWait(50);
+    const Commits again = CommitsBetween("shown again", "put", false);
+    QCOMPARE(again.subsurfaces, 1);
+    QCOMPARE(again.count, 1);
 }
 
 int main(int argc, char** argv) {
