@@ -192,56 +192,54 @@ void TestFramePacing::outsideARevealEveryFlushGoesOut() {
 
 void TestFramePacing::aPathThatHearsFramesIsPacedByThemNotByTheClock() {
     PresenterRig rig(*window_);
-    auto& clock = rig.clock;
-    RecordingPath& puts = *rig.path;
-    PicturePresenter& presenter = rig.presenter;
-    const BoxPixels& box = rig.box;
-    puts.hearsFrames = true;
-    presenter.BeginFrames();
-    presenter.Step(box, QRect(0, 0, 5, 5), {}, QPoint());
-    QCOMPARE(puts.puts.size(), size_t{1});
+    rig.path->hearsFrames = true;
+    rig.presenter.BeginFrames();
+    rig.presenter.Step(rig.box, QRect(0, 0, 5, 5), {}, QPoint());
+    QCOMPARE(rig.path->puts.size(), size_t{1});
     // Frames of the clock pass, but the window system has not shown the put: the steps wait.
-    clock->now_ = 3 * kFrameUs;
-    presenter.Step(box, QRect(10, 0, 5, 5), {}, QPoint());
-    clock->now_ = 4 * kFrameUs;
-    presenter.Step(box, QRect(20, 0, 5, 5), {}, QPoint());
-    QCOMPARE(puts.puts.size(), size_t{1});
-    // Its word comes within one frame of the clock: the next step takes the waiting ones along.
-    puts.frameDone = true;
-    clock->now_ = 4 * kFrameUs + 100;
-    presenter.Step(box, QRect(30, 0, 5, 5), {}, QPoint());
-    QCOMPARE(puts.puts.size(), size_t{2});
-    QCOMPARE(puts.puts[1].region,
+    rig.clock->now_ = 3 * kFrameUs;
+    rig.presenter.Step(rig.box, QRect(10, 0, 5, 5), {}, QPoint());
+    rig.clock->now_ = 4 * kFrameUs;
+    rig.presenter.Step(rig.box, QRect(20, 0, 5, 5), {}, QPoint());
+    QCOMPARE(rig.path->puts.size(), size_t{1});
+    // Its word comes: the next step takes the waiting ones along.
+    rig.path->frameDone = true;
+    rig.clock->now_ = 4 * kFrameUs + 100;
+    rig.presenter.Step(rig.box, QRect(30, 0, 5, 5), {}, QPoint());
+    QCOMPARE(rig.path->puts.size(), size_t{2});
+    QCOMPARE(rig.path->puts[1].region,
              QRegion(QRect(10, 0, 5, 5)) + QRect(20, 0, 5, 5) + QRect(30, 0, 5, 5));
+    // Shown again before the clock's next frame: the next step goes, where the clock would wait.
+    rig.path->frameDone = true;
+    rig.clock->now_ = 4 * kFrameUs + 5'000;
+    rig.presenter.Step(rig.box, QRect(35, 0, 5, 5), {}, QPoint());
+    QCOMPARE(rig.path->puts.size(), size_t{3});
     // A shown frame with nothing changed puts nothing; the final step goes without waiting.
-    puts.frameDone = true;
-    presenter.Step(box, QRegion(), {}, QPoint());
-    QCOMPARE(puts.puts.size(), size_t{2});
-    puts.frameDone = false;
-    presenter.Step(box, QRect(40, 0, 5, 5), {}, QPoint());
-    presenter.EndFrames(box);
-    QCOMPARE(puts.puts.size(), size_t{3});
-    QCOMPARE(puts.puts[2].region, QRegion(QRect(40, 0, 5, 5)));
+    rig.path->frameDone = true;
+    rig.presenter.Step(rig.box, QRegion(), {}, QPoint());
+    QCOMPARE(rig.path->puts.size(), size_t{3});
+    rig.path->frameDone = false;
+    rig.presenter.Step(rig.box, QRect(40, 0, 5, 5), {}, QPoint());
+    rig.presenter.EndFrames(rig.box);
+    QCOMPARE(rig.path->puts.size(), size_t{4});
+    QCOMPARE(rig.path->puts[3].region, QRegion(QRect(40, 0, 5, 5)));
 }
 
 void TestFramePacing::whatQtPaintsBeneathACoveringPathGoesOnTopUntilTheStoreIsCurrent() {
     PresenterRig rig(*window_);
-    RecordingPath& puts = *rig.path;
-    PicturePresenter& presenter = rig.presenter;
-    const BoxPixels& box = rig.box;
-    puts.covers = true;
+    rig.path->covers = true;
     // A step shown above the backing store, which has not seen it.
-    presenter.Step(box, QRect(0, 0, 100, 100), {}, QPoint());
-    QCOMPARE(puts.puts.size(), size_t{1});
+    rig.presenter.Step(rig.box, QRect(0, 0, 100, 100), {}, QPoint());
+    QCOMPARE(rig.path->puts.size(), size_t{1});
     // Qt paints part of it: the covering surface must show that too, and stays.
-    presenter.Painted(box, QRect(0, 0, 50, 50), QPoint());
-    QCOMPARE(puts.puts.size(), size_t{2});
-    QCOMPARE(puts.puts[1].region, QRegion(QRect(0, 0, 50, 50)));
-    QCOMPARE(puts.withdrawals, 0);
+    rig.presenter.Painted(rig.box, QRect(0, 0, 50, 50), QPoint());
+    QCOMPARE(rig.path->puts.size(), size_t{2});
+    QCOMPARE(rig.path->puts[1].region, QRegion(QRect(0, 0, 50, 50)));
+    QCOMPARE(rig.path->withdrawals, 0);
     // Once Qt has painted all that went past it, the store alone may be seen.
-    presenter.Painted(box, QRect(0, 0, 200, 150), QPoint());
-    QCOMPARE(puts.puts.size(), size_t{2});
-    QCOMPARE(puts.withdrawals, 1);
+    rig.presenter.Painted(rig.box, QRect(0, 0, 200, 150), QPoint());
+    QCOMPARE(rig.path->puts.size(), size_t{2});
+    QCOMPARE(rig.path->withdrawals, 1);
 }
 
 void TestFramePacing::aPresentSlowerThanAFrameLeavesFramesOut() {
