@@ -36,6 +36,10 @@ wl_region* WaylandRequests::CreateRegion(wl_compositor* compositor) const {
         Send(compositor, WL_COMPOSITOR_CREATE_REGION, wl_.wl_region_interface, 0, nullptr));
 }
 
+void WaylandRequests::AddToRegion(wl_region* region, int x, int y, int w, int h) const {
+    Send(region, WL_REGION_ADD, nullptr, 0, int32_t{x}, int32_t{y}, int32_t{w}, int32_t{h});
+}
+
 void WaylandRequests::DestroyRegion(wl_region* region) const {
     Send(region, WL_REGION_DESTROY, nullptr, WL_MARSHAL_FLAG_DESTROY);
 }
@@ -95,6 +99,10 @@ wl_callback* WaylandRequests::Frame(wl_surface* surface) const {
 
 void WaylandRequests::SetInputRegion(wl_surface* surface, wl_region* region) const {
     Send(surface, WL_SURFACE_SET_INPUT_REGION, nullptr, 0, region);
+}
+
+void WaylandRequests::SetOpaqueRegion(wl_surface* surface, wl_region* region) const {
+    Send(surface, WL_SURFACE_SET_OPAQUE_REGION, nullptr, 0, region);
 }
 
 void WaylandRequests::SetBufferScale(wl_surface* surface, int scale) const {

@@ -57,6 +57,7 @@ class WaylandRequests {
                uint32_t version) const;
     wl_surface* CreateSurface(wl_compositor* compositor) const;
     wl_region* CreateRegion(wl_compositor* compositor) const;
+    void AddToRegion(wl_region* region, int x, int y, int w, int h) const;
     void DestroyRegion(wl_region* region) const;
     wl_subsurface* GetSubsurface(wl_subcompositor* sub, wl_surface* surface,
                                  wl_surface* parent) const;
@@ -72,6 +73,7 @@ class WaylandRequests {
     void DamageBuffer(wl_surface* surface, int x, int y, int w, int h) const;
     wl_callback* Frame(wl_surface* surface) const;
     void SetInputRegion(wl_surface* surface, wl_region* region) const;
+    void SetOpaqueRegion(wl_surface* surface, wl_region* region) const;
     void SetBufferScale(wl_surface* surface, int scale) const;
     void Commit(wl_surface* surface) const;
     void DestroySurface(wl_surface* surface) const;

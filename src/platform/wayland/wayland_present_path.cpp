@@ -164,28 +164,33 @@ class WaylandPresentPath final : public PresentPath {
             box.inner.topLeft() != QPoint(0, 0) || !canvas.rect().contains(box.inner) ||
             !box.inner.contains(region.boundingRect()))
             return false;
-        const QRect area(offset, box.inner.size());
+        // The surface covers what of the box lies on the window: a picture larger than the
+        // screen would otherwise take buffers of its whole size.
+        const QRect area = QRect(offset, box.inner.size()) & QRect(QPoint(), window_.size());
+        if (area.isEmpty()) return false;
+        const QRect seen = area.translated(-offset);  // the same, in box coordinates
         // Shown elsewhere: Qt's store catches up and the surface comes back at the new place.
-        if (shown_ && (area != area_ || k != scale_)) return false;
+        if (shown_ && (area != area_ || seen != seen_ || k != scale_)) return false;
         const bool mapping = !shown_;
         std::unique_ptr<Pair> retired;
-        if (mapping && !Prepare(area, k, retired)) return false;
+        if (mapping && !Prepare(area, seen, k, retired)) return false;
         Buffer* target = FreeBuffer(kBufferWaitMs);
         if (!target) return false;
 
-        const QRegion changed = (region + MoveTargets(moves)) & box.inner;
+        const QRegion changed = (region + MoveTargets(moves)) & seen;
         Write(*target, canvas, target->stale + changed);
         for (Buffer& other : pair_->buffers)
             if (&other != target) other.stale += changed;
         rq_.Attach(surface_, target->buffer);
         target->busy = true;
-        if (mapping || changed.rectCount() > kMostDamageRects) {
-            const QRect all = mapping ? box.inner : changed.boundingRect();
-            rq_.DamageBuffer(surface_, all.x() * k, all.y() * k, all.width() * k, all.height() * k);
-        } else {
-            for (const QRect& r : changed)
-                rq_.DamageBuffer(surface_, r.x() * k, r.y() * k, r.width() * k, r.height() * k);
-        }
+        const auto damage = [&](const QRect& r) {
+            rq_.DamageBuffer(surface_, (r.x() - seen.x()) * k, (r.y() - seen.y()) * k,
+                             r.width() * k, r.height() * k);
+        };
+        if (mapping || changed.rectCount() > kMostDamageRects)
+            damage(mapping ? seen : changed.boundingRect());
+        else
+            for (const QRect& r : changed) damage(r);
         RequestFrame();
         rq_.Commit(surface_);
         if (mapping) {
@@ -265,7 +270,7 @@ class WaylandPresentPath final : public PresentPath {
 
     // The surface placed over `area` of Qt's, in sync with it until the first commit, and
     // buffers of its size; every buffer is written whole, since Qt drew the box meanwhile.
-    bool Prepare(const QRect& area, int k, std::unique_ptr<Pair>& retired) {
+    bool Prepare(const QRect& area, const QRect& seen, int k, std::unique_ptr<Pair>& retired) {
         wl_surface* parent = QtSurface();
         if (!parent) return false;
         if (parent != parent_) DropSurface();
@@ -283,6 +288,11 @@ class WaylandPresentPath final : public PresentPath {
         synced_ = true;
         rq_.SetPosition(subsurface_, area.x(), area.y());
         rq_.SetBufferScale(surface_, k);
+        // Opaque: the compositor need not draw Qt's surface beneath.
+        wl_region* whole = rq_.CreateRegion(c_.compositor);
+        rq_.AddToRegion(whole, 0, 0, area.width(), area.height());
+        rq_.SetOpaqueRegion(surface_, whole);
+        rq_.DestroyRegion(whole);
         const QSize size = area.size() * k;
         if (!pair_ || pair_->size != size) {
             auto pair = MakePair(size);
@@ -290,8 +300,9 @@ class WaylandPresentPath final : public PresentPath {
             retired = std::move(pair_);
             pair_ = std::move(pair);
         }
-        for (Buffer& b : pair_->buffers) b.stale = QRect(QPoint(), area.size());
+        for (Buffer& b : pair_->buffers) b.stale = seen;
         area_ = area;
+        seen_ = seen;
         scale_ = k;
         return true;
     }
@@ -330,12 +341,16 @@ class WaylandPresentPath final : public PresentPath {
     }
 
     // A buffer the compositor does not hold, waiting up to `waitMs` for one.
+    // A compositor that copies what it is given (a GL one) lets go of the buffer committed
+    // last at once: written again, it takes only what changed since.
     Buffer* FreeBuffer(int waitMs) {
         if (!pair_) return nullptr;
         const int64_t until = SteadyUs() + int64_t{waitMs} * 1000;
         for (;;) {
+            Buffer* found = nullptr;
             for (Buffer& b : pair_->buffers)
-                if (!b.busy) return &b;
+                if (!b.busy && (!found || b.stale.isEmpty())) found = &b;
+            if (found) return found;
             const int64_t left = until - SteadyUs();
             if (left <= 0) return nullptr;
             c_.ReadEvents(static_cast<int>((left + 999) / 1000));
@@ -345,7 +360,7 @@ class WaylandPresentPath final : public PresentPath {
     void Write(Buffer& b, const QImage& canvas, const QRegion& area) {
         QImage to(b.pixels, pair_->size.width(), pair_->size.height(), pair_->stride,
                   QImage::Format_RGB32);
-        CopyScaled(canvas, area, to, QPoint(0, 0), scale_);
+        CopyScaled(canvas, area, to, -seen_.topLeft(), scale_);
         for (const QRect& r : area) pixelsPut_ += int64_t{r.width()} * r.height();
         b.stale = QRegion();
     }
@@ -388,6 +403,7 @@ class WaylandPresentPath final : public PresentPath {
     bool synced_ = true;  // the subsurface's state waits for the parent's commit
     bool shown_ = false;
     QRect area_;  // where on Qt's surface ours lies, in logical pixels
+    QRect seen_;  // the part of the box it shows
     int scale_ = 1;
     std::unique_ptr<Pair> pair_;
     wl_callback* frame_ = nullptr;  // the last commit's, until the compositor has shown it
