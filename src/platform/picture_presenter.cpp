@@ -86,18 +86,23 @@ bool WritesOverClearing(const QBackingStore& store) {
     return window && ClearsBegunRegion() && !FractionalScale(*window);
 }
 
-// Writes `count` pixels as squares of k x k device pixels at device column x, row y.
-void CopyRowScaled(const uint32_t* from, int count, QImage& to, int x, int y, int k) {
-    auto* first = reinterpret_cast<uint32_t*>(to.scanLine(y)) + x;
+// Writes `count` pixels as squares of k x k device pixels from `out` on, rows `stride` bytes
+// apart.
+void CopyRowScaled(const uint32_t* from, int count, uint32_t* out, qsizetype stride, int k) {
     if (k == 1) {
-        std::memcpy(first, from, static_cast<size_t>(count) * sizeof(uint32_t));
+        // A dissolve's blocks are a pixel or two wide: a call for each would cost more.
+        if (count <= 8)
+            for (int i = 0; i < count; ++i) out[i] = from[i];
+        else
+            std::memcpy(out, from, static_cast<size_t>(count) * sizeof(uint32_t));
         return;
     }
-    uint32_t* out = first;
+    uint32_t* first = out;
     for (int i = 0; i < count; ++i)
         for (int j = 0; j < k; ++j) *out++ = from[i];
     const size_t bytes = static_cast<size_t>(count) * k * sizeof(uint32_t);
-    for (int row = 1; row < k; ++row) std::memcpy(to.scanLine(y + row) + x * 4, first, bytes);
+    auto* row = reinterpret_cast<uchar*>(first);
+    for (int r = 1; r < k; ++r) std::memcpy(row + r * stride, first, bytes);
 }
 
 }  // namespace
@@ -129,10 +134,19 @@ void PaintBoxArea(QPainter& p, const BoxPixels& box, const QRegion& area, QPoint
 }
 
 void CopyScaled(const QImage& canvas, const QRegion& region, QImage& to, QPoint offset, int k) {
+    // Rows by address: scanLine() checks for sharing at every call, and a dissolve's frame
+    // has tens of thousands of them.
+    const uchar* from = canvas.constBits();
+    const qsizetype fromStride = canvas.bytesPerLine();
+    uchar* bits = to.bits();
+    const qsizetype stride = to.bytesPerLine();
     for (const QRect& r : region)
         for (int y = r.top(); y <= r.bottom(); ++y)
-            CopyRowScaled(reinterpret_cast<const uint32_t*>(canvas.constScanLine(y)) + r.x(),
-                          r.width(), to, (r.x() + offset.x()) * k, (y + offset.y()) * k, k);
+            CopyRowScaled(reinterpret_cast<const uint32_t*>(from + y * fromStride) + r.x(),
+                          r.width(),
+                          reinterpret_cast<uint32_t*>(bits + (y + offset.y()) * k * stride) +
+                              (r.x() + offset.x()) * k,
+                          stride, k);
 }
 
 void WriteToBackingStore(QBackingStore& store, const BoxPixels& box, const QRegion& region,

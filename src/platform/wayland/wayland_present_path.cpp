@@ -25,6 +25,10 @@ namespace {
 constexpr int64_t kFrameWaitUs = 100'000;
 // How long a frame that must go out waits for the compositor to let go of a buffer.
 constexpr int kBufferWaitMs = 100;
+// Regions of fewer rectangles than this are united as they come; a buffer keeps at most
+// this many apart.
+constexpr int kUniteBelow = 64;
+constexpr size_t kMostStaleRegions = 8;
 // Each damage rectangle is a request on Qt's connection, which a dissolve's thousand blocks
 // would overrun: a frame of more goes as the one rectangle around them.
 constexpr int kMostDamageRects = 16;
@@ -178,9 +182,8 @@ class WaylandPresentPath final : public PresentPath {
         if (!target) return false;
 
         const QRegion changed = (region + MoveTargets(moves)) & seen;
-        Write(*target, canvas, target->stale + changed);
-        for (Buffer& other : pair_->buffers)
-            if (&other != target) other.stale += changed;
+        for (Buffer& b : pair_->buffers) b.Stale(changed);
+        Write(*target, canvas);
         rq_.Attach(surface_, target->buffer);
         target->busy = true;
         const auto damage = [&](const QRect& r) {
@@ -234,7 +237,17 @@ class WaylandPresentPath final : public PresentPath {
         wl_buffer* buffer = nullptr;
         uint8_t* pixels = nullptr;
         bool busy = false;
-        QRegion stale;  // box pixels changed since the buffer was written
+        // Box pixels changed since the buffer was written, a region a frame: uniting a
+        // dissolve's thousands of blocks would cost more than copying both frames' apart.
+        std::vector<QRegion> stale;
+        void Stale(const QRegion& changed) {
+            if (changed.isEmpty()) return;
+            if (!stale.empty() && (stale.back().rectCount() + changed.rectCount() <= kUniteBelow ||
+                                   stale.size() >= kMostStaleRegions))
+                stale.back() += changed;
+            else
+                stale.push_back(changed);
+        }
     };
     // Two buffers of one size in one memory pool.
     struct Pair {
@@ -300,7 +313,7 @@ class WaylandPresentPath final : public PresentPath {
             retired = std::move(pair_);
             pair_ = std::move(pair);
         }
-        for (Buffer& b : pair_->buffers) b.stale = seen;
+        for (Buffer& b : pair_->buffers) b.stale.assign(1, QRegion(seen));
         area_ = area;
         seen_ = seen;
         scale_ = k;
@@ -349,7 +362,7 @@ class WaylandPresentPath final : public PresentPath {
         for (;;) {
             Buffer* found = nullptr;
             for (Buffer& b : pair_->buffers)
-                if (!b.busy && (!found || b.stale.isEmpty())) found = &b;
+                if (!b.busy && (!found || b.stale.empty())) found = &b;
             if (found) return found;
             const int64_t left = until - SteadyUs();
             if (left <= 0) return nullptr;
@@ -357,12 +370,14 @@ class WaylandPresentPath final : public PresentPath {
         }
     }
 
-    void Write(Buffer& b, const QImage& canvas, const QRegion& area) {
+    void Write(Buffer& b, const QImage& canvas) {
         QImage to(b.pixels, pair_->size.width(), pair_->size.height(), pair_->stride,
                   QImage::Format_RGB32);
-        CopyScaled(canvas, area, to, -seen_.topLeft(), scale_);
-        for (const QRect& r : area) pixelsPut_ += int64_t{r.width()} * r.height();
-        b.stale = QRegion();
+        for (const QRegion& area : b.stale) {
+            CopyScaled(canvas, area, to, -seen_.topLeft(), scale_);
+            for (const QRect& r : area) pixelsPut_ += int64_t{r.width()} * r.height();
+        }
+        b.stale.clear();
     }
 
     void RequestFrame() {
