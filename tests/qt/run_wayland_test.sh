@@ -19,6 +19,9 @@ weston=$!
 trap 'kill "$weston" 2>/dev/null; wait "$weston" 2>/dev/null; rm -rf "$scratch"' EXIT
 for _ in $(seq 100); do [ -S "$scratch/runtime/test" ] && break; sleep 0.05; done
 [ -S "$scratch/runtime/test" ] || { echo "weston did not start"; tail -5 "$scratch/weston.log"; exit 1; }
+# Under the sanitizers, leaks are traced through libwayland's frames, which have no frame
+# pointers, so that the suppressions of Qt's own find them.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" \
 env -u DISPLAY HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" \
     XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime" WAYLAND_DISPLAY=test \
     QT_QPA_PLATFORM=wayland SDL_AUDIODRIVER=dummy "$@"

@@ -137,19 +137,20 @@ void TestWaylandPresentPath::aWindowShownAgainGetsTheSurfaceAnew() {
     QImage canvas(100, 80, QImage::Format_RGB32);
     canvas.fill(Qt::red);
     const BoxPixels box{canvas, canvas.rect(), Qt::black};
-    {
-        PicturePresenter presenter(*window, PresentRoute::WindowSystem, nullptr);
-        presenter.Step(box, QRect(0, 0, 10, 10), {}, QPoint(5, 5));
-        window->hide();
-        QTest::qWait(50);
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        Mark("shown again");
-        presenter.Step(box, QRect(10, 0, 10, 10), {}, QPoint(5, 5));
-        Mark("put");
-        QTest::qWait(50);
-    }
+    auto presenter =
+        std::make_unique<PicturePresenter>(*window, PresentRoute::WindowSystem, nullptr);
+    presenter->Step(box, QRect(0, 0, 10, 10), {}, QPoint(5, 5));
+    window->hide();
+    QTest::qWait(50);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    Mark("shown again");
+    presenter->Step(box, QRect(10, 0, 10, 10), {}, QPoint(5, 5));
+    Mark("put");
+    QTest::qWait(50);
+    // The window, and Qt's surface with it, may go before the presenter does.
     delete window;
+    presenter.reset();
     QTest::qWait(50);
     const Commits again = CommitsBetween("shown again", "put", false);
     QCOMPARE(again.subsurfaces, 1);

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPlatformSurfaceEvent>
+#include <QPointer>
 #include <QWindow>
 #include <chrono>
 #include <cstring>
@@ -46,6 +47,7 @@ struct Connection {
     const WaylandCalls* wl = nullptr;
     wl_display* display = nullptr;
     wl_event_queue* queue = nullptr;
+    wl_registry* registry = nullptr;
     wl_compositor* compositor = nullptr;
     wl_subcompositor* subcompositor = nullptr;
     wl_shm* shm = nullptr;
@@ -109,9 +111,9 @@ const Connection* TheConnection() {
         c->queue = wl->wl_display_create_queue(display);
         auto* wrapper = static_cast<wl_display*>(wl->wl_proxy_create_wrapper(display));
         wl->wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), c->queue);
-        wl_registry* registry = c->requests().GetRegistry(wrapper);
+        c->registry = c->requests().GetRegistry(wrapper);
         wl->wl_proxy_wrapper_destroy(wrapper);
-        wl->wl_proxy_add_listener(reinterpret_cast<wl_proxy*>(registry),
+        wl->wl_proxy_add_listener(reinterpret_cast<wl_proxy*>(c->registry),
                                   reinterpret_cast<void (**)(void)>(
                                       const_cast<wl_registry_listener*>(&kRegistryListener)),
                                   c);
@@ -120,6 +122,11 @@ const Connection* TheConnection() {
         qCDebug(lcShow) << "the compositor lacks" << (!c->compositor ? "wl_compositor 4" : "")
                         << (!c->subcompositor ? "wl_subcompositor" : "")
                         << (!c->shm ? "wl_shm" : "");
+        const void* bound[] = {c->compositor, c->subcompositor, c->shm, c->registry};
+        for (const void* proxy : bound)
+            if (proxy) wl->wl_proxy_destroy(static_cast<wl_proxy*>(const_cast<void*>(proxy)));
+        wl->wl_event_queue_destroy(c->queue);
+        delete c;
         return nullptr;
     }();
     return connection;
@@ -149,7 +156,7 @@ class WaylandPresentPath final : public PresentPath {
         window_.installEventFilter(&watch_);
     }
     ~WaylandPresentPath() override {
-        window_.removeEventFilter(&watch_);
+        if (watched_) watched_->removeEventFilter(&watch_);
         DropSurface();
         c_.wl->wl_display_flush(c_.display);
     }
@@ -412,7 +419,8 @@ class WaylandPresentPath final : public PresentPath {
     const Connection& c_;
     const WaylandRequests rq_;
     SurfaceWatch watch_;
-    wl_surface* parent_ = nullptr;  // Qt's, which ours was made for
+    QPointer<QWindow> watched_{&window_};  // the window may go before the path
+    wl_surface* parent_ = nullptr;         // Qt's, which ours was made for
     wl_surface* surface_ = nullptr;
     wl_subsurface* subsurface_ = nullptr;
     bool synced_ = true;  // the subsurface's state waits for the parent's commit
