@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/logging.h"
+#include "platform/smoothed_reveal.h"
 #include "platform/x11/x11_present_path.h"
 
 namespace brisolo {
@@ -191,8 +192,24 @@ void PicturePresenter::Settle() {
     if (path_) path_->Settle();
 }
 
-void PicturePresenter::BeginFrames() {
+void PicturePresenter::BeginFrames(const BoxPixels& box, const QImage& incoming, QPoint offset) {
     Discard();
+    DropSmoothed();
+    QWindow* handle = window_.windowHandle();
+    QBackingStore* store = window_.backingStore();
+    if (path_ && handle && handle->isExposed() && store && FractionalScale(*handle) &&
+        !incoming.isNull() && incoming.rect().contains(box.inner) &&
+        !path_->DeviceImage().isNull()) {
+        // The old picture's device pixels come from the backing store: it must hold the
+        // picture as drawn whole.
+        if (!storeBehind_.isEmpty()) {
+            Settle();
+            WriteToBackingStore(*store, box, box.inner, offset);
+            storeBehind_ = QRect();
+        }
+        smoothed_ = std::make_unique<SmoothedReveal>(incoming, box.inner, offset,
+                                                     handle->devicePixelRatio());
+    }
     frameUs_ = frames_->FrameUs();
     paced_ = frameUs_ > 0;
     lastFrame_ = -1;
@@ -204,6 +221,16 @@ void PicturePresenter::EndFrames(const BoxPixels& box) {
     // The final step goes at once, even into a frame that had a present: the screen shows
     // the later one, and the reveal ends on time rather than at the next frame.
     PresentPending(box);
+    // Its smoothed picture is the window's now, and the memory goes.
+    DropSmoothed();
+}
+
+void PicturePresenter::DropSmoothed() { smoothed_.reset(); }
+
+void PicturePresenter::NoteStorePainted(const QRegion& area) {
+    if (area.contains(storeBehind_)) storeBehind_ = QRect();
+    // The old picture's pixels in the store are gone.
+    DropSmoothed();
 }
 
 void PicturePresenter::Discard() {
@@ -215,6 +242,8 @@ void PicturePresenter::Discard() {
 void PicturePresenter::Step(const BoxPixels& box, const QRegion& region,
                             std::vector<PictureMove> moves, QPoint offset) {
     if (region.isEmpty() && moves.empty()) return;
+    if (smoothed_ && offset != smoothed_->offset()) DropSmoothed();
+    if (smoothed_) smoothed_->Follow(region, moves);
     if (!paced_) return Present(box, region, moves, offset);
     if (anyPending_ && offset != pendingAt_) PresentPending(box);
     if (anyPending_) {
@@ -235,6 +264,8 @@ void PicturePresenter::Step(const BoxPixels& box, const QRegion& region,
     // A present that takes longer than a frame (a 4K screen's whole picture) would hold up
     // the steps: the next waits until the steps have had as long as the present took.
     if (frame == lastFrame_ || now < nextPresentUs_) return;
+    // The first frames wait until the new picture is smoothed; the steps go on.
+    if (smoothed_ && !smoothed_->Ready()) return;
     PresentPending(box);
     lastFrame_ = frame;
     const int64_t took = frames_->NowUs() - now;
@@ -257,6 +288,11 @@ void PicturePresenter::Present(const BoxPixels& box, const QRegion& region,
     const QRegion all = region + MoveTargets(moves);
     // Until the window is on the screen its first paint shows the canvas anyway.
     if (!handle || !handle->isExposed() || !store) return window_.repaint(all.translated(offset));
+    if (smoothed_ && PresentSmoothed(*store, box, all)) {
+        storeBehind_ |= all.boundingRect();
+        return;
+    }
+    DropSmoothed();
     if (path_ && path_->Put(box, region, offset, moves)) {
         // The backing store catches up only when the window system asks for its pixels.
         storeBehind_ |= all.boundingRect();
@@ -268,6 +304,16 @@ void PicturePresenter::Present(const BoxPixels& box, const QRegion& region,
     const QRegion written = FractionalScale(*handle) ? WithNeighbours(all, box.inner) : all;
     WriteToBackingStore(*store, box, written, offset);
     store->flush(FlushedRegion(written).translated(offset), handle);
+}
+
+bool PicturePresenter::PresentSmoothed(QBackingStore& store, const BoxPixels& box,
+                                       const QRegion& region) {
+    smoothed_->Wait();
+    const auto* old = dynamic_cast<const QImage*>(store.paintDevice());
+    if (!old) return false;
+    QImage shown = path_->DeviceImage();
+    return !shown.isNull() && smoothed_->Compose(region, box.canvas, *old, shown) &&
+           path_->PutDevicePixels(smoothed_->DevicePixels(region));
 }
 
 void PicturePresenter::CatchUpStore(const BoxPixels& box, QPoint offset) {
