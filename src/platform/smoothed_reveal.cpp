@@ -15,9 +15,6 @@ namespace {
 // meanwhile, and its first frame waits for the last band.
 constexpr int kSmoothingThreads = 3;
 
-// Past this many, the areas a reveal moved are no longer followed one by one.
-constexpr size_t kMostCarried = 64;
-
 // The first device pixel whose centre lies past `logical` (Qt draws a picture's edge so).
 int DeviceEdge(int logical, double ratio) {
     return static_cast<int>(std::floor(logical * ratio - 0.5)) + 1;
@@ -101,12 +98,6 @@ void SmoothedReveal::Follow(const QRegion& drawn, const std::vector<PictureMove>
     for (const Carried& c : carried_)
         for (const QRect& r : QRegion(c.area) - drawn) kept.push_back({r, c.by});
     carried_.swap(kept);
-    if (carried_.size() > kMostCarried) {
-        // Many small areas: one around them all, whose pixels are told apart one by one.
-        QRect around;
-        for (const Carried& c : carried_) around |= c.area;
-        carried_ = {{around, carried_.front().by}};
-    }
 }
 
 QRect SmoothedReveal::DeviceRect(const QRect& r) const {
