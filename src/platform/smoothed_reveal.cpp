@@ -48,8 +48,9 @@ SmoothedReveal::SmoothedReveal(const QImage& incoming, const QRect& inner, QPoin
     for (int band = 0; band < bands; ++band) {
         const int first = device_.height() * band / bands;
         const int end = device_.height() * (band + 1) / bands;
-        workers_.push_back(StartThreadBeside([this, first, end] {
-            Smooth(first, end);
+        // Each thread reads the picture through an image object of its own.
+        workers_.push_back(StartThreadBeside([this, first, end, picture = incoming_] {
+            Smooth(picture, first, end);
             left_.fetch_sub(1, std::memory_order_release);
         }));
     }
@@ -62,7 +63,7 @@ void SmoothedReveal::Wait() {
         if (worker.joinable()) worker.join();
 }
 
-void SmoothedReveal::Smooth(int firstRow, int endRow) {
+void SmoothedReveal::Smooth(const QImage& picture, int firstRow, int endRow) {
     // Each band is a picture of its own over the same memory, drawn as the window's painter
     // draws the box: the same transformation, so the same pixels as one painting of the whole.
     QImage band(smoothed_.bits() + static_cast<qsizetype>(firstRow) * smoothed_.bytesPerLine(),
@@ -72,7 +73,7 @@ void SmoothedReveal::Smooth(int firstRow, int endRow) {
     QPainter p(&band);
     p.translate(offset_.x() - device_.x() / ratio_,
                 offset_.y() - (device_.y() + firstRow) / ratio_);
-    PaintBoxArea(p, BoxPixels{incoming_, inner_, Qt::black}, inner_, QPoint());
+    PaintBoxArea(p, BoxPixels{picture, inner_, Qt::black}, inner_, QPoint());
 }
 
 void SmoothedReveal::Follow(const QRegion& drawn, const std::vector<PictureMove>& moves) {

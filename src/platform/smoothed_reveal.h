@@ -55,7 +55,8 @@ class SmoothedReveal {
         QRect area;
         QPoint by;
     };
-    void Smooth(int firstRow, int endRow);
+    // Smooths the device rows [firstRow, endRow) of the box.
+    void Smooth(const QImage& picture, int firstRow, int endRow);
     QRect DeviceRect(const QRect& r) const;
     void ComposeRow(const QRect& r, int y, const QImage& canvas, const QImage& old, QImage& to);
 
