@@ -32,7 +32,27 @@ class TestFractionalScale : public QObject {
 namespace {
 
 constexpr int kWidth = 201, kHeight = 151;
-const QPoint kBoxAt(40, 20);  // on whole device pixels at every factor tried
+
+// Where the box lies on the window, and its device pixels: those whose centres lie inside it,
+// as Qt draws a picture's edges.
+struct Placement {
+    QPoint at;
+    double ratio;
+    int Edge(int logical) const { return static_cast<int>(std::floor(logical * ratio - 0.5)) + 1; }
+    QRect Device() const {
+        return QRect(QPoint(Edge(at.x()), Edge(at.y())),
+                     QPoint(Edge(at.x() + kWidth) - 1, Edge(at.y() + kHeight) - 1));
+    }
+    // The box's pixel whose area holds the centre of the window's device pixel (x, y); a
+    // centre on the edge between two belongs to the first.
+    QPoint Under(int x, int y) const {
+        const auto under = [this](int device, int at, int most) {
+            return std::clamp(static_cast<int>(std::ceil((device + 0.5) / ratio - at)) - 1, 0,
+                              most);
+        };
+        return QPoint(under(x, at.x(), kWidth - 1), under(y, at.y(), kHeight - 1));
+    }
+};
 
 QImage Flat(QRgb colour) {
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
@@ -94,12 +114,13 @@ int DifferingPixels(QWidget& window) {
     return differ;
 }
 
-// A picture as the box draws it whole at `ratio` device pixels per picture pixel.
-QImage DrawnWhole(const QImage& picture, double ratio) {
-    QImage whole(picture.size() * ratio, QImage::Format_RGB32);
-    whole.setDevicePixelRatio(ratio);
+// The window's device pixels with the box drawing `picture` whole.
+QImage DrawnWhole(const QImage& picture, const Placement& box, QSize window) {
+    QImage whole(window, QImage::Format_RGB32);
+    whole.fill(Qt::black);
+    whole.setDevicePixelRatio(box.ratio);
     QPainter p(&whole);
-    PaintBoxArea(p, BoxPixels{picture, picture.rect(), Qt::black}, picture.rect(), QPoint());
+    PaintBoxArea(p, BoxPixels{picture, picture.rect(), Qt::black}, picture.rect(), box.at);
     return whole;
 }
 
@@ -149,30 +170,27 @@ class Follower final : public Surface {
 // The device pixels inside the box (but for its outermost, which mix with the background)
 // that are neither the new picture's at their place nor the old picture's where the reveal
 // moved it from.
-int Blended(QWidget& window, const Follower& follower, const QImage& before, const QImage& after,
-            QString* first) {
-    const double ratio = window.devicePixelRatio();
-    const QImage shown = ServerPixels(window, QRect(kBoxAt * ratio, after.size()));
+int Blended(QWidget& window, const Placement& box, const Follower& follower, const QImage& before,
+            const QImage& after, QString* first) {
+    const QImage shown = ServerPixels(window, after.rect());
     if (shown.isNull()) return -1;
+    const QRect inside = box.Device().adjusted(1, 1, -1, -1);
     int blended = 0;
-    for (int y = 1; y + 1 < shown.height(); ++y)
-        for (int x = 1; x + 1 < shown.width(); ++x) {
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
             const QRgb pixel = shown.pixel(x, y);
             if (Near(pixel, after.pixel(x, y))) continue;
-            // The picture pixel whose area holds the device pixel's centre; a centre on the
-            // edge between two belongs to the first, as Qt draws a picture's edges.
-            const auto under = [ratio](int device, int most) {
-                return std::clamp(int(std::ceil((device + 0.5) / ratio)) - 1, 0, most);
-            };
-            const QPoint by = follower.MovedBy(under(x, kWidth - 1), under(y, kHeight - 1));
+            const QPoint under = box.Under(x, y);
+            const QPoint by = follower.MovedBy(under.x(), under.y());
             bool old = false;
-            for (const double dx : {std::floor(by.x() * ratio), std::ceil(by.x() * ratio)})
-                for (const double dy : {std::floor(by.y() * ratio), std::ceil(by.y() * ratio)}) {
+            for (const double dx : {std::floor(by.x() * box.ratio), std::ceil(by.x() * box.ratio)})
+                for (const double dy :
+                     {std::floor(by.y() * box.ratio), std::ceil(by.y() * box.ratio)}) {
                     const QPoint from(x - int(dx), y - int(dy));
-                    old |= before.rect().contains(from) && Near(pixel, before.pixel(from));
+                    old |= box.Device().contains(from) && Near(pixel, before.pixel(from));
                 }
             if (!old && blended++ == 0)
-                *first = QString("device pixel %1,%2 of the box shows %3, new %4, old %5")
+                *first = QString("device pixel %1,%2 shows %3, new %4, old %5")
                              .arg(x)
                              .arg(y)
                              .arg(pixel & 0xffffff, 6, 16)
@@ -184,13 +202,14 @@ int Blended(QWidget& window, const Follower& follower, const QImage& before, con
 
 // The device pixels inside the box (but for its outermost) that differ from `whole` where
 // `where` has what `whole` has.
-int NotDrawnWhole(QWidget& window, const QImage& whole, const QImage& where, QString* first) {
-    const QImage shown =
-        ServerPixels(window, QRect(kBoxAt * window.devicePixelRatio(), whole.size()));
+int NotDrawnWhole(QWidget& window, const Placement& box, const QImage& whole, const QImage& where,
+                  QString* first) {
+    const QImage shown = ServerPixels(window, whole.rect());
     if (shown.isNull()) return -1;
+    const QRect inside = box.Device().adjusted(1, 1, -1, -1);
     int differ = 0;
-    for (int y = 1; y + 1 < shown.height(); ++y)
-        for (int x = 1; x + 1 < shown.width(); ++x)
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
             if (Near(where.pixel(x, y), whole.pixel(x, y)) &&
                 !Near(shown.pixel(x, y), whole.pixel(x, y)) && differ++ == 0)
                 *first = QString("device pixel %1,%2 shows %3, drawn whole %4")
@@ -207,11 +226,17 @@ void TestFractionalScale::everyDevicePixelIsTheOldOrTheNewPicture_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QImage>("before");
     QTest::addColumn<QImage>("after");
+    QTest::addColumn<QPoint>("at");
+    // On whole device pixels at every factor tried, and, at the fractional ones, between two.
+    const QPoint whole(40, 20), between(41, 21);
     for (const TransitionInfo& effect : kTransitionTable) {
+        const auto kind = static_cast<int>(effect.kind);
         QTest::addRow("%s, two colours", effect.caption)
-            << static_cast<int>(effect.kind) << Flat(0xffe01010) << Flat(0xff10e010);
+            << kind << Flat(0xffe01010) << Flat(0xff10e010) << whole;
         QTest::addRow("%s, two photographs", effect.caption)
-            << static_cast<int>(effect.kind) << Photo(1) << Photo(2);
+            << kind << Photo(1) << Photo(2) << whole;
+        QTest::addRow("%s, two photographs, box between device pixels", effect.caption)
+            << kind << Photo(1) << Photo(2) << between;
     }
 }
 
@@ -219,18 +244,21 @@ void TestFractionalScale::everyDevicePixelIsTheOldOrTheNewPicture() {
     QFETCH(int, kind);
     QFETCH(QImage, before);
     QFETCH(QImage, after);
+    QFETCH(QPoint, at);
     QWidget window;
     window.setGeometry(0, 0, 300, 220);
     auto* box =
         new PictureBox(&window, PresentRoute::WindowSystem, std::make_shared<EveryStepAFrame>());
-    box->setGeometry(QRect(kBoxAt, QSize(kWidth, kHeight)));
+    box->setGeometry(QRect(at, QSize(kWidth, kHeight)));
     box->SetPicture(before);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_COMPARE(DifferingPixels(window), 0);
 
-    const double ratio = window.devicePixelRatio();
-    const QImage oldWhole = DrawnWhole(before, ratio), newWhole = DrawnWhole(after, ratio);
+    const Placement place{at, window.devicePixelRatio()};
+    const QSize device = dynamic_cast<const QImage*>(window.backingStore()->paintDevice())->size();
+    const QImage oldWhole = DrawnWhole(before, place, device);
+    const QImage newWhole = DrawnWhole(after, place, device);
     PixelSurface source(kWidth, kHeight);
     for (int y = 0; y < kHeight; ++y)
         std::memcpy(source.Row(y), after.constScanLine(y), kWidth * 4);
@@ -251,7 +279,7 @@ void TestFractionalScale::everyDevicePixelIsTheOldOrTheNewPicture() {
     } clock;
     clock.count = [&](QString* f) {
         box->SettleScreen();
-        return Blended(window, follower, oldWhole, newWhole, f);
+        return Blended(window, place, follower, oldWhole, newWhole, f);
     };
     Xoshiro256Random random(5);
     EffectEnv env{clock, random, nullptr, 0, 0};
@@ -265,12 +293,12 @@ void TestFractionalScale::everyDevicePixelIsTheOldOrTheNewPicture() {
     QImage canvas(kWidth, kHeight, QImage::Format_RGB32);
     for (int y = 0; y < kHeight; ++y) std::memcpy(canvas.scanLine(y), box->Row(y), kWidth * 4);
     QString first;
-    int differ = NotDrawnWhole(window, newWhole, DrawnWhole(canvas, ratio), &first);
+    int differ = NotDrawnWhole(window, place, newWhole, DrawnWhole(canvas, place, device), &first);
     QVERIFY2(differ == 0, qPrintable(QString("%1 device pixels after; %2").arg(differ).arg(first)));
     box->SetPicture(after);
     box->repaint();
     QTRY_COMPARE(DifferingPixels(window), 0);
-    differ = NotDrawnWhole(window, newWhole, newWhole, &first);
+    differ = NotDrawnWhole(window, place, newWhole, newWhole, &first);
     QVERIFY2(differ == 0, qPrintable(QString("%1 device pixels set; %2").arg(differ).arg(first)));
 }
 
