@@ -104,6 +104,31 @@ start_x() {
     export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
 }
 
+# Starts a private X server whose one screen is split into monitors, as a laptop with a
+# projector beside it: start_x_monitors 1920x1080+0+0 1280x1024+1920+0 ... The screen is the
+# monitors' bounding box; each monitor becomes a screen of its own for the program (RandR).
+start_x_monitors() {
+    command -v xrandr >/dev/null || fail "xrandr is missing (scripts/deps.sh test)"
+    local m w h x y right=0 bottom=0
+    for m in "$@"; do
+        IFS='x+' read -r w h x y <<<"$m"
+        ((x + w > right)) && right=$((x + w))
+        ((y + h > bottom)) && bottom=$((y + h))
+    done
+    start_x "${right}x$bottom"
+    local i=0 output=screen
+    for m in "$@"; do
+        IFS='x+' read -r w h x y <<<"$m"
+        # Millimetres as a 96 dpi monitor has them.
+        xrandr --setmonitor "M$i" "$w/$((w * 254 / 960))x$h/$((h * 254 / 960))+$x+$y" "$output" >/dev/null ||
+            fail "xrandr could not set up monitor $m"
+        output=none
+        i=$((i + 1))
+    done
+    [ "$(xrandr --listmonitors | head -n1)" = "Monitors: $#" ] ||
+        fail "the X server has not the monitors asked for: $(xrandr --listmonitors | tr '\n' '|')"
+}
+
 # Starts a private headless Wayland compositor (weston, pixman renderer) of the given size and
 # scale for the program alone: exports WAYLAND_DISPLAY, has Qt use it and leaves no X server
 # to fall back to. A test without weston or Qt's Wayland platform ends as skipped (77).
@@ -265,6 +290,22 @@ pixel() {
 # Number of distinct colours in a region "WxH+X+Y" of a screenshot.
 colours_in() {
     convert "$1" -crop "$2" +repage -unique-colors -format '%w' info:
+}
+
+# How many pixels of a screenshot (or of its region "WxH+X+Y") are near this colour (JPEG
+# is not exact).
+pixels_of() {
+    local crop=()
+    [ -n "${3:-}" ] && crop=(-crop "$3" +repage)
+    convert "$1" "${crop[@]}" -precision 12 -alpha off -fuzz 12% -fill white -opaque "$2" \
+        -fill black +opaque white -format '%[fx:round(w*h*mean)]' info:
+}
+
+# The smallest rectangle "WxH+X+Y" that holds every pixel of a screenshot near this colour.
+box_of() {
+    convert "$1" -alpha off -fuzz 12% -fill white -opaque "$2" -fill black +opaque white \
+        -bordercolor black -border 1 -format '%@' info: |
+        awk -F'[x+]' '{print $1 "x" $2 "+" $3 - 1 "+" $4 - 1}'
 }
 
 # Mean brightness (0..1) of a region of a screenshot.
