@@ -12,12 +12,12 @@ set_setting Einstellung Effekt 3  # "Vorhang": the reveal draws on the monitor t
 set_setting Einstellung Zufall aus
 set_setting Einstellung Farbe $((0x802010))
 set_setting Hinweis1 aktiv aus
-red='#e01010' background='#102080' desktop='#C0C060'
+red='#e01010' background='#102080'
 convert -size 320x240 "xc:$red" "$EXTRACT_DIR/000001__Frage.jpg"
 
 first=1920x1080+0+0 second=1280x1024+1920+0
-start_x_monitors "$first" "$second"
-xsetroot -solid "$desktop"
+monitors=("$first" "$second")
+start_x_monitors "${monitors[@]}"
 start_brisolo
 main_id=$(wait_main_window) || fail "main window did not appear"
 
@@ -41,23 +41,14 @@ show_on() {
     [ "${w}x$h+$x+$y" = "$monitor" ] ||
         fail "$name: the show window is ${w}x$h+$x+$y, not the monitor $monitor"
 
-    IFS='x+' read -r w h x y <<<"$monitor"
-    local picture="320x240+$((x + (w - 320) / 2))+$((y + (h - 240) / 2))"
-    local deadline=$((SECONDS + 10)) img
-    until img=$(shot "$name") && [ "$(box_of "$img" "$red")" = "$picture" ] &&
-        (($(pixels_of "$img" "$red") == 320 * 240)); do
-        ((SECONDS < deadline)) ||
-            fail "$name: the picture does not stand whole at $picture but at $(box_of "$img" "$red") ($img)"
+    local deadline=$((SECONDS + 10)) img miss m others=()
+    for m in "${monitors[@]}"; do [ "$m" = "$monitor" ] || others+=("$m"); done
+    until img=$(shot "$name") && miss=$(show_misses "$img" "$monitor" "$red" 320x240 \
+        "$background" "${others[@]}") && [ -z "$miss" ]; do
+        ((SECONDS < deadline)) || fail "$name: $miss ($img)"
         sleep 0.1
     done
-    (($(pixels_of "$img" "$background" "$monitor") == w * h - 320 * 240)) ||
-        fail "$name: the monitor is not the show's background around the picture ($img)"
-    # Everything but that monitor is the desktop as it was before the show.
-    local rest
-    rest=$(convert "$img" -fill "$desktop" -draw "rectangle $x,$y $((x + w - 1)),$((y + h - 1))" \
-        -unique-colors -alpha off -format '%w %[hex:p{0,0}]' info:)
-    [ "$rest" = "1 ${desktop#\#}" ] || fail "$name: off the monitor the screen changed: $rest ($img)"
-    log "$name: the show covers $monitor, the picture stands at $picture"
+    log "$name: the show covers $monitor alone"
 
     KEY_X=10 KEY_Y=10 press_keys "$show_id" Escape
     wait_no_window backform 10 || fail "$name: Esc did not end the show"
