@@ -3,9 +3,10 @@
 # show covers exactly the monitor the main window stands on, with the picture centred there,
 # while the other monitor keeps showing the desktop. The compositor maps the main window on the
 # monitor under the pointer, at the start and again when a show ends; the pointer is moved
-# there as a person moves the mouse. Weston 10 never tells a window that it left a monitor it
-# was dragged off (its own demo clients get no wl_surface.leave either), so a window dragged
-# across stays on both for every client and is not what this test does.
+# there as a person moves the mouse. Weston 10 sends no wl_surface.leave to a window dragged
+# off a monitor (its own demo clients get none either): after a drag the program is told the
+# window is on both, and Qt takes the one it came from; so this test moves the pointer, not the
+# window.
 source "$BRISOLO_SOURCE/tests/e2e/lib.sh"
 
 returning_user
