@@ -169,29 +169,31 @@ start_wayland() {
     unset DISPLAY
 }
 
-# Starts a private Wayland compositor with monitors side by side, left to right, showing a
-# plain desktop: start_wayland_monitors 1920x1080 1280x1024. Weston's headless backend has
-# one output and no input devices; its X11 backend has an output for each window it opens on
-# a private X server and takes pointer and keyboard from that server, so xdotool at the
-# monitors' places drives the compositor as a person would. DISPLAY names that X server:
-# start the program with DISPLAY= so that it has only Wayland.
+# Starts a private Wayland compositor with monitors side by side, left to right from 0,0,
+# showing a plain desktop: start_wayland_monitors 1920x1080+0+0 1280x1024+1920+0. Weston's
+# headless backend has one output and no input devices; its X11 backend has an output for
+# each window it opens on a private X server and takes pointer and keyboard from that server,
+# so xdotool at the monitors' places drives the compositor as a person would. DISPLAY names
+# that X server: start the program with DISPLAY= so that it has only Wayland.
 start_wayland_monitors() {
     need_wayland
-    local config="$E2E_SCRATCH/weston.ini" m right=0 top=0
+    local config="$E2E_SCRATCH/weston.ini" m w h x y right=0 top=0 i=1
     printf '[shell]\nstartup-animation=none\npanel-position=none\ncursor-size=24\n' >"$config"
     printf 'background-color=0xff%s\n' "${DESKTOP_COLOUR#\#}" >>"$config"
-    local i=1
     for m in "$@"; do
-        printf '[output]\nname=X%d\nmode=%s\n' "$i" "$m" >>"$config"
-        right=$((right + ${m%x*}))
-        ((${m#*x} > top)) && top=${m#*x}
+        IFS='x+' read -r w h x y <<<"$m"
+        # Weston lays its outputs out in a row, in the order they come.
+        [ "$x $y" = "$right 0" ] || fail "monitor $m does not stand next in the row"
+        printf '[output]\nname=X%d\nmode=%dx%d\n' "$i" "$w" "$h" >>"$config"
+        right=$((right + w))
+        ((h > top)) && top=$h
         i=$((i + 1))
     done
     start_x "${right}x$top"
     start_weston --backend=x11-backend.so --use-pixman --config="$config" --output-count=$#
     # Each output's window goes where its monitor stands, so that the pointer passes from one
     # to the next as between monitors.
-    local x=0 id deadline
+    local id deadline
     i=1
     for m in "$@"; do
         deadline=$((SECONDS + 10))
@@ -202,8 +204,8 @@ start_wayland_monitors() {
             ((SECONDS < deadline)) || fail "weston opened no output X$i"
             sleep 0.05
         done
-        xdotool windowmove --sync "$id" "$x" 0
-        x=$((x + ${m%x*}))
+        IFS='x+' read -r w h x y <<<"$m"
+        xdotool windowmove --sync "$id" "$x" "$y"
         i=$((i + 1))
     done
 }
@@ -243,6 +245,12 @@ start_brisolo() {
     "$BRISOLO_BIN" "$@" >"$E2E_SCRATCH/brisolo.log" 2>&1 &
     BRISOLO_PID=$!
     E2E_PIDS+=("$BRISOLO_PID")
+}
+
+# Fails when the program started by start_brisolo has ended.
+program_running() {
+    kill -0 "$BRISOLO_PID" 2>/dev/null ||
+        fail "the program ended: $(tail -3 "$E2E_SCRATCH/brisolo.log")"
 }
 
 # Waits until a visible window with exactly this title exists; prints its id.

@@ -3,20 +3,8 @@
 # covers exactly the monitor the main window stands on, wherever the user moved it, with the
 # picture centred there, and the other monitor keeps showing the desktop.
 source "$BRISOLO_SOURCE/tests/e2e/lib.sh"
+source "$BRISOLO_SOURCE/tests/e2e/two_monitors.sh"
 
-returning_user
-set_setting Einstellung Fragen 0  # questions only
-set_setting Einstellung Intervall 30
-set_setting Einstellung Effektaktiv an
-set_setting Einstellung Effekt 3  # "Vorhang": the reveal draws on the monitor too
-set_setting Einstellung Zufall aus
-set_setting Einstellung Farbe $((0x802010))
-set_setting Hinweis1 aktiv aus
-red='#e01010' background='#102080'
-convert -size 320x240 "xc:$red" "$EXTRACT_DIR/000001__Frage.jpg"
-
-first=1920x1080+0+0 second=1280x1024+1920+0
-monitors=("$first" "$second")
 start_x_monitors "${monitors[@]}"
 start_brisolo
 main_id=$(wait_main_window) || fail "main window did not appear"
@@ -41,14 +29,7 @@ show_on() {
     [ "${w}x$h+$x+$y" = "$monitor" ] ||
         fail "$name: the show window is ${w}x$h+$x+$y, not the monitor $monitor"
 
-    local deadline=$((SECONDS + 10)) img miss m others=()
-    for m in "${monitors[@]}"; do [ "$m" = "$monitor" ] || others+=("$m"); done
-    until img=$(shot "$name") && miss=$(show_misses "$img" "$monitor" "$red" 320x240 \
-        "$background" "${others[@]}") && [ -z "$miss" ]; do
-        ((SECONDS < deadline)) || fail "$name: $miss ($img)"
-        sleep 0.1
-    done
-    log "$name: the show covers $monitor alone"
+    expect_show_on "$name" "$monitor" shot
 
     KEY_X=10 KEY_Y=10 press_keys "$show_id" Escape
     wait_no_window backform 10 || fail "$name: Esc did not end the show"

@@ -8,21 +8,9 @@
 # window is on both, and Qt takes the one it came from; so this test moves the pointer, not the
 # window.
 source "$BRISOLO_SOURCE/tests/e2e/lib.sh"
+source "$BRISOLO_SOURCE/tests/e2e/two_monitors.sh"
 
-returning_user
-set_setting Einstellung Fragen 0  # questions only
-set_setting Einstellung Intervall 30
-set_setting Einstellung Effektaktiv an
-set_setting Einstellung Effekt 3  # "Vorhang": the reveal draws on the monitor too
-set_setting Einstellung Zufall aus
-set_setting Einstellung Farbe $((0x802010))
-set_setting Hinweis1 aktiv aus
-red='#e01010' background='#102080'
-convert -size 320x240 "xc:$red" "$EXTRACT_DIR/000001__Frage.jpg"
-
-first=1920x1080+0+0 second=1280x1024+1920+0
-monitors=("$first" "$second")
-start_wayland_monitors 1920x1080 1280x1024
+start_wayland_monitors "${monitors[@]}"
 # The compositor opens a new window on the monitor under the pointer.
 xdotool mousemove 2560 512
 DISPLAY='' start_brisolo
@@ -48,8 +36,7 @@ main_window_box() {
         # the compositor still starting or a show still ending.
         IFS='x+' read -r bw bh _ <<<"$box"
         ((bw >= 778 && bw < 900 && bh >= 456 && bh < 600)) && break
-        kill -0 "$BRISOLO_PID" 2>/dev/null ||
-            fail "the program ended: $(tail -3 "$E2E_SCRATCH/brisolo.log")"
+        program_running
         ((SECONDS < deadline)) || fail "the main window did not appear ($img)"
         sleep 0.1
     done
@@ -67,18 +54,9 @@ inside() {
 # Starts the show with F5 and checks it against the monitor WxH+X+Y; then moves the pointer
 # to (x, y) and ends the show with Esc.
 show_on() {
-    local name=$1 monitor=$2 px=$3 py=$4
+    local name=$1 monitor=$2 px=$3 py=$4 w h x y img deadline
     xdotool key F5
-    local deadline=$((SECONDS + 10)) img miss m others=() w h x y
-    for m in "${monitors[@]}"; do [ "$m" = "$monitor" ] || others+=("$m"); done
-    until img=$(wl_shot "$name") && miss=$(show_misses "$img" "$monitor" "$red" 320x240 \
-        "$background" "${others[@]}") && [ -z "$miss" ]; do
-        kill -0 "$BRISOLO_PID" 2>/dev/null ||
-            fail "$name: the program ended: $(tail -3 "$E2E_SCRATCH/brisolo.log")"
-        ((SECONDS < deadline)) || fail "$name: $miss ($img)"
-        sleep 0.1
-    done
-    log "$name: the show covers $monitor alone"
+    expect_show_on "$name" "$monitor" wl_shot
     xdotool mousemove "$px" "$py" sleep 0.1 key Escape
     IFS='x+' read -r w h x y <<<"$monitor"
     deadline=$((SECONDS + 10))
