@@ -109,7 +109,7 @@ start_x() {
 # Starts a private X server whose one screen is split into monitors, as a laptop with a
 # projector beside it, showing a plain desktop: start_x_monitors 1920x1080+0+0 1280x1024+1920+0
 # ... The screen is the monitors' bounding box; each monitor becomes a screen of its own for
-# the program (RandR).
+# the program (RandR), named M0, M1, ...
 start_x_monitors() {
     command -v xrandr >/dev/null || fail "xrandr is missing (scripts/deps.sh test)"
     local m w h x y right=0 bottom=0
@@ -122,15 +122,22 @@ start_x_monitors() {
     xsetroot -solid "$DESKTOP_COLOUR"
     local i=0 output=screen
     for m in "$@"; do
-        IFS='x+' read -r w h x y <<<"$m"
-        # Millimetres as a 96 dpi monitor has them.
-        xrandr --setmonitor "M$i" "$w/$((w * 254 / 960))x$h/$((h * 254 / 960))+$x+$y" \
-            "$output" >/dev/null || fail "xrandr could not set up monitor $m"
+        x_monitor "M$i" "$m" "$output"
         output=none
         i=$((i + 1))
     done
     [ "$(xrandr --listmonitors | head -n1)" = "Monitors: $#" ] ||
         fail "the X server has not the monitors asked for: $(xrandr --listmonitors | tr '\n' '|')"
+}
+
+# Sets up (or replaces) the monitor NAME at WxH+X+Y, as plugging one in does; the first monitor
+# takes the place of the screen's own output (OUTPUT screen), every other one is "none".
+x_monitor() {
+    local name=$1 w h x y
+    IFS='x+' read -r w h x y <<<"$2"
+    # Millimetres as a 96 dpi monitor has them.
+    xrandr --setmonitor "$name" "$w/$((w * 254 / 960))x$h/$((h * 254 / 960))+$x+$y" \
+        "${3:-none}" >/dev/null || fail "xrandr could not set up monitor $name at $2"
 }
 
 # Ends the test as skipped (77) where weston or Qt's Wayland platform is missing.

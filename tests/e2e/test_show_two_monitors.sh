@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # A show with a second monitor beside the first, of another size (a projector): the show
 # covers exactly the monitor the main window stands on, wherever the user moved it, with the
-# picture centred there, and the other monitor keeps showing the desktop.
+# picture centred there, and the other monitor keeps showing the desktop; also on a projector
+# plugged in while the program runs.
 source "$BRISOLO_SOURCE/tests/e2e/lib.sh"
 source "$BRISOLO_SOURCE/tests/e2e/two_monitors.sh"
 
+# The second monitor's bottom edge in line with the first's: its top is not the screen's.
+second=1280x1024+1920+56
+monitors=("$first" "$second")
 start_x_monitors "${monitors[@]}"
 start_brisolo
 main_id=$(wait_main_window) || fail "main window did not appear"
@@ -43,4 +47,11 @@ show_on second 2100 200 button "$second"
 show_on first 100 300 F5 "$first"
 show_on mostly-second 1620 100 F5 "$second"  # 300 of its 778 pixels on the first
 show_on mostly-first 1400 500 button "$first" # 258 on the second
+
+# The projector is unplugged and one of another size plugged in while the program runs.
+xrandr --delmonitor M1 >/dev/null
+other=1024x768+1920+0
+x_monitor M1 "$other"
+monitors=("$first" "$other")
+show_on plugged-in 2000 100 F5 "$other"
 log "ok"
