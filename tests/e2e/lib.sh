@@ -177,21 +177,26 @@ start_wayland() {
 }
 
 # Starts a private Wayland compositor with monitors side by side, left to right from 0,0,
-# showing a plain desktop: start_wayland_monitors 1920x1080+0+0 1280x1024+1920+0. Weston's
-# headless backend has one output and no input devices; its X11 backend has an output for
-# each window it opens on a private X server and takes pointer and keyboard from that server,
-# so xdotool at the monitors' places drives the compositor as a person would. DISPLAY names
-# that X server: start the program with DISPLAY= so that it has only Wayland.
+# showing a plain desktop: start_wayland_monitors 1920x1080+0+0 1280x1024+1920+0@2, sizes in
+# pixels of the monitor, "@2" for a monitor the compositor scales by 2. Weston's headless
+# backend has one output and no input devices; its X11 backend has an output for each window
+# it opens on a private X server and takes pointer and keyboard from that server, so xdotool
+# at the monitors' places drives the compositor as a person would, and a screenshot of that
+# server (shot) is what the monitors show. DISPLAY names that X server: start the program with
+# DISPLAY= so that it has only Wayland.
 start_wayland_monitors() {
     need_wayland
-    local config="$E2E_SCRATCH/weston.ini" m w h x y right=0 top=0 i=1
+    local config="$E2E_SCRATCH/weston.ini" m w h x y scale right=0 top=0 i=1
     printf '[shell]\nstartup-animation=none\npanel-position=none\ncursor-size=24\n' >"$config"
     printf 'background-color=0xff%s\n' "${DESKTOP_COLOUR#\#}" >>"$config"
     for m in "$@"; do
-        IFS='x+' read -r w h x y <<<"$m"
+        scale=1
+        [[ $m == *@* ]] && scale=${m#*@}
+        IFS='x+' read -r w h x y <<<"${m%@*}"
         # Weston lays its outputs out in a row, in the order they come.
         [ "$x $y" = "$right 0" ] || fail "monitor $m does not stand next in the row"
-        printf '[output]\nname=X%d\nmode=%dx%d\n' "$i" "$w" "$h" >>"$config"
+        printf '[output]\nname=X%d\nmode=%dx%d\nscale=%d\n' "$i" $((w / scale)) $((h / scale)) \
+            "$scale" >>"$config"
         right=$((right + w))
         ((h > top)) && top=$h
         i=$((i + 1))
@@ -211,7 +216,7 @@ start_wayland_monitors() {
             ((SECONDS < deadline)) || fail "weston opened no output X$i"
             sleep 0.05
         done
-        IFS='x+' read -r w h x y <<<"$m"
+        IFS='x+' read -r w h x y <<<"${m%@*}"
         xdotool windowmove --sync "$id" "$x" "$y"
         i=$((i + 1))
     done
@@ -361,12 +366,13 @@ colours_in() {
 }
 
 # How many pixels of a screenshot (or of its region "WxH+X+Y") are near this colour (JPEG
-# is not exact).
+# is not exact). They are made transparent and counted in the alpha channel: painted white
+# and the rest black by colour, the near-white pixels would count too.
 pixels_of() {
     local crop=()
     [ -n "${3:-}" ] && crop=(-crop "$3" +repage)
-    convert "$1" "${crop[@]}" -precision 12 -alpha off -fuzz 12% -fill white -opaque "$2" \
-        -fill black +opaque white -format '%[fx:round(w*h*mean)]' info:
+    convert "$1" "${crop[@]}" -alpha off -fuzz 12% -transparent "$2" -alpha extract -negate \
+        -precision 12 -format '%[fx:round(w*h*mean)]' info:
 }
 
 # The smallest rectangle "WxH+X+Y" that holds every white pixel of the picture these convert
@@ -378,9 +384,7 @@ white_box() {
 }
 
 # The smallest rectangle "WxH+X+Y" that holds every pixel of a screenshot near this colour.
-box_of() {
-    white_box "$1" -alpha off -fuzz 12% -fill white -opaque "$2" -fill black +opaque white
-}
+box_of() { white_box "$1" -alpha off -fuzz 12% -transparent "$2" -alpha extract -negate; }
 
 # What keeps a screenshot from being a show on one monitor alone, or nothing: the picture of
 # this colour and size centred on the monitor, the show's background colour around it there,

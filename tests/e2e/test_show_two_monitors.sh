@@ -33,7 +33,7 @@ show_on() {
     [ "${w}x$h+$x+$y" = "$monitor" ] ||
         fail "$name: the show window is ${w}x$h+$x+$y, not the monitor $monitor"
 
-    expect_show_on "$name" "$monitor" shot
+    expect_show_on "$name" "$monitor"
 
     KEY_X=10 KEY_Y=10 press_keys "$show_id" Escape
     wait_no_window backform 10 || fail "$name: Esc did not end the show"

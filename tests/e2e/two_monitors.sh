@@ -17,13 +17,13 @@ convert -size 320x240 "xc:$red" "$EXTRACT_DIR/000001__Frage.jpg"
 first=1920x1080+0+0 second=1280x1024+1920+0
 monitors=("$first" "$second")
 
-# Waits until the screen, taken by the command SHOT NAME, is the show on the monitor WxH+X+Y
-# alone.
+# Waits until the screen is the show on the monitor WxH+X+Y alone, where the compositor
+# scales by SCALE (1 unless given).
 expect_show_on() {
-    local name=$1 monitor=$2 take=$3 deadline=$((SECONDS + 10)) img miss m others=()
+    local name=$1 monitor=$2 scale=${3:-1} deadline=$((SECONDS + 10)) img miss m others=()
     for m in "${monitors[@]}"; do [ "$m" = "$monitor" ] || others+=("$m"); done
-    until img=$("$take" "$name") && miss=$(show_misses "$img" "$monitor" "$red" 320x240 \
-        "$background" "${others[@]}") && [ -z "$miss" ]; do
+    until img=$(shot "$name") && miss=$(show_misses "$img" "$monitor" "$red" \
+        "$((320 * scale))x$((240 * scale))" "$background" "${others[@]}") && [ -z "$miss" ]; do
         program_running
         ((SECONDS < deadline)) || fail "$name: $miss ($img)"
         sleep 0.1
