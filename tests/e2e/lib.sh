@@ -14,7 +14,7 @@ E2E_NAME=$(basename "$0" .sh)
 E2E_SHOTS="${BRISOLO_E2E_SHOTS:-$BRISOLO_BUILD/e2e-shots}/$E2E_NAME"
 mkdir -p "$E2E_SHOTS"
 E2E_PIDS=()
-# The plain desktop that the monitors of the tests with several show around the windows.
+# The plain desktop that the monitors show around the windows in the tests with several.
 DESKTOP_COLOUR='#C0C060'
 
 e2e_cleanup() {

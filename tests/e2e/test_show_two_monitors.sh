@@ -6,7 +6,8 @@
 source "$BRISOLO_SOURCE/tests/e2e/lib.sh"
 source "$BRISOLO_SOURCE/tests/e2e/two_monitors.sh"
 
-# The second monitor's bottom edge in line with the first's: its top is not the screen's.
+# A second monitor of another size, its bottom edge in line with the first's: its top is not
+# the screen's.
 second=1280x1024+1920+56
 monitors=("$first" "$second")
 start_x_monitors "${monitors[@]}"

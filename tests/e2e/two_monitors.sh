@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What the show tests with two monitors share: a user whose show is one red picture revealed
-# on a dark blue background, a first monitor and a second one of another size beside it, and
-# the wait for a show that covers one monitor alone. Sourced after lib.sh.
+# on a dark blue background, the first monitor (the test sets the second beside it, and all in
+# monitors), and the wait for a show that covers one monitor alone. Sourced after lib.sh.
 
 returning_user
 set_setting Einstellung Fragen 0  # questions only
@@ -14,8 +14,7 @@ set_setting Hinweis1 aktiv aus
 red='#e01010' background='#102080'
 convert -size 320x240 "xc:$red" "$EXTRACT_DIR/000001__Frage.jpg"
 
-first=1920x1080+0+0 second=1280x1024+1920+0
-monitors=("$first" "$second")
+first=1920x1080+0+0
 
 # Waits until the screen is the show on the monitor WxH+X+Y alone, where the compositor
 # scales by SCALE (1 unless given).
