@@ -12,7 +12,8 @@ test_pkgs=(xvfb xauth xdotool x11-utils imagemagick zip unzip libarchive-tools s
            python3-pyatspi desktop-file-utils appstream xdg-utils shared-mime-info
            libfile-mimeinfo-perl
            libglib2.0-bin lintian clang-format clang-14
-           libclang-rt-14-dev libjpeg-turbo-progs libx11-6 libxtst6 util-linux weston qt6-wayland)
+           libclang-rt-14-dev libjpeg-turbo-progs libx11-6 libxtst6 util-linux weston qt6-wayland
+           x11-xserver-utils)
 
 want=("${build_pkgs[@]}")
 [ "${1:-build}" = test ] && want+=("${test_pkgs[@]}")

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/logging.h"
+#include "platform/smoothed_reveal.h"
 #include "platform/wayland/wayland_present_path.h"
 #include "platform/x11/x11_present_path.h"
 
@@ -219,8 +220,24 @@ void PicturePresenter::Settle() {
     if (path_) path_->Settle();
 }
 
-void PicturePresenter::BeginFrames() {
+void PicturePresenter::BeginFrames(const BoxPixels& box, const QImage& incoming, QPoint offset) {
     Discard();
+    DropSmoothed();
+    QWindow* handle = window_.windowHandle();
+    QBackingStore* store = window_.backingStore();
+    if (path_ && handle && handle->isExposed() && store && FractionalScale(*handle) &&
+        !incoming.isNull() && incoming.rect().contains(box.inner) &&
+        !path_->DeviceImage().isNull()) {
+        // The old picture's device pixels come from the backing store: it must hold the
+        // picture as drawn whole.
+        if (!storeBehind_.isEmpty()) {
+            Settle();
+            WriteToBackingStore(*store, box, box.inner, offset);
+            storeBehind_ = QRect();
+        }
+        smoothed_ = std::make_unique<SmoothedReveal>(incoming, box.inner, offset,
+                                                     handle->devicePixelRatio());
+    }
     frameUs_ = frames_->FrameUs();
     paced_ = frameUs_ > 0;
     lastFrame_ = -1;
@@ -232,7 +249,11 @@ void PicturePresenter::EndFrames(const BoxPixels& box) {
     // The final step goes at once, even into a frame that had a present: the screen shows
     // the later one, and the reveal ends on time rather than at the next frame.
     PresentPending(box);
+    // Its smoothed picture is the window's now, and the memory goes.
+    DropSmoothed();
 }
+
+void PicturePresenter::DropSmoothed() { smoothed_.reset(); }
 
 void PicturePresenter::Discard() {
     pending_ = QRegion();
@@ -243,6 +264,8 @@ void PicturePresenter::Discard() {
 void PicturePresenter::Step(const BoxPixels& box, const QRegion& region,
                             std::vector<PictureMove> moves, QPoint offset) {
     if (region.isEmpty() && moves.empty()) return;
+    if (smoothed_ && offset != smoothed_->offset()) DropSmoothed();
+    if (smoothed_) smoothed_->Follow(region, moves);
     if (!paced_) return Present(box, region, moves, offset);
     if (anyPending_ && offset != pendingAt_) PresentPending(box);
     if (anyPending_) {
@@ -265,6 +288,8 @@ void PicturePresenter::Step(const BoxPixels& box, const QRegion& region,
     if (now < nextPresentUs_) return;
     // A window system that says when the last frame is on the screen paces by that.
     if (path_ && path_->HearsFrames() ? !path_->FrameDone() : frame == lastFrame_) return;
+    // The first frames wait until the new picture is smoothed; the steps go on.
+    if (smoothed_ && !smoothed_->Ready()) return;
     PresentPending(box);
     lastFrame_ = frame;
     const int64_t took = frames_->NowUs() - now;
@@ -287,6 +312,11 @@ void PicturePresenter::Present(const BoxPixels& box, const QRegion& region,
     const QRegion all = region + MoveTargets(moves);
     // Until the window is on the screen its first paint shows the canvas anyway.
     if (!handle || !handle->isExposed() || !store) return window_.repaint(all.translated(offset));
+    if (smoothed_ && PresentSmoothed(*store, box, all)) {
+        storeBehind_ |= all.boundingRect();
+        return;
+    }
+    DropSmoothed();
     if (path_ && path_->Put(box, region, offset, moves)) {
         // The backing store catches up only when the window system asks for its pixels.
         storeBehind_ |= all.boundingRect();
@@ -300,6 +330,16 @@ void PicturePresenter::Present(const BoxPixels& box, const QRegion& region,
     store->flush(FlushedRegion(written).translated(offset), handle);
 }
 
+bool PicturePresenter::PresentSmoothed(QBackingStore& store, const BoxPixels& box,
+                                       const QRegion& region) {
+    smoothed_->Wait();
+    const auto* old = dynamic_cast<const QImage*>(store.paintDevice());
+    if (!old) return false;
+    QImage shown = path_->DeviceImage();
+    return !shown.isNull() && smoothed_->Compose(region, box.canvas, *old, shown) &&
+           path_->PutDevicePixels(smoothed_->DevicePixels(region));
+}
+
 void PicturePresenter::CatchUpStore(const BoxPixels& box, QPoint offset) {
     Settle();
     if (QBackingStore* store = window_.backingStore()) WriteBehind(*store, box, offset);
@@ -307,6 +347,8 @@ void PicturePresenter::CatchUpStore(const BoxPixels& box, QPoint offset) {
 
 void PicturePresenter::Painted(const BoxPixels& box, const QRegion& area, QPoint offset) {
     storeBehind_ -= area;
+    // The old picture's pixels in the store are gone.
+    DropSmoothed();
     if (!path_ || !path_->Covers()) return;
     if (storeBehind_.isEmpty()) return path_->Withdraw();
     // What Qt painted lies beneath the path's surface, which shows it too.

@@ -80,9 +80,17 @@ class PresentPath {
     // Qt's backing store is current beneath the puts: from Qt's next commit of the window,
     // the store alone is seen.
     virtual void Withdraw() {}
+    // At a fractional scale: the window in device pixels, an image that PutDevicePixels()
+    // sends from and that may be written from now until then; a null image where there is
+    // none.
+    virtual QImage DeviceImage() { return QImage(); }
+    // Puts `region` (the window's device pixels) of DeviceImage() on the window.
+    virtual bool PutDevicePixels(const QRegion& /*region*/) { return false; }
 };
 
 // The screen's frames: when they begin, and how far apart.
+class SmoothedReveal;
+
 class FrameClock {
   public:
     virtual ~FrameClock() = default;
@@ -121,7 +129,10 @@ class PicturePresenter {
     // A step drew `region` (box coordinates) and made `moves`; the box lies at `offset`.
     void Step(const BoxPixels& box, const QRegion& region, std::vector<PictureMove> moves,
               QPoint offset);
-    void BeginFrames();
+    // A reveal begins that ends with `incoming` (box coordinates; a null image where it is
+    // not known), the box lying at `offset`. At a fractional scale its device pixels are then
+    // each taken from the old or the new picture, each smoothed whole.
+    void BeginFrames(const BoxPixels& box, const QImage& incoming, QPoint offset);
     // What the last steps changed goes out now.
     void EndFrames(const BoxPixels& box);
     // What waits for the next frame is dropped: the window is painted whole instead.
@@ -149,6 +160,10 @@ class PicturePresenter {
     void PresentPending(const BoxPixels& box);
     // Writes what puts drew past the backing store into it.
     void WriteBehind(QBackingStore& store, const BoxPixels& box, QPoint offset);
+    // Puts the device pixels of `region` from the two smoothed pictures; false where it
+    // cannot.
+    bool PresentSmoothed(QBackingStore& store, const BoxPixels& box, const QRegion& region);
+    void DropSmoothed();
 
     QWidget& window_;
     std::unique_ptr<PresentPath> path_;
@@ -163,6 +178,8 @@ class PicturePresenter {
     QPoint pendingAt_;
     // What puts drew past the backing store, which has not seen it yet.
     QRegion storeBehind_;
+    // The reveal under way at a fractional scale; the backing store holds its old picture.
+    std::unique_ptr<SmoothedReveal> smoothed_;
     int presents_ = 0;
 };
 

@@ -20,11 +20,6 @@ stray_pixels() {
     convert "$img" -precision 12 -alpha off -fuzz 12% -fill '#ff00ff' "${args[@]}" -fill white -opaque '#ff00ff' \
         -fill black +opaque white -format '%[fx:round(w*h*(1-mean))]' info:
 }
-# How many pixels of a screenshot are near this colour.
-pixels_of() {
-    convert "$1" -precision 12 -alpha off -fuzz 12% -fill white -opaque "$2" -fill black +opaque white \
-        -format '%[fx:round(w*h*mean)]' info:
-}
 
 run_show() {
     local effect=$1 name=$2 width=$3 height=$4 scale=${5:-1}

@@ -115,7 +115,7 @@ void TestFramePacing::stepsBetweenTwoFramesGoOutAsOneUnion() {
     RecordingPath& puts = *rig.path;
     PicturePresenter& presenter = rig.presenter;
     const BoxPixels& box = rig.box;
-    presenter.BeginFrames();
+    presenter.BeginFrames(box, QImage(), QPoint());
     clock->now_ = 1'000;
     presenter.Step(box, QRect(0, 0, 10, 10), {}, QPoint());  // the first frame's
     clock->now_ = 3'000;
@@ -144,7 +144,7 @@ void TestFramePacing::aStepsMovesGoAsMovesOnlyInAFrameOfItsOwn() {
     PicturePresenter& presenter = rig.presenter;
     const BoxPixels& box = rig.box;
     const PictureMove slide{QRect(10, 0, 90, 150), QPoint(-2, 0)};
-    presenter.BeginFrames();
+    presenter.BeginFrames(box, QImage(), QPoint());
     presenter.Step(box, QRect(100, 0, 2, 150), {slide}, QPoint());
     QCOMPARE(puts.puts.size(), size_t{1});
     QCOMPARE(puts.puts[0].moves.size(), size_t{1});
@@ -171,7 +171,7 @@ void TestFramePacing::theLastStepGoesOutAtOnce() {
     RecordingPath& puts = *rig.path;
     PicturePresenter& presenter = rig.presenter;
     const BoxPixels& box = rig.box;
-    presenter.BeginFrames();
+    presenter.BeginFrames(box, QImage(), QPoint());
     clock->now_ = 2'000;
     presenter.Step(box, QRect(0, 0, 5, 5), {}, QPoint());
     clock->now_ = 4'000;
@@ -193,7 +193,7 @@ void TestFramePacing::outsideARevealEveryFlushGoesOut() {
 void TestFramePacing::aPathThatHearsFramesIsPacedByThemNotByTheClock() {
     PresenterRig rig(*window_);
     rig.path->hearsFrames = true;
-    rig.presenter.BeginFrames();
+    rig.presenter.BeginFrames(rig.box, QImage(), QPoint());
     rig.presenter.Step(rig.box, QRect(0, 0, 5, 5), {}, QPoint());
     QCOMPARE(rig.path->puts.size(), size_t{1});
     // Frames of the clock pass, but the window system has not shown the put: the steps wait.
@@ -248,7 +248,7 @@ void TestFramePacing::aPresentSlowerThanAFrameLeavesFramesOut() {
     RecordingPath& puts = *rig.path;
     PicturePresenter& presenter = rig.presenter;
     const BoxPixels& box = rig.box;
-    presenter.BeginFrames();
+    presenter.BeginFrames(box, QImage(), QPoint());
     // A step every 2 ms for 200 ms; each present takes 20 ms of it.
     for (int i = 0; i < 100; ++i) {
         clock->now_ = std::max<int64_t>(clock->now_, i * 2'000);

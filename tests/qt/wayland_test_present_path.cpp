@@ -102,7 +102,7 @@ void TestWaylandPresentPath::stepsBetweenFrameCallbacksGoOutAsOneCommit() {
     const BoxPixels box{canvas, canvas.rect(), Qt::black};
 
     Mark("reveal");
-    presenter.BeginFrames();
+    presenter.BeginFrames(box, QImage(), QPoint(20, 10));
     QElapsedTimer clock;
     clock.start();
     int steps = 0;
