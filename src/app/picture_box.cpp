@@ -221,13 +221,7 @@ void PictureBox::Flush() {
     if (!isVisible() || !window()->isVisible()) return;
     ++flushes_;
     PicturePresenter* presenter = Presenter();
-    if (!moved.isNull()) {
-        // The box moved: the parent paints the uncovered background and the box together.
-        if (presenter) presenter->Discard();
-        SettleScreen();
-        parentWidget()->repaint(moved | geometry());
-        return;
-    }
+    if (!moved.isNull()) return RepaintMoved(moved);
     if (damage.isEmpty() && shifts.empty()) return;
     if (!presenter) return repaint(damage + MoveTargets(shifts));
     presenter->Step(Pixels(), damage, std::move(shifts), mapTo(window(), QPoint(0, 0)));
@@ -235,7 +229,24 @@ void PictureBox::Flush() {
     if (canvasShared_ && !presenter->Shares(canvas_)) LeaveServerImage();
 }
 
+void PictureBox::RepaintMoved(const QRect& before) {
+    if (presenter_) presenter_->Discard();
+    SettleScreen();
+    // The parent paints the background the box left, but not the box: Qt leaves an opaque
+    // child out of its parent's paint. The box paints itself whole at its new place.
+    parentWidget()->repaint(before | geometry());
+    repaint();
+}
+
 void PictureBox::BeginSteps(const Surface& picture, int width, int height) {
+    // A box moved since it was last painted is painted at its new place first: the reveal's
+    // steps all reach the presenter, and at a fractional scale the old picture it takes from
+    // the backing store stands where the box is.
+    if (!movedFrom_.isNull() && isVisible() && window()->isVisible()) {
+        const QRect before = movedFrom_;
+        movedFrom_ = QRect();
+        RepaintMoved(before);
+    }
     if (PicturePresenter* presenter = Presenter())
         presenter->BeginFrames(Pixels(),
                                RevealedPicture(picture, width, height, innerWidth_, innerHeight_),
@@ -302,6 +313,8 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     SettleScreen();
     // A paint of the whole picture puts what SetPicture() changed on the screen already.
     if (event->region().contains(QRect(0, 0, innerWidth_, innerHeight_))) damagedAll_ = false;
+    // Qt paints the box whole at its new place together with what it left behind.
+    if (event->region().contains(rect())) movedFrom_ = QRect();
     QPainter p(this);
     PaintBoxArea(p, Pixels(), event->region(), QPoint(0, 0));
     if (presenter_) presenter_->Painted(Pixels(), event->region(), mapTo(window(), QPoint(0, 0)));

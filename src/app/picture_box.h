@@ -59,8 +59,8 @@ class PictureBox final : public QWidget, public Surface {
     void BeginSteps(const Surface& picture, int width, int height) override;
     void EndSteps() override;
 
-    // Set when the box moved or changed size since the last flush: the next flush then
-    // repaints the area the box left as well.
+    // Set when the box moved or changed size since it was last painted whole: the next
+    // reveal or flush then repaints the area the box left and the box at its new place.
     void NoteGeometryChange(const QRect& before);
 
     // Returns once the display server has drawn everything the box has flushed, so that
@@ -91,6 +91,8 @@ class PictureBox final : public QWidget, public Surface {
     static bool FormBands(std::vector<QRect>& rects);
     // The step's rectangles as one region of the box, overlaps counted once.
     QRegion TakeDamage();
+    // The box moved from `before`: that area and the box are painted anew.
+    void RepaintMoved(const QRect& before);
     // The presenter of the box's window, made once the window is on its way to the screen.
     PicturePresenter* Presenter();
     BoxPixels Pixels() const { return {canvas_, QRect(0, 0, innerWidth_, innerHeight_), fill_}; }

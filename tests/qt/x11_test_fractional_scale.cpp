@@ -31,17 +31,20 @@ class TestFractionalScale : public QObject {
 
 namespace {
 
-constexpr int kWidth = 201, kHeight = 151;
+// How the box came to its place: there from the start; placed before the window was shown,
+// as the show places its box for the first slide; moved just before the reveal.
+constexpr int kAtOnce = 0, kBeforePainted = 1, kJustBefore = 2;
 
 // Where the box lies on the window, and its device pixels: those whose centres lie inside it,
 // as Qt draws a picture's edges.
 struct Placement {
     QPoint at;
+    QSize size;
     double ratio;
     int Edge(int logical) const { return static_cast<int>(std::floor(logical * ratio - 0.5)) + 1; }
     QRect Device() const {
         return QRect(QPoint(Edge(at.x()), Edge(at.y())),
-                     QPoint(Edge(at.x() + kWidth) - 1, Edge(at.y() + kHeight) - 1));
+                     QPoint(Edge(at.x() + size.width()) - 1, Edge(at.y() + size.height()) - 1));
     }
     // The box's pixel whose area holds the centre of the window's device pixel (x, y); a
     // centre on the edge between two belongs to the first.
@@ -50,24 +53,24 @@ struct Placement {
             return std::clamp(static_cast<int>(std::ceil((device + 0.5) / ratio - at)) - 1, 0,
                               most);
         };
-        return QPoint(under(x, at.x(), kWidth - 1), under(y, at.y(), kHeight - 1));
+        return QPoint(under(x, at.x(), size.width() - 1), under(y, at.y(), size.height() - 1));
     }
 };
 
-QImage Flat(QRgb colour) {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+QImage Flat(QSize size, QRgb colour) {
+    QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     return image;
 }
 
 // Gradients with fine detail, as a photograph has, different for each seed.
-QImage Photo(int seed) {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    for (int y = 0; y < kHeight; ++y) {
+QImage Photo(QSize size, int seed) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
         auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        for (int x = 0; x < kWidth; ++x) {
-            const int r = (x * 255 / kWidth + seed * 90) & 255;
-            const int g = (y * 255 / kHeight + seed * 50) & 255;
+        for (int x = 0; x < size.width(); ++x) {
+            const int r = (x * 255 / size.width() + seed * 90) & 255;
+            const int g = (y * 255 / size.height() + seed * 50) & 255;
             const int b = ((x ^ y) * 7 + seed * 70) & 255;
             row[x] = 0xff000000u | (r << 16) | (g << 8) | b;
         }
@@ -135,22 +138,32 @@ bool Near(QRgb a, QRgb b) {
 }
 
 // The box to the reveal, which also follows where the reveal moved each pixel of the old
-// picture from: the old picture's device pixel for a moved one lies that far away, in whole
-// device pixels.
+// picture from (the old picture's device pixel for a moved one lies that far away, in whole
+// device pixels) and which pixels it drew from the new picture.
 class Follower final : public Surface {
   public:
     explicit Follower(PictureBox& box)
-        : box_(box), moved_(static_cast<size_t>(kWidth) * kHeight, QPoint()) {}
+        : box_(box),
+          width_(box.Width()),
+          moved_(static_cast<size_t>(box.Width()) * box.Height(), QPoint()),
+          drawn_(moved_.size(), false) {}
     int Width() const override { return box_.Width(); }
     int Height() const override { return box_.Height(); }
     uint32_t* Row(int y) override { return box_.Row(y); }
     const uint32_t* Row(int y) const override { return std::as_const(box_).Row(y); }
-    void Damage(int x, int y, int w, int h) override { box_.Damage(x, y, w, h); }
+    void Damage(int x, int y, int w, int h) override {
+        for (int row = y; row < y + h; ++row)
+            for (int col = x; col < x + w; ++col) drawn_[At(col, row)] = true;
+        box_.Damage(x, y, w, h);
+    }
     void Moved(int x, int y, int w, int h, int dx, int dy) override {
         const std::vector<QPoint> before = moved_;
+        const std::vector<bool> drawnBefore = drawn_;
         for (int row = y; row < y + h; ++row)
-            for (int col = x; col < x + w; ++col)
+            for (int col = x; col < x + w; ++col) {
                 moved_[At(col, row)] = before[At(col - dx, row - dy)] + QPoint(dx, dy);
+                drawn_[At(col, row)] = drawnBefore[At(col - dx, row - dy)];
+            }
         box_.Moved(x, y, w, h, dx, dy);
     }
     void Flush() override { box_.Flush(); }
@@ -160,18 +173,25 @@ class Follower final : public Surface {
     }
     void EndSteps() override { box_.EndSteps(); }
     QPoint MovedBy(int x, int y) const { return moved_[At(x, y)]; }
+    // Whether the box's pixel holds the new picture's pixel at its place, drawn there by a
+    // step, so that the old picture has nothing left there.
+    bool HoldsNew(int x, int y, const QImage& picture) const {
+        return drawn_[At(x, y)] && std::as_const(box_).Row(y)[x] == picture.pixel(x, y);
+    }
 
   private:
-    static size_t At(int x, int y) { return static_cast<size_t>(y) * kWidth + x; }
+    size_t At(int x, int y) const { return static_cast<size_t>(y) * width_ + x; }
     PictureBox& box_;
+    int width_;
     std::vector<QPoint> moved_;
+    std::vector<bool> drawn_;
 };
 
 // The device pixels inside the box (but for its outermost, which mix with the background)
 // that are neither the new picture's at their place nor the old picture's where the reveal
-// moved it from.
+// moved it from; where a step drew the new picture, only the new one will do.
 int Blended(QWidget& window, const Placement& box, const Follower& follower, const QImage& before,
-            const QImage& after, QString* first) {
+            const QImage& after, const QImage& incoming, QString* first) {
     const QImage shown = ServerPixels(window, after.rect());
     if (shown.isNull()) return -1;
     const QRect inside = box.Device().adjusted(1, 1, -1, -1);
@@ -183,12 +203,14 @@ int Blended(QWidget& window, const Placement& box, const Follower& follower, con
             const QPoint under = box.Under(x, y);
             const QPoint by = follower.MovedBy(under.x(), under.y());
             bool old = false;
-            for (const double dx : {std::floor(by.x() * box.ratio), std::ceil(by.x() * box.ratio)})
-                for (const double dy :
-                     {std::floor(by.y() * box.ratio), std::ceil(by.y() * box.ratio)}) {
-                    const QPoint from(x - int(dx), y - int(dy));
-                    old |= box.Device().contains(from) && Near(pixel, before.pixel(from));
-                }
+            if (!follower.HoldsNew(under.x(), under.y(), incoming))
+                for (const double dx :
+                     {std::floor(by.x() * box.ratio), std::ceil(by.x() * box.ratio)})
+                    for (const double dy :
+                         {std::floor(by.y() * box.ratio), std::ceil(by.y() * box.ratio)}) {
+                        const QPoint from(x - int(dx), y - int(dy));
+                        old |= box.Device().contains(from) && Near(pixel, before.pixel(from));
+                    }
             if (!old && blended++ == 0)
                 *first = QString("device pixel %1,%2 shows %3, new %4, old %5")
                              .arg(x)
@@ -227,16 +249,24 @@ void TestFractionalScale::everyDevicePixelIsTheOldOrTheNewPicture_data() {
     QTest::addColumn<QImage>("before");
     QTest::addColumn<QImage>("after");
     QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("placed");
     // On whole device pixels at every factor tried, and, at the fractional ones, between two.
     const QPoint whole(40, 20), between(41, 21);
+    // An odd size, and an even one whose middle column edge falls on a device pixel's centre
+    // at 1.5, as a show's 800 x 600 picture at 454, 180 does.
+    const QSize odd(201, 151), even(200, 150);
     for (const TransitionInfo& effect : kTransitionTable) {
         const auto kind = static_cast<int>(effect.kind);
         QTest::addRow("%s, two colours", effect.caption)
-            << kind << Flat(0xffe01010) << Flat(0xff10e010) << whole;
+            << kind << Flat(odd, 0xffe01010) << Flat(odd, 0xff10e010) << whole << kAtOnce;
         QTest::addRow("%s, two photographs", effect.caption)
-            << kind << Photo(1) << Photo(2) << whole;
+            << kind << Photo(odd, 1) << Photo(odd, 2) << whole << kAtOnce;
         QTest::addRow("%s, two photographs, box between device pixels", effect.caption)
-            << kind << Photo(1) << Photo(2) << between;
+            << kind << Photo(odd, 1) << Photo(odd, 2) << between << kAtOnce;
+        QTest::addRow("%s, even size, placed before the window was painted", effect.caption)
+            << kind << Photo(even, 1) << Photo(even, 2) << between << kBeforePainted;
+        QTest::addRow("%s, even size, moved just before the reveal", effect.caption)
+            << kind << Photo(even, 1) << Photo(even, 2) << whole << kJustBefore;
     }
 }
 
@@ -245,23 +275,34 @@ void TestFractionalScale::everyDevicePixelIsTheOldOrTheNewPicture() {
     QFETCH(QImage, before);
     QFETCH(QImage, after);
     QFETCH(QPoint, at);
+    QFETCH(int, placed);
+    const QSize size = before.size();
+    const int width = size.width(), height = size.height();
     QWidget window;
     window.setGeometry(0, 0, 300, 220);
     auto* box =
         new PictureBox(&window, PresentRoute::WindowSystem, std::make_shared<EveryStepAFrame>());
-    box->setGeometry(QRect(at, QSize(kWidth, kHeight)));
+    // As the show places its box: noted as moved, for the next flush to paint where it was.
+    const auto moveTo = [&](QPoint to) {
+        const QRect was = box->geometry();
+        box->setGeometry(QRect(to, size));
+        box->NoteGeometryChange(was);
+    };
+    box->setGeometry(QRect(placed == kAtOnce ? at : QPoint(), size));
     box->SetPicture(before);
+    if (placed == kBeforePainted) moveTo(at);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_COMPARE(DifferingPixels(window), 0);
+    // The reveal begins before Qt has painted the box at its new place.
+    if (placed == kJustBefore) moveTo(at);
 
-    const Placement place{at, window.devicePixelRatio()};
+    const Placement place{at, size, window.devicePixelRatio()};
     const QSize device = dynamic_cast<const QImage*>(window.backingStore()->paintDevice())->size();
     const QImage oldWhole = DrawnWhole(before, place, device);
     const QImage newWhole = DrawnWhole(after, place, device);
-    PixelSurface source(kWidth, kHeight);
-    for (int y = 0; y < kHeight; ++y)
-        std::memcpy(source.Row(y), after.constScanLine(y), kWidth * 4);
+    PixelSurface source(width, height);
+    for (int y = 0; y < height; ++y) std::memcpy(source.Row(y), after.constScanLine(y), width * 4);
     Follower follower(*box);
     // At every step's wait, what the steps before drew is on the screen.
     struct Watching final : Clock {
@@ -279,19 +320,19 @@ void TestFractionalScale::everyDevicePixelIsTheOldOrTheNewPicture() {
     } clock;
     clock.count = [&](QString* f) {
         box->SettleScreen();
-        return Blended(window, place, follower, oldWhole, newWhole, f);
+        return Blended(window, place, follower, oldWhole, newWhole, after, f);
     };
     Xoshiro256Random random(5);
     EffectEnv env{clock, random, nullptr, 0, 0};
-    RunTransition(static_cast<int16_t>(kind), follower, source, kWidth, kHeight, 1000, env);
+    RunTransition(static_cast<int16_t>(kind), follower, source, width, height, 1000, env);
     box->SettleScreen();
     QVERIFY2(clock.worst == 0,
              qPrintable(QString("%1 device pixels during; %2").arg(clock.worst).arg(clock.first)));
 
     // After the reveal the box is the new picture drawn whole wherever the reveal left nothing
     // of the old one near; once the show sets the new picture, everywhere.
-    QImage canvas(kWidth, kHeight, QImage::Format_RGB32);
-    for (int y = 0; y < kHeight; ++y) std::memcpy(canvas.scanLine(y), box->Row(y), kWidth * 4);
+    QImage canvas(size, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) std::memcpy(canvas.scanLine(y), box->Row(y), width * 4);
     QString first;
     int differ = NotDrawnWhole(window, place, newWhole, DrawnWhole(canvas, place, device), &first);
     QVERIFY2(differ == 0, qPrintable(QString("%1 device pixels after; %2").arg(differ).arg(first)));
