@@ -284,8 +284,11 @@ void PictureBox::ExpectScatteredSteps() {
 }
 
 bool PictureBox::eventFilter(QObject* watched, QEvent* event) {
-    // The window's own handler flushes the backing store onto what the puts drew.
-    if (event->type() == QEvent::Expose && presenter_ && window()->windowHandle())
+    // The window's own handler flushes the backing store onto what the puts drew. A window
+    // being hidden is told so by an expose event too, which still reads as exposed; its store
+    // may have no buffer left then (Wayland's has none), and the next showing catches up.
+    QWindow* handle = window()->windowHandle();
+    if (event->type() == QEvent::Expose && presenter_ && handle && handle->isVisible())
         presenter_->CatchUpStore(Pixels(), mapTo(window(), QPoint(0, 0)));
     return QWidget::eventFilter(watched, event);
 }
