@@ -81,6 +81,8 @@ class ShowWindow final : public QWidget, public ShowStage {
     void closed();
 
   protected:
+    void paintEvent(QPaintEvent* event) override;
+    QPaintEngine* paintEngine() const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
