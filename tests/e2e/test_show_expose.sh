@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A reveal puts its steps on the screen past the window's backing store; when another window
-# has covered the show and goes away, the show draws the revealed picture again, not the one
-# it showed before the reveal.
+# has covered the show and goes away, during the reveal or after it, the show draws the
+# revealed picture again, not the one it showed before the reveal, and its background around it.
 source "$BRISOLO_SOURCE/tests/e2e/lib.sh"
 
 returning_user
@@ -23,17 +23,28 @@ wait_window backform 10 >/dev/null || fail "show window did not open"
 is_green() { [[ $(pixel "$1" "$2" "$3") =~ ^([0-9]+),([0-9]+),([0-9]+)$ ]] &&
     ((BASH_REMATCH[1] < 60 && BASH_REMATCH[2] > 180 && BASH_REMATCH[3] < 60)); }
 
-# The second question's reveal: wait for its first green, then for its end (about a second).
+# The whole screen as it must stand: the green picture centred on the show's background.
+expected="$E2E_SCRATCH/expected.png"
+convert -size 1024x768 xc:'rgb(0,64,64)' "$EXTRACT_DIR/000002__Frage.jpg" -geometry +192+144 \
+    -composite "$expected"
+# Device pixels of a screenshot that differ from the expected screen (beyond JPEG's rounding).
+differing() { compare -metric AE -fuzz 3% "$1" "$expected" null: 2>&1 || true; }
+
+# The second question's reveal: at its first green the screen is covered for a moment while
+# the reveal goes on; once it has ended (about a second), the screen is the picture whole.
 deadline=$((SECONDS + 10))
 until is_green "$(shot waiting)" 512 384; do
     ((SECONDS < deadline)) || fail "the second question did not come"
-    sleep 0.1
+    sleep 0.02
 done
+/usr/bin/python3 "$BRISOLO_SOURCE/tests/e2e/x_cover.py" 0.2 || fail "could not cover the screen"
 sleep 1.5
 img=$(shot revealed)
 for xy in "200 150" "823 150" "200 617" "823 617" "512 384"; do
     is_green "$img" $xy || fail "the reveal left $xy at $(pixel "$img" $xy)"
 done
+n=$(differing "$img")
+[ "$n" = 0 ] || fail "after a cover during the reveal, $n pixels differ from the picture on its background"
 
 /usr/bin/python3 "$BRISOLO_SOURCE/tests/e2e/x_cover.py" 0.3 || fail "could not cover the screen"
 sleep 0.5
@@ -42,4 +53,6 @@ for xy in "200 150" "823 150" "200 617" "823 617" "512 384"; do
     is_green "$img" $xy || fail "after the expose $xy shows $(pixel "$img" $xy)"
 done
 [ "$(pixel "$img" 150 100)" = "0,64,64" ] || fail "background after the expose: $(pixel "$img" 150 100)"
+n=$(differing "$img")
+[ "$n" = 0 ] || fail "after the expose, $n pixels differ from the picture on its background"
 log "ok"
