@@ -37,8 +37,7 @@ ShowWindow::ShowWindow(AppContext& app, QWidget* mainWindow, ShowWindowChoices c
       decodeAhead_(choices.decodeAhead),
       revealer_(*app.clock, *app.random),
       reveals_(*this, choices.reveals ? *choices.reveals : revealer_),
-      sequencer_(*this, reveals_, app.Sound().cards(), *app.errorDialog, app.state, *app.random,
-                 *app.clock) {
+      sequencer_(*this, reveals_, sounds_, *app.errorDialog, app.state, *app.random, *app.clock) {
     setObjectName("backform");
     setWindowTitle("backform");
     setAutoFillBackground(true);
@@ -175,7 +174,7 @@ void ShowWindow::closeEvent(QCloseEvent* event) {
     ended_ = true;
     Timer1->stop();
     pointerTimer_->stop();
-    app_.Sound().cards().StopAlias();
+    sounds_.StopAlias();
     inhibitor_.reset();
     event->accept();
     emit closed();
