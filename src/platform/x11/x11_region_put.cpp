@@ -104,13 +104,10 @@ xcb_connection_t* OwnConnection(uint32_t window, int width, int height) {
         xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
     const bool same = geometry && geometry->width == width && geometry->height == height;
     std::free(geometry);
-    xcb_shm_query_version_reply_t* shm =
-        same ? xcb_shm_query_version_reply(conn, xcb_shm_query_version(conn), nullptr) : nullptr;
-    if (!shm) {
+    if (!same || !ServerHasShm(conn)) {
         xcb_disconnect(conn);
         return nullptr;
     }
-    std::free(shm);
     return conn;
 }
 
