@@ -129,9 +129,15 @@ bool PictureBox::DrawOnWindow(const QRegion& area) {
     presenter_->Fill(area - box, fill_);
     if (!box.isEmpty()) {
         SettleScreen();
+        NotePainted(box.translated(-offset));
         presenter_->Draw(Pixels(), box.translated(-offset), offset);
     }
     return true;
+}
+
+void PictureBox::NotePainted(const QRegion& area) {
+    // A paint of the whole picture puts what SetPicture() changed on the screen already.
+    if (area.contains(QRect(0, 0, innerWidth_, innerHeight_))) damagedAll_ = false;
 }
 
 QPaintEngine* PictureBox::paintEngine() const {
@@ -318,8 +324,7 @@ void PictureBox::showEvent(QShowEvent* event) {
 void PictureBox::paintEvent(QPaintEvent* event) {
     // Qt flushes this paint after the puts sent so far.
     SettleScreen();
-    // A paint of the whole picture puts what SetPicture() changed on the screen already.
-    if (event->region().contains(QRect(0, 0, innerWidth_, innerHeight_))) damagedAll_ = false;
+    NotePainted(event->region());
     QPainter p(this);
     PaintBoxArea(p, Pixels(), event->region(), QPoint(0, 0));
 }

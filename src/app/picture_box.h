@@ -104,6 +104,8 @@ class PictureBox final : public QWidget, public Surface {
     static bool FormBands(std::vector<QRect>& rects);
     // The step's rectangles as one region of the box, overlaps counted once.
     QRegion TakeDamage();
+    // A paint of `area` (box coordinates) is on its way to the screen.
+    void NotePainted(const QRegion& area);
     // Whether the window draws the box by the way to the screen: Qt gives such a window's
     // paint events to the window alone, not to the widgets in it.
     bool DrawnByWindow() const;

@@ -131,7 +131,9 @@ class PicturePresenter {
     void Fill(const QRegion& area, const QColor& colour);
 
     // The pixels in `area` (box coordinates) went to the window past the backing store.
-    void NoteShownPast(const QRect& area) { storeBehind_ |= area; }
+    void NoteShownPast(const QRect& area) {
+        if (!drawsWindow_) storeBehind_ |= area;
+    }
     // The window system asks for the window's pixels: the backing store catches up first.
     void CatchUpStore(const BoxPixels& box, QPoint offset);
 
