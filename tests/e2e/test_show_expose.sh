@@ -14,9 +14,21 @@ expected="$E2E_SCRATCH/expected.png"
 # Device pixels of a screenshot that differ from the expected screen (beyond JPEG's rounding).
 differing() { compare -metric AE -fuzz 3% "$1" "$expected" null: 2>&1 || true; }
 
+# Covers the screen for $2 s, waits $3 s and checks that the whole screen is the picture on its
+# background; $1 names the screenshot, $4 the moment.
+cover_and_check() {
+    local img n
+    /usr/bin/python3 "$BRISOLO_SOURCE/tests/e2e/x_cover.py" "$2" || fail "could not cover the screen"
+    sleep "$3"
+    img=$(shot "$1")
+    n=$(differing "$img")
+    [ "$n" = 0 ] || fail "$4, $n pixels differ from the picture on its background" \
+        "(centre $(pixel "$img" 512 384), background $(pixel "$img" 150 100))"
+}
+
 # Runs the show on an X server started with these arguments; $1 names the round.
 expose_round() {
-    local round=$1 img n
+    local round=$1
     shift
     log "$round"
     returning_user "$round"
@@ -44,25 +56,8 @@ expose_round() {
         ((SECONDS < deadline)) || fail "$round: the second question did not come"
         sleep 0.02
     done
-    /usr/bin/python3 "$BRISOLO_SOURCE/tests/e2e/x_cover.py" 0.2 || fail "could not cover the screen"
-    sleep 1.5
-    img=$(shot "$round-revealed")
-    for xy in "200 150" "823 150" "200 617" "823 617" "512 384"; do
-        is_green "$img" $xy || fail "$round: the reveal left $xy at $(pixel "$img" $xy)"
-    done
-    n=$(differing "$img")
-    [ "$n" = 0 ] || fail "$round: after a cover during the reveal, $n pixels differ from the picture on its background"
-
-    /usr/bin/python3 "$BRISOLO_SOURCE/tests/e2e/x_cover.py" 0.3 || fail "could not cover the screen"
-    sleep 0.5
-    img=$(shot "$round-exposed")
-    for xy in "200 150" "823 150" "200 617" "823 617" "512 384"; do
-        is_green "$img" $xy || fail "$round: after the expose $xy shows $(pixel "$img" $xy)"
-    done
-    [ "$(pixel "$img" 150 100)" = "0,64,64" ] ||
-        fail "$round: background after the expose: $(pixel "$img" 150 100)"
-    n=$(differing "$img")
-    [ "$n" = 0 ] || fail "$round: after the expose, $n pixels differ from the picture on its background"
+    cover_and_check "$round-revealed" 0.2 1.5 "$round: after a cover during the reveal"
+    cover_and_check "$round-exposed" 0.3 0.5 "$round: after a cover once it has ended"
 
     for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
