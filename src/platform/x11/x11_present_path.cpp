@@ -81,9 +81,15 @@ class X11PresentPath final : public PresentPath {
 
     bool Fill(const QRegion& area, const QColor& colour) override {
         if (area.isEmpty()) return true;
-        if (window_.devicePixelRatio() != 1.0 || !RegionPut()) return false;
-        // The 24-bit visual's pixel, laid out as the puts' pixels are.
-        return put_->Fill(area, colour.rgb() & 0xffffffu);
+        if (window_.devicePixelRatio() != 1.0) return false;
+        // A window that outgrew the put gets a new one, as for a put.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (!RegionPut()) return false;
+            // The 24-bit visual's pixel, laid out as the puts' pixels are.
+            if (put_->Fill(area, colour.rgb() & 0xffffffu)) return true;
+            Retire();
+        }
+        return false;
     }
 
   private:
