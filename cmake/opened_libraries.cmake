@@ -5,7 +5,8 @@
 set(BRISOLO_OPENED_LIBRARIES
   kArchiveLibrary libarchive.so.13
   kSdlMixerLibrary libSDL2_mixer-2.0.so.0
-  kSodiumLibrary libsodium.so.23)
+  kSodiumLibrary libsodium.so.23
+  kWaylandClientLibrary libwayland-client.so.0)
 
 set(BRISOLO_OPENED_SONAMES "")
 set(opened_constants "")

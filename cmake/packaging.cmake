@@ -16,11 +16,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends are made once the files are staged (cmake/package_depends.cmake): from the libraries
-# the programs link, the libraries the program opens at first use, and Qt's German texts for
-# its own buttons and dialogs, a data package no library check finds.
+# the programs link, the libraries the program opens at first use, Qt's German texts for
+# its own buttons and dialogs, a data package no library check finds, and the very Qt the
+# program was built with, whose private platform interface the Wayland path asks for Qt's
+# connection and window surface (Qt keeps that interface stable within a release only).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_BRISOLO_OPENED_SONAMES ${BRISOLO_OPENED_SONAMES})
-set(CPACK_BRISOLO_EXTRA_DEPENDS qt6-translations-l10n)
+set(CPACK_BRISOLO_EXTRA_DEPENDS qt6-translations-l10n "qt6-base-abi (= ${Qt6Gui_VERSION})")
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_depends.cmake)
 # File::MimeInfo gives xdg-open's generic lookup (a plain window manager) the deck file type;
 # without it xdg-open asks `file`, which knows a deck only as a ZIP archive. Qt's Wayland

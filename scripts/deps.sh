@@ -6,13 +6,15 @@ set -euo pipefail
 build_pkgs=(build-essential cmake ninja-build pkgconf ccache qt6-base-dev qt6-base-dev-tools
             libarchive-dev libsdl2-mixer-dev libsodium-dev libgtest-dev libgmock-dev
             libbenchmark-dev libjpeg62-turbo-dev qt6-translations-l10n fonts-dejavu-core
-            libxcb-damage0-dev libxcb-shm0-dev libfontconfig-dev sox libsox-fmt-mp3 file)
+            libxcb-damage0-dev libxcb-shm0-dev libwayland-dev qt6-base-private-dev
+            libfontconfig-dev sox libsox-fmt-mp3 file)
 test_pkgs=(xvfb xauth xdotool x11-utils imagemagick zip unzip libarchive-tools sox
            libsox-fmt-mp3 lame python3 iproute2 dbus-daemon dbus-x11 at-spi2-core
            python3-pyatspi desktop-file-utils appstream xdg-utils shared-mime-info
            libfile-mimeinfo-perl
            libglib2.0-bin lintian clang-format clang-14
-           libclang-rt-14-dev libjpeg-turbo-progs libx11-6 libxtst6 util-linux weston qt6-wayland)
+           libclang-rt-14-dev libjpeg-turbo-progs libx11-6 libxtst6 util-linux weston qt6-wayland
+           x11-xserver-utils)
 
 want=("${build_pkgs[@]}")
 [ "${1:-build}" = test ] && want+=("${test_pkgs[@]}")

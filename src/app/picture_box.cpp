@@ -34,6 +34,22 @@ QImage PaddedCopy(const QImage& from) {
     return to;
 }
 
+// The picture a reveal ends with, as an image over its rows where they lie evenly apart and
+// it covers the box's inner area; a null image otherwise.
+QImage RevealedPicture(const Surface& picture, int width, int height, int innerWidth,
+                       int innerHeight) {
+    if (innerWidth <= 0 || innerHeight <= 0 || width < innerWidth || height < innerHeight ||
+        picture.Width() < innerWidth || picture.Height() < innerHeight)
+        return QImage();
+    const auto* first = reinterpret_cast<const uchar*>(picture.Row(0));
+    const qsizetype stride =
+        innerHeight > 1 ? reinterpret_cast<const uchar*>(picture.Row(1)) - first : innerWidth * 4;
+    if (stride < innerWidth * 4) return QImage();
+    for (int y = 2; y < innerHeight; ++y)
+        if (reinterpret_cast<const uchar*>(picture.Row(y)) != first + y * stride) return QImage();
+    return QImage(first, innerWidth, innerHeight, stride, QImage::Format_RGB32);
+}
+
 }  // namespace
 
 PictureBox::PictureBox(QWidget* parent, PresentRoute route, std::shared_ptr<FrameClock> frames)
@@ -262,8 +278,11 @@ void PictureBox::Flush() {
     if (canvasShared_ && !presenter->Shares(canvas_)) LeaveServerImage();
 }
 
-void PictureBox::BeginSteps() {
-    if (PicturePresenter* presenter = Presenter()) presenter->BeginFrames();
+void PictureBox::BeginSteps(const Surface& picture, int width, int height) {
+    if (PicturePresenter* presenter = Presenter())
+        presenter->BeginFrames(Pixels(),
+                               RevealedPicture(picture, width, height, innerWidth_, innerHeight_),
+                               mapTo(window(), QPoint(0, 0)));
 }
 
 void PictureBox::EndSteps() {
@@ -327,6 +346,7 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     NotePainted(event->region());
     QPainter p(this);
     PaintBoxArea(p, Pixels(), event->region(), QPoint(0, 0));
+    if (presenter_) presenter_->Painted(Pixels(), event->region(), mapTo(window(), QPoint(0, 0)));
 }
 
 }  // namespace brisolo

@@ -56,7 +56,7 @@ class PictureBox final : public QWidget, public Surface {
     // Where the way to the screen has memory it sends from, the canvas goes there, at the
     // box's place, so that a step's put copies no pixel of its own.
     void ExpectScatteredSteps() override;
-    void BeginSteps() override;
+    void BeginSteps(const Surface& picture, int width, int height) override;
     void EndSteps() override;
 
     // Set when the box moved or changed size since the last flush: the next flush then

@@ -34,7 +34,9 @@ class Surface {
     virtual void ExpectScatteredSteps() {}
     // Said around a reveal's steps: a surface on screen may show several steps' flushes as
     // one frame of the screen in between, and shows the last flush before EndSteps returns.
-    virtual void BeginSteps() {}
+    // The reveal ends with `picture`'s width x height pixels at (0, 0) copied in; a surface
+    // on screen may prepare how that picture looks there.
+    virtual void BeginSteps(const Surface& /*picture*/, int /*width*/, int /*height*/) {}
     virtual void EndSteps() {}
 };
 

@@ -22,7 +22,7 @@ void RunTransition(int16_t transitionKind, Surface& dest, const Surface& source,
     const auto h = static_cast<int16_t>(height);
     const auto limitMs = static_cast<int32_t>(
         std::min<int64_t>(2 * static_cast<int64_t>(budgetMs), std::numeric_limits<int32_t>::max()));
-    dest.BeginSteps();
+    dest.BeginSteps(source, width, height);
     kTransitionTable[transitionKind].run(dest, source, w, h, kStep, budgetMs, limitMs, env);
     dest.EndSteps();
 }

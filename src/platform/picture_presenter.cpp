@@ -11,6 +11,8 @@
 #include <cstring>
 
 #include "platform/logging.h"
+#include "platform/smoothed_reveal.h"
+#include "platform/wayland/wayland_present_path.h"
 #include "platform/x11/x11_present_path.h"
 
 namespace brisolo {
@@ -85,18 +87,23 @@ bool WritesOverClearing(const QBackingStore& store) {
     return window && ClearsBegunRegion() && !FractionalScale(*window);
 }
 
-// Writes `count` pixels as squares of k x k device pixels at device column x, row y.
-void CopyRowScaled(const uint32_t* from, int count, QImage& to, int x, int y, int k) {
-    auto* first = reinterpret_cast<uint32_t*>(to.scanLine(y)) + x;
+// Writes `count` pixels as squares of k x k device pixels from `out` on, rows `stride` bytes
+// apart.
+void CopyRowScaled(const uint32_t* from, int count, uint32_t* out, qsizetype stride, int k) {
     if (k == 1) {
-        std::memcpy(first, from, static_cast<size_t>(count) * sizeof(uint32_t));
+        // A dissolve's blocks are a pixel or two wide: a call for each would cost more.
+        if (count <= 8)
+            for (int i = 0; i < count; ++i) out[i] = from[i];
+        else
+            std::memcpy(out, from, static_cast<size_t>(count) * sizeof(uint32_t));
         return;
     }
-    uint32_t* out = first;
+    uint32_t* first = out;
     for (int i = 0; i < count; ++i)
         for (int j = 0; j < k; ++j) *out++ = from[i];
     const size_t bytes = static_cast<size_t>(count) * k * sizeof(uint32_t);
-    for (int row = 1; row < k; ++row) std::memcpy(to.scanLine(y + row) + x * 4, first, bytes);
+    auto* row = reinterpret_cast<uchar*>(first);
+    for (int r = 1; r < k; ++r) std::memcpy(row + r * stride, first, bytes);
 }
 
 }  // namespace
@@ -127,6 +134,22 @@ void PaintBoxArea(QPainter& p, const BoxPixels& box, const QRegion& area, QPoint
     }
 }
 
+void CopyScaled(const QImage& canvas, const QRegion& region, QImage& to, QPoint offset, int k) {
+    // Rows by address: scanLine() checks for sharing at every call, and a dissolve's frame
+    // has tens of thousands of them.
+    const uchar* from = canvas.constBits();
+    const qsizetype fromStride = canvas.bytesPerLine();
+    uchar* bits = to.bits();
+    const qsizetype stride = to.bytesPerLine();
+    for (const QRect& r : region)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            CopyRowScaled(reinterpret_cast<const uint32_t*>(from + y * fromStride) + r.x(),
+                          r.width(),
+                          reinterpret_cast<uint32_t*>(bits + (y + offset.y()) * k * stride) +
+                              (r.x() + offset.x()) * k,
+                          stride, k);
+}
+
 void WriteToBackingStore(QBackingStore& store, const BoxPixels& box, const QRegion& region,
                          QPoint offset) {
     if (region.isEmpty()) return;
@@ -152,10 +175,7 @@ void WriteToBackingStore(QBackingStore& store, const BoxPixels& box, const QRegi
         box.inner.contains(region.boundingRect()) &&
         image->rect().contains(
             QRect(inWindow.boundingRect().topLeft() * k, inWindow.boundingRect().size() * k))) {
-        for (const QRect& r : region)
-            for (int y = r.top(); y <= r.bottom(); ++y)
-                CopyRowScaled(reinterpret_cast<const uint32_t*>(canvas.constScanLine(y)) + r.x(),
-                              r.width(), *image, (r.x() + offset.x()) * k, (y + offset.y()) * k, k);
+        CopyScaled(canvas, region, *image, offset, k);
     } else if (device) {
         QPainter p(device);
         p.setClipRegion(inWindow);
@@ -164,11 +184,20 @@ void WriteToBackingStore(QBackingStore& store, const BoxPixels& box, const QRegi
     store.endPaint();
 }
 
+namespace {
+
+std::unique_ptr<PresentPath> WindowSystemPathFor(QWindow& window) {
+    if (auto x11 = X11PresentPathFor(window)) return x11;
+    return WaylandPresentPathFor(window);
+}
+
+}  // namespace
+
 PicturePresenter::PicturePresenter(QWidget& window, PresentRoute route,
                                    std::shared_ptr<FrameClock> frames)
     : PicturePresenter(window,
                        route == PresentRoute::WindowSystem && window.windowHandle()
-                           ? X11PresentPathFor(*window.windowHandle())
+                           ? WindowSystemPathFor(*window.windowHandle())
                            : nullptr,
                        std::move(frames)) {}
 
@@ -191,8 +220,24 @@ void PicturePresenter::Settle() {
     if (path_) path_->Settle();
 }
 
-void PicturePresenter::BeginFrames() {
+void PicturePresenter::BeginFrames(const BoxPixels& box, const QImage& incoming, QPoint offset) {
     Discard();
+    DropSmoothed();
+    QWindow* handle = window_.windowHandle();
+    QBackingStore* store = window_.backingStore();
+    if (path_ && handle && handle->isExposed() && store && FractionalScale(*handle) &&
+        !incoming.isNull() && incoming.rect().contains(box.inner) &&
+        !path_->DeviceImage().isNull()) {
+        // The old picture's device pixels come from the backing store: it must hold the
+        // picture as drawn whole.
+        if (!storeBehind_.isEmpty()) {
+            Settle();
+            WriteToBackingStore(*store, box, box.inner, offset);
+            storeBehind_ = QRect();
+        }
+        smoothed_ = std::make_unique<SmoothedReveal>(incoming, box.inner, offset,
+                                                     handle->devicePixelRatio());
+    }
     frameUs_ = frames_->FrameUs();
     paced_ = frameUs_ > 0;
     lastFrame_ = -1;
@@ -204,7 +249,11 @@ void PicturePresenter::EndFrames(const BoxPixels& box) {
     // The final step goes at once, even into a frame that had a present: the screen shows
     // the later one, and the reveal ends on time rather than at the next frame.
     PresentPending(box);
+    // Its smoothed picture is the window's now, and the memory goes.
+    DropSmoothed();
 }
+
+void PicturePresenter::DropSmoothed() { smoothed_.reset(); }
 
 void PicturePresenter::Discard() {
     pending_ = QRegion();
@@ -215,6 +264,8 @@ void PicturePresenter::Discard() {
 void PicturePresenter::Step(const BoxPixels& box, const QRegion& region,
                             std::vector<PictureMove> moves, QPoint offset) {
     if (region.isEmpty() && moves.empty()) return;
+    if (smoothed_ && offset != smoothed_->offset()) DropSmoothed();
+    if (smoothed_) smoothed_->Follow(region, moves);
     if (!paced_) return Present(box, region, moves, offset);
     if (anyPending_ && offset != pendingAt_) PresentPending(box);
     if (anyPending_) {
@@ -234,7 +285,11 @@ void PicturePresenter::Step(const BoxPixels& box, const QRegion& region,
     const int64_t frame = now / frameUs_;
     // A present that takes longer than a frame (a 4K screen's whole picture) would hold up
     // the steps: the next waits until the steps have had as long as the present took.
-    if (frame == lastFrame_ || now < nextPresentUs_) return;
+    if (now < nextPresentUs_) return;
+    // A window system that says when the last frame is on the screen paces by that.
+    if (path_ && path_->HearsFrames() ? !path_->FrameDone() : frame == lastFrame_) return;
+    // The first frames wait until the new picture is smoothed; the steps go on.
+    if (smoothed_ && !smoothed_->Ready()) return;
     PresentPending(box);
     lastFrame_ = frame;
     const int64_t took = frames_->NowUs() - now;
@@ -257,6 +312,11 @@ void PicturePresenter::Present(const BoxPixels& box, const QRegion& region,
     const QRegion all = region + MoveTargets(moves);
     // Until the window is on the screen its first paint shows the canvas anyway.
     if (!handle || !handle->isExposed() || !store) return window_.repaint(all.translated(offset));
+    if (smoothed_ && PresentSmoothed(*store, box, all)) {
+        storeBehind_ |= all.boundingRect();
+        return;
+    }
+    DropSmoothed();
     if (path_ && path_->Put(box, region, offset, moves)) {
         // The backing store catches up only when the window system asks for its pixels.
         if (!drawsWindow_) storeBehind_ |= all.boundingRect();
@@ -275,7 +335,7 @@ bool PicturePresenter::DrawWindowPastStore() {
     if (drawsWindow_) return true;
     if (!path_ || !path_->DrawsWholeWindow()) return false;
     drawsWindow_ = true;
-    storeBehind_ = QRect();
+    storeBehind_ = QRegion();
     // Qt sends such a window's paint events without a painter of its own, and its widgets
     // draw by the path.
     window_.setAttribute(Qt::WA_PaintOnScreen);
@@ -302,16 +362,41 @@ void PicturePresenter::Fill(const QRegion& area, const QColor& colour) {
     if (drawsWindow_ && !path_->Fill(area, colour)) GiveWindowToStore();
 }
 
+bool PicturePresenter::PresentSmoothed(QBackingStore& store, const BoxPixels& box,
+                                       const QRegion& region) {
+    smoothed_->Wait();
+    const auto* old = dynamic_cast<const QImage*>(store.paintDevice());
+    if (!old) return false;
+    QImage shown = path_->DeviceImage();
+    return !shown.isNull() && smoothed_->Compose(region, box.canvas, *old, shown) &&
+           path_->PutDevicePixels(smoothed_->DevicePixels(region));
+}
+
 void PicturePresenter::CatchUpStore(const BoxPixels& box, QPoint offset) {
     Settle();
     if (drawsWindow_) return;
     if (QBackingStore* store = window_.backingStore()) WriteBehind(*store, box, offset);
 }
 
+void PicturePresenter::Painted(const BoxPixels& box, const QRegion& area, QPoint offset) {
+    storeBehind_ -= area;
+    // The old picture's pixels in the store are gone.
+    DropSmoothed();
+    if (!path_ || !path_->Covers()) return;
+    if (storeBehind_.isEmpty()) return path_->Withdraw();
+    // What Qt painted lies beneath the path's surface, which shows it too.
+    if (path_->Put(box, area & box.inner, offset, {})) return;
+    path_->Withdraw();
+    window_.update(QRect(offset, box.inner.size()));
+}
+
 void PicturePresenter::WriteBehind(QBackingStore& store, const BoxPixels& box, QPoint offset) {
-    if (storeBehind_.isEmpty()) return;
-    WriteToBackingStore(store, box, storeBehind_ & box.inner, offset);
-    storeBehind_ = QRect();
+    if (!storeBehind_.isEmpty()) {
+        WriteToBackingStore(store, box, QRegion(storeBehind_.boundingRect()) & box.inner, offset);
+        storeBehind_ = QRegion();
+    }
+    // The store is current: a path that shows above it leaves the window to it.
+    if (path_ && path_->Covers()) path_->Withdraw();
 }
 
 }  // namespace brisolo

@@ -38,6 +38,10 @@ struct BoxPixels {
 // the device pixels per picture pixel.
 void PaintBoxArea(QPainter& painter, const BoxPixels& box, const QRegion& area, QPoint offset);
 
+// Copies `region` of a 32-bit canvas into `to` at `offset`, each pixel a square of k x k
+// device pixels.
+void CopyScaled(const QImage& canvas, const QRegion& region, QImage& to, QPoint offset, int k);
+
 // Writes the box's part of `region` into the backing store, unflushed.
 void WriteToBackingStore(QBackingStore& store, const BoxPixels& box, const QRegion& region,
                          QPoint offset);
@@ -69,9 +73,29 @@ class PresentPath {
     virtual bool DrawsWholeWindow() { return false; }
     // Fills `area` of the window (its coordinates) with `colour`, in order with the puts.
     virtual bool Fill(const QRegion& /*area*/, const QColor& /*colour*/) { return false; }
+
+    // Whether the window system says when it has shown a put (a compositor's frame
+    // callbacks): the puts are then paced by FrameDone() rather than by the refresh rate.
+    virtual bool HearsFrames() const { return false; }
+    // Whether the last put is on the screen, so that the next may follow; never waits.
+    virtual bool FrameDone() { return true; }
+    // Whether the puts show above what Qt draws on the window (a surface of their own), so
+    // that what Qt paints beneath must be put as well.
+    virtual bool Covers() const { return false; }
+    // Qt's backing store is current beneath the puts: from Qt's next commit of the window,
+    // the store alone is seen.
+    virtual void Withdraw() {}
+    // At a fractional scale: the window in device pixels, an image that PutDevicePixels()
+    // sends from and that may be written from now until then; a null image where there is
+    // none.
+    virtual QImage DeviceImage() { return QImage(); }
+    // Puts `region` (the window's device pixels) of DeviceImage() on the window.
+    virtual bool PutDevicePixels(const QRegion& /*region*/) { return false; }
 };
 
 // The screen's frames: when they begin, and how far apart.
+class SmoothedReveal;
+
 class FrameClock {
   public:
     virtual ~FrameClock() = default;
@@ -83,8 +107,8 @@ class FrameClock {
 // The frames of the screen a window is on, at its refresh rate.
 std::shared_ptr<FrameClock> ScreenFrames(const QWidget& window);
 
-// The way to the window: its window system's own where there is one, or the backing store
-// alone (the fallback, and what Wayland gets: its store is shared memory the compositor reads).
+// The way to the window: its window system's own where there is one (X11, Wayland), or the
+// backing store alone (the fallback).
 enum class PresentRoute { WindowSystem, BackingStore };
 
 // Puts a picture box's steps on its window. While a reveal runs (between BeginFrames and
@@ -110,7 +134,10 @@ class PicturePresenter {
     // A step drew `region` (box coordinates) and made `moves`; the box lies at `offset`.
     void Step(const BoxPixels& box, const QRegion& region, std::vector<PictureMove> moves,
               QPoint offset);
-    void BeginFrames();
+    // A reveal begins that ends with `incoming` (box coordinates; a null image where it is
+    // not known), the box lying at `offset`. At a fractional scale its device pixels are then
+    // each taken from the old or the new picture, each smoothed whole.
+    void BeginFrames(const BoxPixels& box, const QImage& incoming, QPoint offset);
     // What the last steps changed goes out now.
     void EndFrames(const BoxPixels& box);
     // What waits for the next frame is dropped: the window is painted whole instead.
@@ -136,6 +163,8 @@ class PicturePresenter {
     }
     // The window system asks for the window's pixels: the backing store catches up first.
     void CatchUpStore(const BoxPixels& box, QPoint offset);
+    // Qt painted `area` of the box (its coordinates) into the backing store.
+    void Painted(const BoxPixels& box, const QRegion& area, QPoint offset);
 
     QImage ShareImage(const QRect& area) { return path_ ? path_->ShareImage(area) : QImage(); }
     bool Shares(const QImage& canvas) const { return path_ && path_->Shares(canvas); }
@@ -152,6 +181,10 @@ class PicturePresenter {
     void WriteBehind(QBackingStore& store, const BoxPixels& box, QPoint offset);
     // The path failed while it drew the window: the backing store paints all of it again.
     void GiveWindowToStore();
+    // Puts the device pixels of `region` from the two smoothed pictures; false where it
+    // cannot.
+    bool PresentSmoothed(QBackingStore& store, const BoxPixels& box, const QRegion& region);
+    void DropSmoothed();
 
     QWidget& window_;
     std::unique_ptr<PresentPath> path_;
@@ -165,8 +198,10 @@ class PicturePresenter {
     bool anyPending_ = false;
     QPoint pendingAt_;
     // What puts drew past the backing store, which has not seen it yet.
-    QRect storeBehind_;
+    QRegion storeBehind_;
     bool drawsWindow_ = false;
+    // The reveal under way at a fractional scale; the backing store holds its old picture.
+    std::unique_ptr<SmoothedReveal> smoothed_;
     int presents_ = 0;
 };
 

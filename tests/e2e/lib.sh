@@ -14,6 +14,8 @@ E2E_NAME=$(basename "$0" .sh)
 E2E_SHOTS="${BRISOLO_E2E_SHOTS:-$BRISOLO_BUILD/e2e-shots}/$E2E_NAME"
 mkdir -p "$E2E_SHOTS"
 E2E_PIDS=()
+# The plain desktop that the monitors show around the windows in the tests with several.
+DESKTOP_COLOUR='#C0C060'
 
 e2e_cleanup() {
     local pid
@@ -107,11 +109,42 @@ start_x() {
     export QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
 }
 
-# Starts a private headless Wayland compositor (weston, pixman renderer) of the given size and
-# scale for the program alone: exports WAYLAND_DISPLAY, has Qt use it and leaves no X server
-# to fall back to. A test without weston or Qt's Wayland platform ends as skipped (77).
-start_wayland() {
-    local size=${1:-1024x768} scale=${2:-1}
+# Starts a private X server whose one screen is split into monitors, as a laptop with a
+# projector beside it, showing a plain desktop: start_x_monitors 1920x1080+0+0 1280x1024+1920+0
+# ... The screen is the monitors' bounding box; each monitor becomes a screen of its own for
+# the program (RandR), named M0, M1, ...
+start_x_monitors() {
+    command -v xrandr >/dev/null || fail "xrandr is missing (scripts/deps.sh test)"
+    local m w h x y right=0 bottom=0
+    for m in "$@"; do
+        IFS='x+' read -r w h x y <<<"$m"
+        ((x + w > right)) && right=$((x + w))
+        ((y + h > bottom)) && bottom=$((y + h))
+    done
+    start_x "${right}x$bottom"
+    xsetroot -solid "$DESKTOP_COLOUR"
+    local i=0 output=screen
+    for m in "$@"; do
+        x_monitor "M$i" "$m" "$output"
+        output=none
+        i=$((i + 1))
+    done
+    [ "$(xrandr --listmonitors | head -n1)" = "Monitors: $#" ] ||
+        fail "the X server has not the monitors asked for: $(xrandr --listmonitors | tr '\n' '|')"
+}
+
+# Sets up (or replaces) the monitor NAME at WxH+X+Y, as plugging one in does; the first monitor
+# takes the place of the screen's own output (OUTPUT screen), every other one is "none".
+x_monitor() {
+    local name=$1 w h x y
+    IFS='x+' read -r w h x y <<<"$2"
+    # Millimetres as a 96 dpi monitor has them.
+    xrandr --setmonitor "$name" "$w/$((w * 254 / 960))x$h/$((h * 254 / 960))+$x+$y" \
+        "${3:-none}" >/dev/null || fail "xrandr could not set up monitor $name at $2"
+}
+
+# Ends the test as skipped (77) where weston or Qt's Wayland platform is missing.
+need_wayland() {
     local plugins
     plugins=$(qtpaths6 --plugin-dir 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/plugins)
     if ! command -v weston >/dev/null || ! command -v weston-screenshooter >/dev/null ||
@@ -119,9 +152,13 @@ start_wayland() {
         echo "SKIP: weston or Qt's Wayland platform is not installed (scripts/deps.sh test)"
         exit 77
     fi
-    local sock="brisolo-e2e-$$"
-    weston --backend=headless-backend.so --use-pixman --width="${size%x*}" --height="${size#*x}" \
-        --scale="$scale" --socket="$sock" --idle-time=0 --debug >"$E2E_SCRATCH/weston.log" 2>&1 &
+}
+
+# Starts weston with these arguments on a socket of this test's own, and has Qt use it.
+start_weston() {
+    # A socket of its own for each compositor a test starts.
+    local sock="brisolo-e2e-$$-${#E2E_PIDS[@]}"
+    weston --socket="$sock" --idle-time=0 --debug "$@" >"$E2E_SCRATCH/weston.log" 2>&1 &
     E2E_PIDS+=($!)
     local i
     for i in $(seq 100); do
@@ -129,8 +166,64 @@ start_wayland() {
         sleep 0.05
     done
     [ -S "$XDG_RUNTIME_DIR/$sock" ] || fail "weston did not start: $(tail -3 "$E2E_SCRATCH/weston.log")"
-    unset DISPLAY
     export WAYLAND_DISPLAY=$sock QT_QPA_PLATFORM=wayland SDL_AUDIODRIVER=dummy
+}
+
+# Starts a private headless Wayland compositor (weston, pixman renderer) of the given size and
+# scale for the program alone: exports WAYLAND_DISPLAY, has Qt use it and leaves no X server
+# to fall back to. A test without weston or Qt's Wayland platform ends as skipped (77).
+start_wayland() {
+    local size=${1:-1024x768} scale=${2:-1}
+    need_wayland
+    start_weston --backend=headless-backend.so --use-pixman --width="${size%x*}" \
+        --height="${size#*x}" --scale="$scale"
+    unset DISPLAY
+}
+
+# Starts a private Wayland compositor with monitors side by side, left to right from 0,0,
+# showing a plain desktop: start_wayland_monitors 1920x1080+0+0 1280x1024+1920+0@2, sizes in
+# pixels of the monitor, "@2" for a monitor the compositor scales by 2. Weston's headless
+# backend has one output and no input devices; its X11 backend has an output for each window
+# it opens on a private X server and takes pointer and keyboard from that server, so xdotool
+# at the monitors' places drives the compositor as a person would, and a screenshot of that
+# server (shot) is what the monitors show. DISPLAY names that X server: start the program with
+# DISPLAY= so that it has only Wayland.
+start_wayland_monitors() {
+    need_wayland
+    local config="$E2E_SCRATCH/weston.ini" m w h x y scale right=0 top=0 i=1
+    printf '[shell]\nstartup-animation=none\npanel-position=none\ncursor-size=24\n' >"$config"
+    printf 'background-color=0xff%s\n' "${DESKTOP_COLOUR#\#}" >>"$config"
+    for m in "$@"; do
+        scale=1
+        [[ $m == *@* ]] && scale=${m#*@}
+        IFS='x+' read -r w h x y <<<"${m%@*}"
+        # Weston lays its outputs out in a row, in the order they come.
+        [ "$x $y" = "$right 0" ] || fail "monitor $m does not stand next in the row"
+        printf '[output]\nname=X%d\nmode=%dx%d\nscale=%d\n' "$i" $((w / scale)) $((h / scale)) \
+            "$scale" >>"$config"
+        right=$((right + w))
+        ((h > top)) && top=$h
+        i=$((i + 1))
+    done
+    start_x "${right}x$top"
+    start_weston --backend=x11-backend.so --use-pixman --config="$config" --output-count=$#
+    # Each output's window goes where its monitor stands, so that the pointer passes from one
+    # to the next as between monitors.
+    local id deadline
+    i=1
+    for m in "$@"; do
+        deadline=$((SECONDS + 10))
+        # Weston names its windows by _NET_WM_NAME alone, which xdotool does not search.
+        until id=$(xwininfo -root -tree |
+            awk -v n="\"Weston Compositor - X$i\":" '$2 " " $3 " " $4 " " $5 == n {print $1}') &&
+            [ -n "$id" ]; do
+            ((SECONDS < deadline)) || fail "weston opened no output X$i"
+            sleep 0.05
+        done
+        IFS='x+' read -r w h x y <<<"${m%@*}"
+        xdotool windowmove --sync "$id" "$x" "$y"
+        i=$((i + 1))
+    done
 }
 
 # Saves a screenshot of the whole Wayland output (weston's own screenshooter); prints its path.
@@ -168,6 +261,12 @@ start_brisolo() {
     "$BRISOLO_BIN" "$@" >"$E2E_SCRATCH/brisolo.log" 2>&1 &
     BRISOLO_PID=$!
     E2E_PIDS+=("$BRISOLO_PID")
+}
+
+# Fails when the program started by start_brisolo has ended.
+program_running() {
+    kill -0 "$BRISOLO_PID" 2>/dev/null ||
+        fail "the program ended: $(tail -3 "$E2E_SCRATCH/brisolo.log")"
 }
 
 # Waits until a visible window with exactly this title exists; prints its id.
@@ -268,6 +367,52 @@ pixel() {
 # Number of distinct colours in a region "WxH+X+Y" of a screenshot.
 colours_in() {
     convert "$1" -crop "$2" +repage -unique-colors -format '%w' info:
+}
+
+# How many pixels of a screenshot (or of its region "WxH+X+Y") are near this colour (JPEG
+# is not exact). They are made transparent and counted in the alpha channel: painted white
+# and the rest black by colour, the near-white pixels would count too.
+pixels_of() {
+    local crop=()
+    [ -n "${3:-}" ] && crop=(-crop "$3" +repage)
+    convert "$1" "${crop[@]}" -alpha off -fuzz 12% -transparent "$2" -alpha extract -negate \
+        -precision 12 -format '%[fx:round(w*h*mean)]' info:
+}
+
+# The smallest rectangle "WxH+X+Y" that holds every white pixel of the picture these convert
+# arguments make in black and white.
+white_box() {
+    # The black border makes sure the box is taken around the white, whatever the corners hold.
+    convert "$@" -bordercolor black -border 1 -format '%@' info: 2>/dev/null |
+        awk -F'[x+]' '{print $1 "x" $2 "+" $3 - 1 "+" $4 - 1}'
+}
+
+# The smallest rectangle "WxH+X+Y" that holds every pixel of a screenshot near this colour.
+box_of() { white_box "$1" -alpha off -fuzz 12% -transparent "$2" -alpha extract -negate; }
+
+# What keeps a screenshot from being a show on one monitor alone, or nothing: the picture of
+# this colour and size centred on the monitor, the show's background colour around it there,
+# and every other monitor the plain desktop.
+# show_misses IMG WxH+X+Y PICTURE-COLOUR PICTURE-WxH BACKGROUND OTHER-MONITOR...
+show_misses() {
+    local img=$1 monitor=$2 colour=$3 size=$4 background=$5 w h x y pw ph other seen
+    shift 5
+    IFS='x+' read -r w h x y <<<"$monitor"
+    IFS=x read -r pw ph <<<"$size"
+    local picture="${pw}x$ph+$((x + (w - pw) / 2))+$((y + (h - ph) / 2))"
+    seen=$(box_of "$img" "$colour")
+    [ "$seen" = "$picture" ] || { echo "the picture stands at $seen, not at $picture"; return; }
+    seen=$(pixels_of "$img" "$colour")
+    ((seen == pw * ph)) || { echo "$seen pixels of the picture, not $((pw * ph))"; return; }
+    seen=$(pixels_of "$img" "$background" "$monitor")
+    ((seen == w * h - pw * ph)) ||
+        { echo "$seen pixels of background around the picture, not $((w * h - pw * ph))"; return; }
+    for other; do
+        seen=$(convert "$img" -crop "$other" +repage -unique-colors -alpha off \
+            -format '%w %[hex:p{0,0}]' info:)
+        [ "$seen" = "1 ${DESKTOP_COLOUR#\#}" ] ||
+            { echo "the monitor $other is not the desktop alone ($seen)"; return; }
+    done
 }
 
 # Mean brightness (0..1) of a region of a screenshot.

@@ -34,7 +34,7 @@ for soname in $(sed -n 's/^ *k[A-Za-z]*Library \(lib[^ ]*\.so\.[0-9]*\)$/\1/p' c
     [ -n "$owner" ] || fail "no package holds $soname"
     grep -qx "$owner" <<<"$names" || fail "Depends lacks $owner for $soname: $depends"
 done
-[ "$(sed -n 's/^ *k[A-Za-z]*Library lib.*/x/p' cmake/opened_libraries.cmake | wc -l)" = 3 ] ||
+[ "$(sed -n 's/^ *k[A-Za-z]*Library lib.*/x/p' cmake/opened_libraries.cmake | wc -l)" = 4 ] ||
     fail "the list of opened libraries is not where the test reads it"
 
 contents=$(dpkg-deb -c "$deb")

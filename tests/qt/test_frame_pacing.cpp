@@ -1,7 +1,7 @@
 // The presenter puts a reveal's steps on the screen at most once a frame: steps between two
 // frames go out together as the union of what they changed, a frame in which nothing changed
 // sends nothing, and the reveal's final step is its last frame. Driven by a frame clock of
-// the test's own.
+// the test's own, or by the word of a window system that says when a frame is shown.
 #include <QApplication>
 #include <QBackingStore>
 #include <QtTest>
@@ -23,6 +23,8 @@ class TestFramePacing : public QObject {
     void aStepsMovesGoAsMovesOnlyInAFrameOfItsOwn();
     void theLastStepGoesOutAtOnce();
     void outsideARevealEveryFlushGoesOut();
+    void aPathThatHearsFramesIsPacedByThemNotByTheClock();
+    void whatQtPaintsBeneathACoveringPathGoesOnTopUntilTheStoreIsCurrent();
     void aPresentSlowerThanAFrameLeavesFramesOut();
     void aRevealInTheShowWindowKeepsItsSpanAndEndsOnItsPicture_data();
     void aRevealInTheShowWindowKeepsItsSpanAndEndsOnItsPicture();
@@ -61,9 +63,19 @@ class RecordingPath final : public PresentPath {
              const std::vector<PictureMove>& moves) override {
         puts.push_back({region, moves, clock_.now_});
         clock_.now_ += putUs_;
+        // A window system that says when a frame is shown has not shown this one yet.
+        frameDone = false;
         return true;
     }
+    bool HearsFrames() const override { return hearsFrames; }
+    bool FrameDone() override { return frameDone; }
+    bool Covers() const override { return covers; }
+    void Withdraw() override { ++withdrawals; }
     std::vector<struct Put> puts;
+    bool hearsFrames = false;
+    bool frameDone = true;  // the window system's word, as the test gives it
+    bool covers = false;
+    int withdrawals = 0;
 
   private:
     TestClock& clock_;
@@ -103,7 +115,7 @@ void TestFramePacing::stepsBetweenTwoFramesGoOutAsOneUnion() {
     RecordingPath& puts = *rig.path;
     PicturePresenter& presenter = rig.presenter;
     const BoxPixels& box = rig.box;
-    presenter.BeginFrames();
+    presenter.BeginFrames(box, QImage(), QPoint());
     clock->now_ = 1'000;
     presenter.Step(box, QRect(0, 0, 10, 10), {}, QPoint());  // the first frame's
     clock->now_ = 3'000;
@@ -132,7 +144,7 @@ void TestFramePacing::aStepsMovesGoAsMovesOnlyInAFrameOfItsOwn() {
     PicturePresenter& presenter = rig.presenter;
     const BoxPixels& box = rig.box;
     const PictureMove slide{QRect(10, 0, 90, 150), QPoint(-2, 0)};
-    presenter.BeginFrames();
+    presenter.BeginFrames(box, QImage(), QPoint());
     presenter.Step(box, QRect(100, 0, 2, 150), {slide}, QPoint());
     QCOMPARE(puts.puts.size(), size_t{1});
     QCOMPARE(puts.puts[0].moves.size(), size_t{1});
@@ -159,7 +171,7 @@ void TestFramePacing::theLastStepGoesOutAtOnce() {
     RecordingPath& puts = *rig.path;
     PicturePresenter& presenter = rig.presenter;
     const BoxPixels& box = rig.box;
-    presenter.BeginFrames();
+    presenter.BeginFrames(box, QImage(), QPoint());
     clock->now_ = 2'000;
     presenter.Step(box, QRect(0, 0, 5, 5), {}, QPoint());
     clock->now_ = 4'000;
@@ -178,13 +190,65 @@ void TestFramePacing::outsideARevealEveryFlushGoesOut() {
     QCOMPARE(rig.path->puts.size(), size_t{3});
 }
 
+void TestFramePacing::aPathThatHearsFramesIsPacedByThemNotByTheClock() {
+    PresenterRig rig(*window_);
+    rig.path->hearsFrames = true;
+    rig.presenter.BeginFrames(rig.box, QImage(), QPoint());
+    rig.presenter.Step(rig.box, QRect(0, 0, 5, 5), {}, QPoint());
+    QCOMPARE(rig.path->puts.size(), size_t{1});
+    // Frames of the clock pass, but the window system has not shown the put: the steps wait.
+    rig.clock->now_ = 3 * kFrameUs;
+    rig.presenter.Step(rig.box, QRect(10, 0, 5, 5), {}, QPoint());
+    rig.clock->now_ = 4 * kFrameUs;
+    rig.presenter.Step(rig.box, QRect(20, 0, 5, 5), {}, QPoint());
+    QCOMPARE(rig.path->puts.size(), size_t{1});
+    // Its word comes: the next step takes the waiting ones along.
+    rig.path->frameDone = true;
+    rig.clock->now_ = 4 * kFrameUs + 100;
+    rig.presenter.Step(rig.box, QRect(30, 0, 5, 5), {}, QPoint());
+    QCOMPARE(rig.path->puts.size(), size_t{2});
+    QCOMPARE(rig.path->puts[1].region,
+             QRegion(QRect(10, 0, 5, 5)) + QRect(20, 0, 5, 5) + QRect(30, 0, 5, 5));
+    // Shown again before the clock's next frame: the next step goes, where the clock would wait.
+    rig.path->frameDone = true;
+    rig.clock->now_ = 4 * kFrameUs + 5'000;
+    rig.presenter.Step(rig.box, QRect(35, 0, 5, 5), {}, QPoint());
+    QCOMPARE(rig.path->puts.size(), size_t{3});
+    // A shown frame with nothing changed puts nothing; the final step goes without waiting.
+    rig.path->frameDone = true;
+    rig.presenter.Step(rig.box, QRegion(), {}, QPoint());
+    QCOMPARE(rig.path->puts.size(), size_t{3});
+    rig.path->frameDone = false;
+    rig.presenter.Step(rig.box, QRect(40, 0, 5, 5), {}, QPoint());
+    rig.presenter.EndFrames(rig.box);
+    QCOMPARE(rig.path->puts.size(), size_t{4});
+    QCOMPARE(rig.path->puts[3].region, QRegion(QRect(40, 0, 5, 5)));
+}
+
+void TestFramePacing::whatQtPaintsBeneathACoveringPathGoesOnTopUntilTheStoreIsCurrent() {
+    PresenterRig rig(*window_);
+    rig.path->covers = true;
+    // A step shown above the backing store, which has not seen it.
+    rig.presenter.Step(rig.box, QRect(0, 0, 100, 100), {}, QPoint());
+    QCOMPARE(rig.path->puts.size(), size_t{1});
+    // Qt paints part of it: the covering surface must show that too, and stays.
+    rig.presenter.Painted(rig.box, QRect(0, 0, 50, 50), QPoint());
+    QCOMPARE(rig.path->puts.size(), size_t{2});
+    QCOMPARE(rig.path->puts[1].region, QRegion(QRect(0, 0, 50, 50)));
+    QCOMPARE(rig.path->withdrawals, 0);
+    // Once Qt has painted all that went past it, the store alone may be seen.
+    rig.presenter.Painted(rig.box, QRect(0, 0, 200, 150), QPoint());
+    QCOMPARE(rig.path->puts.size(), size_t{2});
+    QCOMPARE(rig.path->withdrawals, 1);
+}
+
 void TestFramePacing::aPresentSlowerThanAFrameLeavesFramesOut() {
     PresenterRig rig(*window_, 20'000);
     auto& clock = rig.clock;
     RecordingPath& puts = *rig.path;
     PicturePresenter& presenter = rig.presenter;
     const BoxPixels& box = rig.box;
-    presenter.BeginFrames();
+    presenter.BeginFrames(box, QImage(), QPoint());
     // A step every 2 ms for 200 ms; each present takes 20 ms of it.
     for (int i = 0; i < 100; ++i) {
         clock->now_ = std::max<int64_t>(clock->now_, i * 2'000);

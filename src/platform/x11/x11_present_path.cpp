@@ -92,6 +92,19 @@ class X11PresentPath final : public PresentPath {
         return false;
     }
 
+    QImage DeviceImage() override {
+        if (!RegionPut()) return QImage();
+        put_->WaitUntilRead();
+        return put_->Image();
+    }
+
+    bool PutDevicePixels(const QRegion& region) override {
+        // The image lies in the put's own memory, so nothing is copied on the way.
+        if (put_ && put_->Put(put_->Image(), region, QPoint(0, 0))) return true;
+        if (put_) Retire();
+        return false;
+    }
+
   private:
     static X11PictureSegment SegmentOf(const QImage& canvas) {
         return X11SegmentHolding(canvas.constBits(), static_cast<size_t>(canvas.bytesPerLine()) *

@@ -153,6 +153,8 @@ QImage X11RegionPut::ImageAt(const QRect& area) {
                   QImage::Format_RGB32);
 }
 
+QImage X11RegionPut::Image() { return ImageAt(QRect(0, 0, state_->width, state_->height)); }
+
 void X11RegionPut::WaitUntilRead() { state_->WaitForServer(); }
 
 void X11RegionPut::YieldToQt() {

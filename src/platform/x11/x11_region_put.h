@@ -52,6 +52,8 @@ class X11RegionPut {
     // `area`'s corner goes to the server without a copy; it must not be written while a
     // put may still be read, that is before WaitUntilRead().
     QImage ImageAt(const QRect& area);
+    // The whole shared image, the window's size.
+    QImage Image();
     // Returns once the server has read the image of the last put.
     void WaitUntilRead();
     // Called before Qt draws on the window: returns once the server has done every request
