@@ -117,6 +117,49 @@ void PictureBox::SettleScreen() {
     if (presenter_) presenter_->Settle();
 }
 
+void PictureBox::DrawWindowPastStore() {
+    PicturePresenter* presenter = Presenter();
+    // Qt paints such a window without its children: the window's paint draws the box's part
+    // too, and must be asked for it.
+    if (presenter && presenter->DrawWindowPastStore()) setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void PictureBox::Redraw() {
+    if (DrawnByWindow()) return parentWidget()->repaint(geometry());
+    repaint();
+}
+
+void PictureBox::RedrawLater() {
+    if (DrawnByWindow()) return parentWidget()->update(geometry());
+    update();
+}
+
+bool PictureBox::DrawnByWindow() const {
+    return presenter_ && presenter_->drawsWindow() && parentWidget() == window();
+}
+
+bool PictureBox::DrawOnWindow(const QRegion& area) {
+    if (!DrawnByWindow()) return false;
+    const QPoint offset = mapTo(window(), QPoint(0, 0));
+    const QRegion box = isVisible() ? area & QRect(offset, size()) : QRegion();
+    presenter_->Fill(area - box, fill_);
+    if (!box.isEmpty()) {
+        SettleScreen();
+        NotePainted(box.translated(-offset));
+        presenter_->Draw(Pixels(), box.translated(-offset), offset);
+    }
+    return true;
+}
+
+void PictureBox::NotePainted(const QRegion& area) {
+    // A paint of the whole picture puts what SetPicture() changed on the screen already.
+    if (area.contains(QRect(0, 0, innerWidth_, innerHeight_))) damagedAll_ = false;
+}
+
+QPaintEngine* PictureBox::paintEngine() const {
+    return presenter_ && presenter_->drawsWindow() ? nullptr : QWidget::paintEngine();
+}
+
 PicturePresenter* PictureBox::Presenter() {
     if (!presenter_ && window()->windowHandle()) {
         presenter_ = std::make_unique<PicturePresenter>(*window(), route_, frames_);
@@ -303,8 +346,7 @@ void PictureBox::showEvent(QShowEvent* event) {
 void PictureBox::paintEvent(QPaintEvent* event) {
     // Qt flushes this paint after the puts sent so far.
     SettleScreen();
-    // A paint of the whole picture puts what SetPicture() changed on the screen already.
-    if (event->region().contains(QRect(0, 0, innerWidth_, innerHeight_))) damagedAll_ = false;
+    NotePainted(event->region());
     QPainter p(this);
     PaintBoxArea(p, Pixels(), event->region(), QPoint(0, 0));
     if (presenter_) presenter_->Painted(Pixels(), event->region(), mapTo(window(), QPoint(0, 0)));
