@@ -152,8 +152,9 @@ bool PictureBox::DrawOnWindow(const QRegion& area) {
 }
 
 void PictureBox::NotePainted(const QRegion& area) {
-    // A paint of the whole picture puts what SetPicture() changed on the screen already.
-    if (area.contains(QRect(0, 0, innerWidth_, innerHeight_))) damagedAll_ = false;
+    // A paint of the whole picture puts what SetPicture() changed on the screen already
+    // (QRegion::contains() would answer for any overlap, and a corner is not the picture).
+    if ((QRegion(0, 0, innerWidth_, innerHeight_) - area).isEmpty()) damagedAll_ = false;
 }
 
 QPaintEngine* PictureBox::paintEngine() const {
