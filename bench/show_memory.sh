@@ -4,6 +4,8 @@
 # Brisolo runs as a user would start it: a returning user's settings, three cards of question
 # then answer revealed by the curtain every 3 s (the shortest interval that still reveals),
 # "Diashow starten" clicked; memory is read after the fifth reveal. feh is optional (apt install feh).
+# The show's resident memory at that moment is split by kind: files (libraries, fonts),
+# shared memory (the pictures, which the X server reads) and the program's own heap and stacks.
 # Usage: bench/show_memory.sh BUILD [SIZE...]
 set -eu
 build=$(cd "${1:?usage: bench/show_memory.sh BUILD [SIZE...]}" && pwd)
@@ -15,8 +17,10 @@ BRISOLO_SOURCE=$(cd "$(dirname "$0")/.." && pwd)
 source "$BRISOLO_SOURCE/tests/e2e/lib.sh"
 
 peak_mb() { awk '/^VmHWM/ {printf "%.0f", $2 / 1024}' "/proc/$1/status"; }
+resident_mb() { awk -v k="$2:" '$1 == k {printf "%.0f", $2 / 1024}' "/proc/$1/status"; }
 
-printf "%-10s %16s %12s %10s\n" screen "main window MB" "show MB" "feh MB"
+printf "%-10s %16s %12s %10s   %s\n" screen "main window MB" "show MB" "feh MB" \
+    "show now: files / shared / own MB"
 for size in "${sizes[@]}"; do
     returning_user "user-$size"
     set_setting Einstellung Fragen 3
@@ -41,6 +45,7 @@ for size in "${sizes[@]}"; do
     wait_window backform 10 >/dev/null || fail "show window did not open"
     sleep 16  # five reveals, 3 s apart, after the first picture's
     shown=$(peak_mb "$BRISOLO_PID")
+    kinds="$(resident_mb "$BRISOLO_PID" RssFile) / $(resident_mb "$BRISOLO_PID" RssShmem) / $(resident_mb "$BRISOLO_PID" RssAnon)"
     kill "$BRISOLO_PID"
     wait "$BRISOLO_PID" 2>/dev/null || true
     feh_mb=-
@@ -52,7 +57,7 @@ for size in "${sizes[@]}"; do
         kill "$feh_pid"
         wait "$feh_pid" 2>/dev/null || true
     fi
-    printf "%-10s %16s %12s %10s\n" "$size" "$still" "$shown" "$feh_mb"
+    printf "%-10s %16s %12s %10s   %s\n" "$size" "$still" "$shown" "$feh_mb" "$kinds"
     for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     E2E_PIDS=()
 done

@@ -117,6 +117,52 @@ void PictureBox::SettleScreen() {
     if (presenter_) presenter_->Settle();
 }
 
+void PictureBox::DrawWindowPastStore() {
+    PicturePresenter* presenter = Presenter();
+    // Qt paints such a window without its children: the window's paint draws the box's part
+    // too, and must be asked for it.
+    if (presenter && presenter->DrawWindowPastStore()) setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void PictureBox::Redraw() {
+    if (DrawnByWindow()) return parentWidget()->repaint(geometry());
+    repaint();
+}
+
+void PictureBox::RedrawLater() {
+    if (DrawnByWindow()) return parentWidget()->update(geometry());
+    update();
+}
+
+bool PictureBox::DrawnByWindow() const {
+    return presenter_ && presenter_->drawsWindow() && parentWidget() == window();
+}
+
+bool PictureBox::DrawOnWindow(const QRegion& area) {
+    if (!DrawnByWindow()) return false;
+    const QPoint offset = mapTo(window(), QPoint(0, 0));
+    const QRegion box = isVisible() ? area & QRect(offset, size()) : QRegion();
+    presenter_->Fill(area - box, fill_);
+    if (!box.isEmpty()) {
+        SettleScreen();
+        NotePainted(box.translated(-offset));
+        presenter_->Draw(Pixels(), box.translated(-offset), offset);
+    }
+    return true;
+}
+
+void PictureBox::NotePainted(const QRegion& area) {
+    // A paint of the whole picture puts what SetPicture() changed on the screen already
+    // (QRegion::contains() would answer for any overlap, and a corner is not the picture).
+    if ((QRegion(0, 0, innerWidth_, innerHeight_) - area).isEmpty()) damagedAll_ = false;
+    // Qt paints the box whole at its new place together with what it left behind.
+    if ((QRegion(rect()) - area).isEmpty()) movedFrom_ = QRect();
+}
+
+QPaintEngine* PictureBox::paintEngine() const {
+    return presenter_ && presenter_->drawsWindow() ? nullptr : QWidget::paintEngine();
+}
+
 PicturePresenter* PictureBox::Presenter() {
     if (!presenter_ && window()->windowHandle()) {
         presenter_ = std::make_unique<PicturePresenter>(*window(), route_, frames_);
@@ -232,10 +278,11 @@ void PictureBox::Flush() {
 void PictureBox::RepaintMoved(const QRect& before) {
     if (presenter_) presenter_->Discard();
     SettleScreen();
-    // The parent paints the background the box left, but not the box: Qt leaves an opaque
-    // child out of its parent's paint. The box paints itself whole at its new place.
+    // The parent paints the background the box left; a window that does not draw the box
+    // itself leaves it out, as Qt leaves an opaque child out of its parent's paint, and the
+    // box paints itself whole at its new place.
     parentWidget()->repaint(before | geometry());
-    repaint();
+    if (!DrawnByWindow()) repaint();
 }
 
 void PictureBox::BeginSteps(const Surface& picture, int width, int height) {
@@ -295,8 +342,11 @@ void PictureBox::ExpectScatteredSteps() {
 }
 
 bool PictureBox::eventFilter(QObject* watched, QEvent* event) {
-    // The window's own handler flushes the backing store onto what the puts drew.
-    if (event->type() == QEvent::Expose && presenter_ && window()->windowHandle())
+    // The window's own handler flushes the backing store onto what the puts drew. A window
+    // being hidden is told so by an expose event too, which still reads as exposed; its store
+    // may have no buffer left then (Wayland's has none), and the next showing catches up.
+    QWindow* handle = window()->windowHandle();
+    if (event->type() == QEvent::Expose && presenter_ && handle && handle->isVisible())
         presenter_->CatchUpStore(Pixels(), mapTo(window(), QPoint(0, 0)));
     return QWidget::eventFilter(watched, event);
 }
@@ -311,10 +361,7 @@ void PictureBox::showEvent(QShowEvent* event) {
 void PictureBox::paintEvent(QPaintEvent* event) {
     // Qt flushes this paint after the puts sent so far.
     SettleScreen();
-    // A paint of the whole picture puts what SetPicture() changed on the screen already.
-    if (event->region().contains(QRect(0, 0, innerWidth_, innerHeight_))) damagedAll_ = false;
-    // Qt paints the box whole at its new place together with what it left behind.
-    if (event->region().contains(rect())) movedFrom_ = QRect();
+    NotePainted(event->region());
     QPainter p(this);
     PaintBoxArea(p, Pixels(), event->region(), QPoint(0, 0));
     if (presenter_) presenter_->Painted(Pixels(), event->region(), mapTo(window(), QPoint(0, 0)));

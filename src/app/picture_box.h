@@ -67,6 +67,19 @@ class PictureBox final : public QWidget, public Surface {
     // Qt's drawing and any other client's request come after it.
     void SettleScreen();
 
+    // Has the box's way to the screen draw the whole window, the box and the window's
+    // background around it, where that way can: the window's backing store is then never
+    // painted, and its memory never touched. Only for a window that shows nothing but the box.
+    void DrawWindowPastStore();
+    // Paints the box now, or with the next paints.
+    void Redraw();
+    void RedrawLater();
+    // Where the window is drawn so, draws `area` of the window (its coordinates): the box's
+    // part as the box, the rest in the box's fill colour; true then.
+    bool DrawOnWindow(const QRegion& area);
+    // Such a window's widgets are painted without a painter of Qt's, and ask for none.
+    QPaintEngine* paintEngine() const override;
+
     int flushes() const { return flushes_; }
     // How the box's steps reach the screen.
     QString presentPath() const { return presenter_ ? presenter_->PathName() : "repaints"; }
@@ -93,6 +106,11 @@ class PictureBox final : public QWidget, public Surface {
     QRegion TakeDamage();
     // The box moved from `before`: that area and the box are painted anew.
     void RepaintMoved(const QRect& before);
+    // A paint of `area` (box coordinates) is on its way to the screen.
+    void NotePainted(const QRegion& area);
+    // Whether the window draws the box by the way to the screen: Qt gives such a window's
+    // paint events to the window alone, not to the widgets in it.
+    bool DrawnByWindow() const;
     // The presenter of the box's window, made once the window is on its way to the screen.
     PicturePresenter* Presenter();
     BoxPixels Pixels() const { return {canvas_, QRect(0, 0, innerWidth_, innerHeight_), fill_}; }

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPixmapCache>
 #include <QScreen>
 #include <QWindow>
@@ -36,8 +37,7 @@ ShowWindow::ShowWindow(AppContext& app, QWidget* mainWindow, ShowWindowChoices c
       decodeAhead_(choices.decodeAhead),
       revealer_(*app.clock, *app.random),
       reveals_(*this, choices.reveals ? *choices.reveals : revealer_),
-      sequencer_(*this, reveals_, app.Sound().cards(), *app.errorDialog, app.state, *app.random,
-                 *app.clock) {
+      sequencer_(*this, reveals_, sounds_, *app.errorDialog, app.state, *app.random, *app.clock) {
     setObjectName("backform");
     setWindowTitle("backform");
     setAutoFillBackground(true);
@@ -75,6 +75,11 @@ void ShowWindow::Open(const ShowOpening& opening, QScreen* screen) {
     // the memory the later ones take, and no picture of the show stays on the heap.
     winId();
     TryPicturePut();
+    // Where the window system's way draws the box and the background around it, the window's
+    // backing store, a full-screen image, stays unpainted: the picture on the screen lives
+    // only in the picture's own memory.
+    Picture2->DrawWindowPastStore();
+    if (testAttribute(Qt::WA_PaintOnScreen)) setAutoFillBackground(false);
     sequencer_.Open(opening);
     if (ended_) return;
     ComeOnScreen();
@@ -135,6 +140,17 @@ void ShowWindow::EndTheShow() {
     close();
 }
 
+void ShowWindow::paintEvent(QPaintEvent* event) {
+    if (Picture2->DrawOnWindow(event->region()) || autoFillBackground()) return;
+    // The box's way gave the window back to the backing store.
+    QPainter p(this);
+    for (const QRect& r : event->region()) p.fillRect(r, palette().window());
+}
+
+QPaintEngine* ShowWindow::paintEngine() const {
+    return testAttribute(Qt::WA_PaintOnScreen) ? nullptr : QWidget::paintEngine();
+}
+
 void ShowWindow::mousePressEvent(QMouseEvent* event) {
     event->accept();
     EndTheShow();
@@ -158,7 +174,7 @@ void ShowWindow::closeEvent(QCloseEvent* event) {
     ended_ = true;
     Timer1->stop();
     pointerTimer_->stop();
-    app_.Sound().cards().StopAlias();
+    sounds_.StopAlias();
     inhibitor_.reset();
     event->accept();
     emit closed();
@@ -281,13 +297,13 @@ PixelSize ShowWindow::LoadPicture1(const std::string& name) {
             picture1_ = stream.Run(load);
         } catch (...) {
             // The box shows its own picture again over the bands of the one that failed.
-            if (stream.PutAny()) Picture2->repaint();
+            if (stream.PutAny()) Picture2->Redraw();
             throw;
         }
         if (stream.Complete(picture1_))
             streamed_ = Streamed{picture1_.cacheKey(), Picture2->geometry()};
         else if (stream.PutAny())
-            Picture2->repaint();
+            Picture2->Redraw();
     }
     picture1Name_ = name;
     return {picture1_.width(), picture1_.height()};
@@ -300,7 +316,7 @@ PixelSize ShowWindow::LoadPicture2(const std::string& name) {
     const QImage picture =
         name == picture1Name_ && !picture1_.isNull() ? picture1_ : loader_.Load(PathOf(name));
     Picture2->SetPicture(picture);
-    Picture2->update();
+    Picture2->RedrawLater();
     return {picture.width(), picture.height()};
 }
 
@@ -310,7 +326,7 @@ void ShowWindow::AssignPicture2() {
     streamed_.reset();
     if (shown) return Picture2->SetShownPicture(picture1_);
     Picture2->SetPicture(picture1_);
-    Picture2->update();
+    Picture2->RedrawLater();
 }
 
 QRect ShowWindow::BoxRect(const Box& box, double twipsPerPixel, double twipsPerLogical) {

@@ -81,6 +81,8 @@ class ShowWindow final : public QWidget, public ShowStage {
     void closed();
 
   protected:
+    void paintEvent(QPaintEvent* event) override;
+    QPaintEngine* paintEngine() const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -140,8 +142,26 @@ class ShowWindow final : public QWidget, public ShowStage {
         ShowWindow& window_;
         RevealPort& effects_;
     };
+    // The sounds, opened at the first the show plays: a deck without sounds leaves the audio
+    // libraries unloaded, some megabytes of the show's memory.
+    class SoundsOnUse final : public ShowSoundPort {
+      public:
+        explicit SoundsOnUse(AppContext& app) : app_(app) {}
+        void PlayCardSound(const std::string& name, const std::vector<std::string>& files,
+                           const std::string& folder, ErrorReport& report) override {
+            app_.Sound().cards().PlayCardSound(name, files, folder, report);
+        }
+        // Nothing plays before the sound is opened.
+        void StopAlias() override {
+            if (app_.sound) app_.sound->cards().StopAlias();
+        }
+
+      private:
+        AppContext& app_;
+    };
     EffectsRevealer revealer_;
     OnScreenReveals reveals_;
+    SoundsOnUse sounds_{app_};
     ShowSequencer sequencer_;
     QImage picture1_;
     std::string picture1Name_;  // the file Picture1's picture came from

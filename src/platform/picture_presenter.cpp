@@ -319,15 +319,47 @@ void PicturePresenter::Present(const BoxPixels& box, const QRegion& region,
     DropSmoothed();
     if (path_ && path_->Put(box, region, offset, moves)) {
         // The backing store catches up only when the window system asks for its pixels.
-        storeBehind_ |= all.boundingRect();
+        if (!drawsWindow_) storeBehind_ |= all.boundingRect();
         return;
     }
+    if (drawsWindow_) GiveWindowToStore();
     // Moves the window system may have made already are drawn over with the canvas's pixels.
     Settle();
     WriteBehind(*store, box, offset);
     const QRegion written = FractionalScale(*handle) ? WithNeighbours(all, box.inner) : all;
     WriteToBackingStore(*store, box, written, offset);
     store->flush(FlushedRegion(written).translated(offset), handle);
+}
+
+bool PicturePresenter::DrawWindowPastStore() {
+    if (drawsWindow_) return true;
+    if (!path_ || !path_->DrawsWholeWindow()) return false;
+    drawsWindow_ = true;
+    storeBehind_ = QRegion();
+    // Qt sends such a window's paint events without a painter of its own, and its widgets
+    // draw by the path.
+    window_.setAttribute(Qt::WA_PaintOnScreen);
+    return true;
+}
+
+void PicturePresenter::GiveWindowToStore() {
+    drawsWindow_ = false;
+    window_.setAttribute(Qt::WA_PaintOnScreen, false);
+    // Later: a failure is met inside a paint event, or inside a reveal, whose next steps go
+    // through the store.
+    window_.update();
+}
+
+void PicturePresenter::Draw(const BoxPixels& box, const QRegion& area, QPoint offset) {
+    if (!drawsWindow_) return;
+    const QRegion inside = area & box.inner;
+    if ((!inside.isEmpty() && !path_->Put(box, inside, offset, {})) ||
+        !path_->Fill((area - inside).translated(offset), box.fill))
+        GiveWindowToStore();
+}
+
+void PicturePresenter::Fill(const QRegion& area, const QColor& colour) {
+    if (drawsWindow_ && !path_->Fill(area, colour)) GiveWindowToStore();
 }
 
 bool PicturePresenter::PresentSmoothed(QBackingStore& store, const BoxPixels& box,
@@ -342,6 +374,7 @@ bool PicturePresenter::PresentSmoothed(QBackingStore& store, const BoxPixels& bo
 
 void PicturePresenter::CatchUpStore(const BoxPixels& box, QPoint offset) {
     Settle();
+    if (drawsWindow_) return;
     if (QBackingStore* store = window_.backingStore()) WriteBehind(*store, box, offset);
 }
 

@@ -60,7 +60,7 @@ class PresentPath {
     // Returns once the window system has done what was put, before Qt draws on the window.
     virtual void Settle() {}
     // Memory that puts send without a copy, for a canvas placed at `area` of the window; a
-    // null image where there is none. A canvas moved there must stay at `area`.
+    // null image where there is none.
     virtual QImage ShareImage(const QRect& /*area*/) { return QImage(); }
     // Whether the canvas still lies in memory the puts send from.
     virtual bool Shares(const QImage& /*canvas*/) const { return false; }
@@ -68,6 +68,11 @@ class PresentPath {
     virtual bool SendsInPlace(const QImage& /*canvas*/) const { return false; }
     // The pixels put so far.
     virtual int64_t PixelsPut() const { return 0; }
+    // Whether the path can draw all of the window by itself (puts and fills), so that the
+    // window needs no backing store at all.
+    virtual bool DrawsWholeWindow() { return false; }
+    // Fills `area` of the window (its coordinates) with `colour`, in order with the puts.
+    virtual bool Fill(const QRegion& /*area*/, const QColor& /*colour*/) { return false; }
 
     // Whether the window system says when it has shown a put (a compositor's frame
     // callbacks): the puts are then paced by FrameDone() rather than by the refresh rate.
@@ -140,8 +145,22 @@ class PicturePresenter {
 
     // Returns once the window system has done what was put, before Qt draws on the window.
     void Settle();
+
+    // From now on the path draws the whole window and Qt paints none of it into the window's
+    // backing store, whose memory is then never touched: the window's widgets draw in their
+    // paint events by Draw() and Fill(). False where the path cannot; a path that fails later
+    // gives the window back to the backing store, which then paints it whole.
+    bool DrawWindowPastStore();
+    bool drawsWindow() const { return drawsWindow_; }
+    // Draws `area` (box coordinates) of the box at `offset`: the picture and the fill around it.
+    void Draw(const BoxPixels& box, const QRegion& area, QPoint offset);
+    // Fills `area` of the window with `colour`.
+    void Fill(const QRegion& area, const QColor& colour);
+
     // The pixels in `area` (box coordinates) went to the window past the backing store.
-    void NoteShownPast(const QRect& area) { storeBehind_ |= area; }
+    void NoteShownPast(const QRect& area) {
+        if (!drawsWindow_) storeBehind_ |= area;
+    }
     // The window system asks for the window's pixels: the backing store catches up first.
     void CatchUpStore(const BoxPixels& box, QPoint offset);
     // Qt painted `area` of the box (its coordinates) into the backing store.
@@ -160,6 +179,8 @@ class PicturePresenter {
     void PresentPending(const BoxPixels& box);
     // Writes what puts drew past the backing store into it.
     void WriteBehind(QBackingStore& store, const BoxPixels& box, QPoint offset);
+    // The path failed while it drew the window: the backing store paints all of it again.
+    void GiveWindowToStore();
     // Puts the device pixels of `region` from the two smoothed pictures; false where it
     // cannot.
     bool PresentSmoothed(QBackingStore& store, const BoxPixels& box, const QRegion& region);
@@ -178,6 +199,7 @@ class PicturePresenter {
     QPoint pendingAt_;
     // What puts drew past the backing store, which has not seen it yet.
     QRegion storeBehind_;
+    bool drawsWindow_ = false;
     // The reveal under way at a fractional scale; the backing store holds its old picture.
     std::unique_ptr<SmoothedReveal> smoothed_;
     int presents_ = 0;

@@ -91,12 +91,15 @@ print(c.get(section, key, fallback=""))
 PY
 }
 
-# Starts a private X server of the given size and exports DISPLAY.
+# Starts a private X server of the given size, with any further arguments for the server (e.g.
+# "-extension MIT-SHM" for one without shared memory), and exports DISPLAY.
 start_x() {
     local size=${1:-1024x768}
+    shift || true
     local fifo="$E2E_SCRATCH/displayfd"
+    rm -f "$fifo"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$fifo" \
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset "$@" 3>"$fifo" \
         >"$E2E_SCRATCH/xvfb.log" 2>&1 &
     E2E_PIDS+=($!)
     local display

@@ -17,7 +17,9 @@ stray_pixels() {
     shift
     local args=()
     for colour in "$@"; do args+=(-opaque "$colour"); done
-    convert "$img" -precision 12 -alpha off -fuzz 12% -fill '#ff00ff' "${args[@]}" -fill white -opaque '#ff00ff' \
+    # White is marked first, so that a white shot (no window at all) counts as stray.
+    convert "$img" -precision 12 -alpha off -fuzz 12% -fill black -opaque white \
+        -fill '#ff00ff' "${args[@]}" -fill white -opaque '#ff00ff' \
         -fill black +opaque white -format '%[fx:round(w*h*(1-mean))]' info:
 }
 

@@ -28,6 +28,7 @@ class TestFramePacing : public QObject {
     void aPresentSlowerThanAFrameLeavesFramesOut();
     void aRevealInTheShowWindowKeepsItsSpanAndEndsOnItsPicture_data();
     void aRevealInTheShowWindowKeepsItsSpanAndEndsOnItsPicture();
+    void aPartOfANewPictureShownLeavesTheRestToTheNextStep();
 
   private:
     QWidget* window_ = nullptr;
@@ -342,6 +343,28 @@ void TestFramePacing::aRevealInTheShowWindowKeepsItsSpanAndEndsOnItsPicture() {
                                      .arg(y)
                                      .arg(store->pixel(x, y), 8, 16)
                                      .arg(newPicture.pixel(x, y), 8, 16)));
+}
+
+void TestFramePacing::aPartOfANewPictureShownLeavesTheRestToTheNextStep() {
+    const int w = 200, h = 150;
+    QImage red(w, h, QImage::Format_RGB32), green(w, h, QImage::Format_RGB32);
+    red.fill(0xffe01010);
+    green.fill(0xff10e010);
+    auto* box = new PictureBox(window_, PresentRoute::BackingStore);
+    box->setGeometry(0, 0, w, h);
+    box->SetPicture(red);
+    box->show();
+    box->repaint();
+    // A new picture, of which the window paints a corner only (something passed over it);
+    // the next step must still bring the rest of it, not only the pixel it drew.
+    box->SetPicture(green);
+    box->repaint(QRect(0, 0, 10, 10));
+    box->Damage(100, 100, 1, 1);
+    box->Flush();
+    const auto* store = dynamic_cast<const QImage*>(window_->backingStore()->paintDevice());
+    QVERIFY(store);
+    QCOMPARE(store->pixel(50, 50), green.pixel(50, 50));
+    QCOMPARE(store->pixel(w - 1, h - 1), green.pixel(w - 1, h - 1));
 }
 
 QTEST_MAIN(TestFramePacing)

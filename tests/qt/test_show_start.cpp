@@ -72,6 +72,7 @@ class TestShowStart : public QObject {
     void startWritesTheRevealOptionsAndHidesTheMainWindow();
     void noTickedEffectKeepsThePreviousOne();
     void escAndClickBringBackTheMainWindow();
+    void theSoundIsOpenedOnlyForADeckWithSounds();
     void showWindowPaintsThePictureCentredOnTheBackground();
     void shortIntervalSwitchesRevealsOff();
     void intervalZeroNeverTicks();
@@ -189,6 +190,27 @@ void TestShowStart::escAndClickBringBackTheMainWindow() {
         QVERIFY(s.w->isVisible());
         QVERIFY(s.w->RunningShow() == nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+void TestShowStart::theSoundIsOpenedOnlyForADeckWithSounds() {
+    for (const bool withSound : {false, true}) {
+        QStringList files{"000001__Frage.jpg"};
+        if (withSound) files << "000001__Frage.wav";
+        Started s(files);
+        int opened = 0;
+        s.t.app->openSound = [&opened] {
+            ++opened;
+            return SoundSystem::Null();
+        };
+        s.Tick(0);
+        s.w->StartShow();
+        ShowWindow* show = OpenShow();
+        QVERIFY(show);
+        show->sequencer().Tick();
+        QTest::keyClick(show, Qt::Key_Escape);
+        QVERIFY(!show->isVisible());
+        QCOMPARE(opened, withSound ? 1 : 0);
     }
 }
 

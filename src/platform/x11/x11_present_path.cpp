@@ -24,10 +24,8 @@ class X11PresentPath final : public PresentPath {
         if (window_.devicePixelRatio() != 1.0 || box.canvas.depth() != 32 ||
             !box.inner.contains(region.boundingRect()))
             return false;
+        // A canvas in the shared image is put from where it lies, wherever the box now is.
         const bool shared = Shares(box.canvas);
-        // A canvas in the shared image is put from where it lies; a box that moved since
-        // would copy the image onto itself.
-        if (shared && offset != sharedAt_) return false;
         const bool movable = !moves.empty() && visibility_ && visibility_->uncovered();
         // A canvas that lies in a picture's shared memory (a decoded picture drawn on in
         // place) is put from there: the put's own image, a full copy of the window, is
@@ -63,7 +61,6 @@ class X11PresentPath final : public PresentPath {
         if (home.isNull()) return home;
         put_->WaitUntilRead();
         sharedBits_ = home.constBits();
-        sharedAt_ = area.topLeft();
         return home;
     }
 
@@ -77,6 +74,23 @@ class X11PresentPath final : public PresentPath {
     }
 
     int64_t PixelsPut() const override { return earlierPixels_ + (put_ ? put_->pixelsPut() : 0); }
+
+    bool DrawsWholeWindow() override {
+        return window_.devicePixelRatio() == 1.0 && RegionPut() != nullptr;
+    }
+
+    bool Fill(const QRegion& area, const QColor& colour) override {
+        if (area.isEmpty()) return true;
+        if (window_.devicePixelRatio() != 1.0) return false;
+        // A window that outgrew the put gets a new one, as for a put.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (!RegionPut()) return false;
+            // The 24-bit visual's pixel, laid out as the puts' pixels are.
+            if (put_->Fill(area, colour.rgb() & 0xffffffu)) return true;
+            Retire();
+        }
+        return false;
+    }
 
     QImage DeviceImage() override {
         if (!RegionPut()) return QImage();
@@ -135,8 +149,7 @@ class X11PresentPath final : public PresentPath {
     std::unique_ptr<X11RegionPut> retired_;
     bool failed_ = false;
     const uchar* sharedBits_ = nullptr;  // the canvas that lies in put_'s image
-    QPoint sharedAt_;
-    int64_t earlierPixels_ = 0;  // of puts made for an earlier window size
+    int64_t earlierPixels_ = 0;          // of puts made for an earlier window size
 };
 
 }  // namespace

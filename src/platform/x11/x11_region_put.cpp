@@ -31,7 +31,9 @@ struct X11RegionPut::State {
     xcb_window_t window = 0;
     xcb_gcontext_t gc = 0;
     xcb_gcontext_t copyGc = 0;  // unclipped, for the moves
-    bool unsent = false;        // moves waiting in the connection's buffer
+    xcb_gcontext_t fillGc = 0;
+    uint32_t fillPixel = 0;
+    bool unsent = false;  // moves waiting in the connection's buffer
     xcb_shm_seg_t segment = 0;
     uint8_t* memory = nullptr;
     int width = 0;
@@ -81,6 +83,7 @@ struct X11RegionPut::State {
             if (segment) xcb_shm_detach(conn, segment);
             if (gc) xcb_free_gc(conn, gc);
             if (copyGc) xcb_free_gc(conn, copyGc);
+            if (fillGc) xcb_free_gc(conn, fillGc);
             if (conn) xcb_flush(conn);
         }
         if (memory) shmdt(memory);
@@ -101,13 +104,10 @@ xcb_connection_t* OwnConnection(uint32_t window, int width, int height) {
         xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr);
     const bool same = geometry && geometry->width == width && geometry->height == height;
     std::free(geometry);
-    xcb_shm_query_version_reply_t* shm =
-        same ? xcb_shm_query_version_reply(conn, xcb_shm_query_version(conn), nullptr) : nullptr;
-    if (!shm) {
+    if (!same || !ServerHasShm(conn)) {
         xcb_disconnect(conn);
         return nullptr;
     }
-    std::free(shm);
     return conn;
 }
 
@@ -195,6 +195,33 @@ bool X11RegionPut::Move(const QRect& to, QPoint delta, QPoint offset) {
     return true;
 }
 
+bool X11RegionPut::Fill(const QRegion& region, uint32_t pixel) {
+    State& s = *state_;
+    if (!QRect(0, 0, s.width, s.height).contains(region.boundingRect())) return false;
+    if (region.isEmpty()) return true;
+    if (!s.fillGc) {
+        s.fillGc = xcb_generate_id(s.conn);
+        const uint32_t values[] = {pixel, 0};
+        xcb_create_gc(s.conn, s.fillGc, s.window, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES,
+                      values);
+        s.fillPixel = pixel;
+    } else if (pixel != s.fillPixel) {
+        xcb_change_gc(s.conn, s.fillGc, XCB_GC_FOREGROUND, &pixel);
+        s.fillPixel = pixel;
+    }
+    s.FollowQt();
+    s.clip.clear();
+    for (const QRect& r : region)
+        s.clip.push_back({static_cast<int16_t>(r.x()), static_cast<int16_t>(r.y()),
+                          static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height())});
+    xcb_poly_fill_rectangle(s.conn, s.window, s.fillGc, static_cast<uint32_t>(s.clip.size()),
+                            s.clip.data());
+    // Waited for like a move, before the next put or Qt's drawing.
+    s.unsent = true;
+    xcb_flush(s.conn);
+    return true;
+}
+
 bool X11RegionPut::Put(const QImage& pixels, const QRegion& region, QPoint offset) {
     State& s = *state_;
     const QRect bounds = region.boundingRect().translated(offset);
@@ -210,13 +237,22 @@ bool X11RegionPut::Put(const QImage& pixels, const QRegion& region, QPoint offse
     s.DropEvents();
     s.FollowQt();
     const size_t stride = s.stride;
-    // A picture that lies in the shared image where it is put is there already.
-    const bool inPlace = pixels.constBits() == s.memory + offset.y() * stride + offset.x() * 4 &&
-                         static_cast<size_t>(pixels.bytesPerLine()) == stride;
+    // A picture that lies in the shared image is there already, wherever it lies: the server
+    // reads it from its own place.
+    const uchar* first = pixels.constBits();
+    const uchar* end = s.memory + stride * static_cast<size_t>(s.height);
+    if (first >= s.memory && first < end && static_cast<size_t>(pixels.bytesPerLine()) == stride) {
+        const auto at = static_cast<size_t>(first - s.memory);
+        const QPoint origin(static_cast<int>(at % stride / 4), static_cast<int>(at / stride));
+        if (!QRect(0, 0, s.width, s.height).contains(region.boundingRect().translated(origin)))
+            return false;
+        Send(region, offset, s.segment, 0, stride / 4, s.height, origin);
+        return true;
+    }
     for (const QRect& r : region) {
         const QRect to = r.translated(offset);
         const size_t rowBytes = static_cast<size_t>(r.width()) * 4;
-        for (int y = 0; y < r.height() && !inPlace; ++y)
+        for (int y = 0; y < r.height(); ++y)
             std::memcpy(s.memory + static_cast<size_t>(to.y() + y) * stride + to.x() * 4,
                         pixels.constScanLine(r.y() + y) + r.x() * 4, rowBytes);
     }

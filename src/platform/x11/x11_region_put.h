@@ -25,7 +25,8 @@ class X11RegionPut {
 
     // Puts `region` of `pixels` (a 32-bit picture, region in its coordinates) on the window
     // at `offset`; the region must lie inside the picture and, moved, inside the window.
-    // False when the window has grown past the shared image.
+    // False when the window has grown past the shared image. A picture that lies in the
+    // shared image itself, anywhere, is sent from where it lies.
     bool Put(const QImage& pixels, const QRegion& region, QPoint offset);
     // The same for a picture that lies in the shared-memory segment `segment`, `byteOffset`
     // bytes from its start: the server reads the pixels from there, and the put's own image
@@ -39,6 +40,9 @@ class X11RegionPut {
     // most of the picture costs the server a copy of its own pixels, not an image.
     // False when either rectangle reaches past the window.
     bool Move(const QRect& to, QPoint delta, QPoint offset);
+    // Fills `region` of the window (its coordinates) with the 24-bit pixel value `pixel`, in
+    // order with the puts. False when the region reaches past the window.
+    bool Fill(const QRegion& region, uint32_t pixel);
 
     // The pixels of all rectangles put so far: what the X server was asked to copy.
     int64_t pixelsPut() const;

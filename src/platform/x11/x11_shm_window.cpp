@@ -16,6 +16,16 @@ xcb_connection_t* QtConnection() {
     return x11 ? x11->connection() : nullptr;
 }
 
+bool ServerHasShm(xcb_connection_t* conn) {
+    // A request of an extension the server lacks closes the connection: asked first.
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(conn, &xcb_shm_id);
+    if (!extension || !extension->present) return false;
+    xcb_shm_query_version_reply_t* shm =
+        xcb_shm_query_version_reply(conn, xcb_shm_query_version(conn), nullptr);
+    std::free(shm);
+    return shm != nullptr;
+}
+
 std::optional<X11ShmWindow> ProbeShmWindow(QWindow& window) {
     xcb_connection_t* conn = QtConnection();
     if (!conn) return std::nullopt;
@@ -26,11 +36,7 @@ std::optional<X11ShmWindow> ProbeShmWindow(QWindow& window) {
     const X11ShmWindow found{conn, id, geometry->width, geometry->height};
     const int depth = geometry->depth;
     std::free(geometry);
-    xcb_shm_query_version_reply_t* shm =
-        xcb_shm_query_version_reply(conn, xcb_shm_query_version(conn), nullptr);
-    if (!shm) return std::nullopt;
-    std::free(shm);
-    if (depth != 24) return std::nullopt;
+    if (depth != 24 || !ServerHasShm(conn)) return std::nullopt;
     return found;
 }
 

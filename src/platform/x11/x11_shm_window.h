@@ -23,6 +23,9 @@ struct X11ShmWindow {
     int height;
 };
 
+// Whether the server on this connection takes shared-memory images.
+bool ServerHasShm(xcb_connection_t* conn);
+
 // Nothing when the window is not on such a server, or not of that depth.
 std::optional<X11ShmWindow> ProbeShmWindow(QWindow& window);
 
