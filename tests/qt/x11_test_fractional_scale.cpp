@@ -104,6 +104,11 @@ QImage ServerPixels(QWidget& window, const QRect& area) {
     return shown;
 }
 
+// Row y of a 32-bit image: the checks read every device pixel at every step.
+const QRgb* Line(const QImage& image, int y) {
+    return reinterpret_cast<const QRgb*>(image.constScanLine(y));
+}
+
 // The device pixels where the X window differs from the backing store's image.
 int DifferingPixels(QWidget& window) {
     const auto* store = dynamic_cast<const QImage*>(window.backingStore()->paintDevice());
@@ -111,9 +116,12 @@ int DifferingPixels(QWidget& window) {
     const QImage shown = ServerPixels(window, store->rect());
     if (shown.isNull()) return -1;
     int differ = 0;
-    for (int y = 0; y < store->height(); ++y)
+    for (int y = 0; y < store->height(); ++y) {
+        const QRgb* seen = Line(shown, y);
+        const QRgb* kept = Line(*store, y);
         for (int x = 0; x < store->width(); ++x)
-            differ += (shown.pixel(x, y) & 0xffffff) != (store->pixel(x, y) & 0xffffff);
+            differ += (seen[x] & 0xffffff) != (kept[x] & 0xffffff);
+    }
     return differ;
 }
 
@@ -196,10 +204,12 @@ int Blended(QWidget& window, const Placement& box, const Follower& follower, con
     if (shown.isNull()) return -1;
     const QRect inside = box.Device().adjusted(1, 1, -1, -1);
     int blended = 0;
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const QRgb* seen = Line(shown, y);
+        const QRgb* fresh = Line(after, y);
         for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QRgb pixel = shown.pixel(x, y);
-            if (Near(pixel, after.pixel(x, y))) continue;
+            const QRgb pixel = seen[x];
+            if (Near(pixel, fresh[x])) continue;
             const QPoint under = box.Under(x, y);
             const QPoint by = follower.MovedBy(under.x(), under.y());
             bool old = false;
@@ -219,6 +229,7 @@ int Blended(QWidget& window, const Placement& box, const Follower& follower, con
                              .arg(after.pixel(x, y) & 0xffffff, 6, 16)
                              .arg(before.pixel(x, y) & 0xffffff, 6, 16);
         }
+    }
     return blended;
 }
 
@@ -230,15 +241,18 @@ int NotDrawnWhole(QWidget& window, const Placement& box, const QImage& whole, co
     if (shown.isNull()) return -1;
     const QRect inside = box.Device().adjusted(1, 1, -1, -1);
     int differ = 0;
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const QRgb* seen = Line(shown, y);
+        const QRgb* drawn = Line(whole, y);
+        const QRgb* there = Line(where, y);
         for (int x = inside.left(); x <= inside.right(); ++x)
-            if (Near(where.pixel(x, y), whole.pixel(x, y)) &&
-                !Near(shown.pixel(x, y), whole.pixel(x, y)) && differ++ == 0)
+            if (Near(there[x], drawn[x]) && !Near(seen[x], drawn[x]) && differ++ == 0)
                 *first = QString("device pixel %1,%2 shows %3, drawn whole %4")
                              .arg(x)
                              .arg(y)
                              .arg(shown.pixel(x, y) & 0xffffff, 6, 16)
                              .arg(whole.pixel(x, y) & 0xffffff, 6, 16);
+    }
     return differ;
 }
 
