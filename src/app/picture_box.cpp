@@ -119,7 +119,7 @@ void PictureBox::SettleScreen() {
 
 void PictureBox::DrawWindowPastStore() {
     PicturePresenter* presenter = Presenter();
-    // Qt paints such a window without its children: the window's paint draws the box's part
+    // Qt paints such a window without its children: the window's paint draws the box's area
     // too, and must be asked for it.
     if (presenter && presenter->DrawWindowPastStore()) setAttribute(Qt::WA_OpaquePaintEvent, false);
 }

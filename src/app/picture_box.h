@@ -75,7 +75,7 @@ class PictureBox final : public QWidget, public Surface {
     void Redraw();
     void RedrawLater();
     // Where the window is drawn so, draws `area` of the window (its coordinates): the box's
-    // part as the box, the rest in the box's fill colour; true then.
+    // area as the box, the rest in the box's fill colour; true then.
     bool DrawOnWindow(const QRegion& area);
     // Such a window's widgets are painted without a painter of Qt's, and ask for none.
     QPaintEngine* paintEngine() const override;

@@ -232,7 +232,7 @@ void TestFramePacing::whatQtPaintsBeneathACoveringPathGoesOnTopUntilTheStoreIsCu
     // A step shown above the backing store, which has not seen it.
     rig.presenter.Step(rig.box, QRect(0, 0, 100, 100), {}, QPoint());
     QCOMPARE(rig.path->puts.size(), size_t{1});
-    // Qt paints part of it: the covering surface must show that too, and stays.
+    // Qt paints a corner of it: the covering surface must show that too, and stays.
     rig.presenter.Painted(rig.box, QRect(0, 0, 50, 50), QPoint());
     QCOMPARE(rig.path->puts.size(), size_t{2});
     QCOMPARE(rig.path->puts[1].region, QRegion(QRect(0, 0, 50, 50)));

@@ -426,7 +426,7 @@ class WaylandPresentPath final : public PresentPath {
     bool synced_ = true;  // the subsurface's state waits for the parent's commit
     bool shown_ = false;
     QRect area_;  // where on Qt's surface ours lies, in logical pixels
-    QRect seen_;  // the part of the box it shows
+    QRect seen_;  // the area of the box it shows
     int scale_ = 1;
     std::unique_ptr<Pair> pair_;
     wl_callback* frame_ = nullptr;  // the last commit's, until the compositor has shown it
