@@ -230,11 +230,7 @@ void PicturePresenter::BeginFrames(const BoxPixels& box, const QImage& incoming,
         !path_->DeviceImage().isNull()) {
         // The old picture's device pixels come from the backing store: it must hold the
         // picture as drawn whole.
-        if (!storeBehind_.isEmpty()) {
-            Settle();
-            WriteToBackingStore(*store, box, box.inner, offset);
-            storeBehind_ = QRect();
-        }
+        CatchUpStore(box, offset);
         smoothed_ = std::make_unique<SmoothedReveal>(incoming, box.inner, offset,
                                                      handle->devicePixelRatio());
     }
